@@ -1,0 +1,255 @@
+#include "app/workbook/CGridEntry.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace tavo::app {
+
+namespace {
+int TwipsToPixels(int twips, int dpi) { return static_cast<int>(static_cast<qint64>(twips) * dpi / 1440); }
+constexpr int kHeaderGridHeight = 102;
+} // namespace
+
+void GridTableView::mousePressEvent(QMouseEvent* e) {
+    emit mouseActivated();
+    QTableView::mousePressEvent(e);
+}
+
+CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
+    : QWidget(parent), workbook_(std::move(workbook)) {
+    headerView_ = new GridTableView(this);
+    headerView_->setObjectName("headerGrid");
+    dataView_ = new GridTableView(this);
+    dataView_->setObjectName("dataGrid");
+    headerView_->hide();
+    editor_ = new CMyEdit(this);
+    editor_->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    editor_->setGeometry(0, 0, 10, 10);
+    editor_->hide();
+
+    connect(editor_, &CMyEdit::moveKey, this, &CGridEntry::OnMoveKey);
+    connect(editor_, &CMyEdit::charTyped, this, [this](char c) { workbook_->EditorCharTyped(c); });
+    connect(editor_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        workbook_->EditorTextChanged(QStringToCell(t));
+        emit editorPlaced(CellToQString(workbook_->CellReferenceText()), CellToQString(workbook_->boxText));
+    });
+}
+
+CGridEntry::~CGridEntry() {
+    // The models detach from the grids before the workbook goes.
+    delete headerView_;
+    delete dataView_;
+    delete headerModel_;
+    delete dataModel_;
+    headerModel_ = dataModel_ = nullptr;
+}
+
+void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHeaders) {
+    auto* model = new GridModel(grid, fixedAsHeaders);
+    (fixedAsHeaders ? dataModel_ : headerModel_) = model;
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setWordWrap(false);
+    view->setTabKeyNavigation(false);
+    view->setFocusPolicy(Qt::ClickFocus);
+    const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    QHeaderView* v = view->verticalHeader();
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setDefaultSectionSize(std::max(TwipsToPixels(grid.RowHeight(1), dpiY), 12));
+    v->setMinimumSectionSize(1);
+    QHeaderView* h = view->horizontalHeader();
+    h->setMinimumSectionSize(1);
+    h->setSectionResizeMode(QHeaderView::Interactive);
+    h->setHighlightSections(false);
+    v->setHighlightSections(false);
+    if (fixedAsHeaders) {
+        h->setFixedHeight(std::max(TwipsToPixels(grid.RowHeight(0), dpiY), 12) + 2);
+        h->setDefaultSectionSize(TwipsToPixels(Grid::kDefaultColWidth, dpiX));
+        for (int c = 1; c < grid.Cols(); ++c) h->resizeSection(c - 1, TwipsToPixels(grid.ColWidth(c), dpiX));
+        const QString widest = QString::number(std::max(grid.Rows(), 100)) + "0";
+        v->setFixedWidth(std::max(TwipsToPixels(grid.ColWidth(0), dpiX), fontMetrics().horizontalAdvance(widest) + 8));
+        connect(h, &QHeaderView::sectionClicked, this, [this](int) { OnDataClicked(); });
+        connect(v, &QHeaderView::sectionClicked, this, [this](int) { OnDataClicked(); });
+        connect(h, &QHeaderView::sectionResized, this, [this](int s, int, int n) {
+            const int twips = static_cast<int>(static_cast<qint64>(n) * 1440 / logicalDpiX());
+            if (TwipsToPixels(workbook_->data.ColWidth(s + 1), logicalDpiX()) != n)
+                workbook_->data.SetColWidth(s + 1, twips);
+            SyncScroll();
+        });
+        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { OnDataClicked(); });
+        auto fit = [this, h, v] {
+            const int dpi = logicalDpiX();
+            for (int c = 1; c < workbook_->data.Cols(); ++c)
+                h->resizeSection(c - 1, TwipsToPixels(workbook_->data.ColWidth(c), dpi));
+            const QString w = QString::number(std::max(workbook_->data.Rows(), 100)) + "0";
+            v->setFixedWidth(std::max(TwipsToPixels(workbook_->data.ColWidth(0), dpi), fontMetrics().horizontalAdvance(w) + 8));
+        };
+        connect(model, &QAbstractItemModel::modelReset, this, fit);
+        connect(model, &GridModel::geometryChanged, this, fit);
+    } else {
+        h->hide();
+        v->hide();
+        for (int c = 0; c < grid.Cols(); ++c) view->setColumnWidth(c, TwipsToPixels(grid.ColWidth(c), dpiX));
+        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { OnHeaderClicked(); });
+    }
+    connect(view, &GridTableView::mouseActivated, this, &CGridEntry::OnMouseActivated);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CGridEntry::SyncScroll);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CGridEntry::SyncScroll);
+}
+
+void CGridEntry::InitialUpdate(const Workbook::Reader& reader) {
+    workbook_->InitialUpdate(reader);
+    ConfigureView(dataView_, workbook_->data, true);
+    ConfigureView(headerView_, workbook_->header, false);
+    headerView_->setVisible(workbook_->headerShown != 0);
+    resizeEvent(nullptr);
+    SyncViewFromGrid();
+    PlaceEditor();
+}
+
+QRect CGridEntry::CellRect(GridTableView* view, GridModel* model, int row, int col) const {
+    if (!model->FixedAsHeaders()) {
+        QModelIndex idx = model->IndexOf(row, col);
+        QRect r = view->visualRect(idx);
+        return QRect(view->viewport()->mapTo(const_cast<CGridEntry*>(this), r.topLeft()), r.size());
+    }
+    QHeaderView* h = view->horizontalHeader();
+    QHeaderView* v = view->verticalHeader();
+    int x, w, y, hgt;
+    QWidget* xRef;
+    QWidget* yRef;
+    if (col == 0) {
+        x = 0;
+        w = v->width();
+        xRef = v;
+    } else {
+        x = h->sectionViewportPosition(col - 1);
+        w = h->sectionSize(col - 1);
+        xRef = view->viewport();
+    }
+    if (row == 0) {
+        y = 0;
+        hgt = h->height();
+        yRef = h;
+    } else {
+        y = v->sectionViewportPosition(row - 1);
+        hgt = v->sectionSize(row - 1);
+        yRef = view->viewport();
+    }
+    const int px = xRef->mapTo(const_cast<CGridEntry*>(this), QPoint(x, 0)).x();
+    const int py = yRef->mapTo(const_cast<CGridEntry*>(this), QPoint(0, y)).y();
+    return QRect(px, py, w, hgt);
+}
+
+void CGridEntry::SyncViewFromGrid() {
+    Grid& g = workbook_->data;
+    QItemSelectionModel* sel = dataView_->selectionModel();
+    if (!sel) return;
+    const int r = std::max(g.Row(), 1), c = std::max(g.Col(), 1);
+    QModelIndex idx = dataModel_->IndexOf(r, c);
+    const bool was = workbook_->updating;
+    workbook_->updating = true;
+    sel->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    QItemSelection block(dataModel_->IndexOf(std::max(g.SelStartRow(), 1), std::max(g.SelStartCol(), 1)),
+                         dataModel_->IndexOf(std::max(g.SelEndRow(), 1), std::max(g.SelEndCol(), 1)));
+    sel->select(block, QItemSelectionModel::ClearAndSelect);
+    workbook_->updating = was;
+}
+
+void CGridEntry::PlaceEditor() {
+    if (!dataModel_) return;
+    workbook_->PlaceEditor(logicalDpiX(), logicalDpiY());
+    const bool inHeader = workbook_->current == &workbook_->header;
+    GridTableView* view = inHeader ? headerView_ : dataView_;
+    GridModel* model = inHeader ? headerModel_ : dataModel_;
+    Grid& g = *workbook_->current;
+    if (!inHeader && g.Row() >= 1 && g.Col() >= 1) view->scrollTo(model->IndexOf(g.Row(), g.Col()));
+    else if (!inHeader && g.Row() >= 1) view->scrollTo(model->IndexOf(g.Row(), 1));
+    QRect r = CellRect(view, model, g.Row(), g.Col());
+    QSignalBlocker block(editor_);
+    editor_->setText(CellToQString(workbook_->editorText));
+    editor_->setGeometry(r.adjusted(0, 0, 1, 0));
+    editor_->show();
+    editor_->raise();
+    editor_->setFocus();
+    emit editorPlaced(CellToQString(workbook_->CellReferenceText()), CellToQString(workbook_->boxText));
+}
+
+void CGridEntry::OnMoveKey(EditorKey key) {
+    workbook_->EditorKeyPressed(key, logicalDpiX(), logicalDpiY());
+    if (workbook_->current == &workbook_->data) SyncViewFromGrid();
+    PlaceEditor();
+}
+
+void CGridEntry::OnMouseActivated() {
+    editor_->move(-10000, -10000);
+    workbook_->MouseActivated();
+}
+
+void CGridEntry::OnDataClicked() {
+    if (workbook_->updating) return;
+    Grid& g = workbook_->data;
+    QItemSelectionModel* sel = dataView_->selectionModel();
+    const QModelIndex cur = sel->currentIndex();
+    int r0 = INT_MAX, r1 = -1, c0 = INT_MAX, c1 = -1;
+    for (const QItemSelectionRange& range : sel->selection()) {
+        r0 = std::min(r0, range.top() + 1);
+        r1 = std::max(r1, range.bottom() + 1);
+        c0 = std::min(c0, range.left() + 1);
+        c1 = std::max(c1, range.right() + 1);
+    }
+    workbook_->current = &g;
+    workbook_->updating = true;
+    if (cur.isValid()) {
+        g.SetRow(cur.row() + 1);
+        g.SetCol(cur.column() + 1);
+    }
+    if (r1 >= 0) g.Select(r0, c0, r1, c1);
+    workbook_->updating = false;
+    g.Raise(GridEvent::Click);
+    workbook_->OnDataGridClick();
+    PlaceEditor();
+}
+
+void CGridEntry::OnHeaderClicked() {
+    if (workbook_->updating) return;
+    const QModelIndex cur = headerView_->selectionModel()->currentIndex();
+    if (!cur.isValid()) return;
+    workbook_->current = &workbook_->header;
+    workbook_->updating = true;
+    workbook_->header.SetRow(cur.row());
+    workbook_->header.SetCol(cur.column());
+    workbook_->updating = false;
+    PlaceEditor();
+}
+
+void CGridEntry::SyncScroll() {
+    if (!dataModel_) return;
+    const int top = dataView_->rowAt(0);
+    const int left = dataView_->columnAt(0);
+    if (top >= 0) workbook_->data.SetTopRow(top + 1);
+    if (left >= 0) workbook_->data.SetLeftCol(left + 1);
+    if (editor_->isVisible() && editor_->x() > -1000) {
+        const bool inHeader = workbook_->current == &workbook_->header;
+        Grid& g = *workbook_->current;
+        QRect r = CellRect(inHeader ? headerView_ : dataView_, inHeader ? headerModel_ : dataModel_, g.Row(), g.Col());
+        editor_->setGeometry(r.adjusted(0, 0, 1, 0));
+    }
+}
+
+void CGridEntry::resizeEvent(QResizeEvent* e) {
+    if (e) QWidget::resizeEvent(e);
+    const int top = workbook_->headerShown ? kHeaderGridHeight : 0;
+    headerView_->setGeometry(0, 0, width(), kHeaderGridHeight);
+    dataView_->setGeometry(0, top, width(), std::max(height() - top, 0));
+    workbook_->header.SetPosition(0, 0);
+    workbook_->data.SetPosition(0, top);
+    SyncScroll();
+}
+
+} // namespace tavo::app

@@ -1,0 +1,44 @@
+#include "app/workbook/CMyEdit.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace tavo::app {
+
+CMyEdit::CMyEdit(QWidget* parent) : QLineEdit(parent) {
+    setObjectName("CMyEdit");
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setStyleSheet("QLineEdit#CMyEdit { border: 1px solid palette(highlight); padding: 0px; }");
+}
+
+bool CMyEdit::event(QEvent* e) {
+    // Tab and Shift+Tab move the editor; they must not move the focus.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void CMyEdit::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Tab:
+        emit moveKey((e->modifiers() & Qt::ShiftModifier) ? EditorKey::ShiftTab : EditorKey::Tab);
+        return;
+    case Qt::Key_Backtab: emit moveKey(EditorKey::ShiftTab); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: emit moveKey(EditorKey::Enter); return;
+    case Qt::Key_Up: emit moveKey(EditorKey::Up); return;
+    case Qt::Key_Down: emit moveKey(EditorKey::Down); return;
+    default: break;
+    }
+    const QString t = e->text();
+    if (t.size() == 1 && t[0].unicode() < 0x80) emit charTyped(static_cast<char>(t[0].unicode()));
+    QLineEdit::keyPressEvent(e);
+}
+
+} // namespace tavo::app

@@ -1,0 +1,32 @@
+#pragma once
+// A workbook window: an MDI child whose client area is a splitter with the
+// grid view on the left and, when charts are shown, the chart pane.
+
+#include "app/workbook/CGridEntry.h"
+
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <functional>
+
+namespace tavo::app {
+
+class CSplitterFrame : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    CSplitterFrame(std::unique_ptr<Workbook> workbook, QWidget* parent = nullptr);
+    ~CSplitterFrame() override;
+
+    CGridEntry* GridEntry() { return gridEntry_; }
+    QSplitter* Splitter() { return splitter_; }
+    // Called once when the window is destroyed (the window count falls).
+    std::function<void()> onDestroyed;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QSplitter* splitter_;
+    CGridEntry* gridEntry_;
+};
+
+} // namespace tavo::app

@@ -1,0 +1,95 @@
+#pragma once
+// tavo-batch: the workbench without a window. Steps run in order on one
+// current workbook; messages go to standard error, questions are answered
+// from --answer.
+
+#include "support/Messages.h"
+#include "workbook/Workbook.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tavo::batch {
+
+enum class AnswerMode { Yes, No, Cancel };
+
+// Prints every text as one line on standard error and answers from the
+// --answer mode.
+class BatchMessages : public Messages {
+public:
+    BatchMessages(std::ostream& err, AnswerMode mode) : err_(err), mode_(mode) {}
+    void Inform(std::string_view text) override;
+    Answer Ask(std::string_view text, Buttons buttons) override;
+    void Beep() override {}
+    void SetMode(AnswerMode mode) { mode_ = mode; }
+
+private:
+    std::ostream& err_;
+    AnswerMode mode_;
+};
+
+// The answer a mode gives to a question with the given buttons.
+Answer AnswerFor(AnswerMode mode, Buttons buttons);
+
+struct StepArgs {
+    std::string name;
+    std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> options; // name without "--", value
+
+    bool Has(std::string_view option) const;
+    // The last value given for the option, or nullptr.
+    const std::string* Value(std::string_view option) const;
+    // Every value given for the option, in order.
+    std::vector<std::string> Values(std::string_view option) const;
+};
+
+struct BatchContext {
+    std::filesystem::path startDir;
+    AnswerMode answer = AnswerMode::Yes;
+    bool stepMessages = false;
+    std::unique_ptr<Workbook> workbook;
+    std::ostream& out;
+    std::ostream& err;
+    BatchMessages messages;
+
+    BatchContext(std::ostream& o, std::ostream& e) : out(o), err(e), messages(e, AnswerMode::Yes) {}
+};
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+using StepFunction = int (*)(BatchContext&, const StepArgs&);
+
+struct StepRow {
+    std::string_view name;
+    // The options the step takes: "name" for a flag, "name=" for one with a
+    // value; blank-separated.
+    std::string_view options;
+    StepFunction run; // nullptr while the step is not offered
+};
+
+// Every step of the contract, offered or not.
+std::span<const StepRow> StepTable();
+
+// Runs a whole command line (arguments without the program name).
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// For steps: usage failures print "tavo-batch: ..." and give exit code 2.
+int UsageError(BatchContext& ctx, std::string_view text);
+// The current workbook, or a usage error when there is none.
+Workbook* RequireWorkbook(BatchContext& ctx);
+
+// The steps of the workbook itself.
+int StepNew(BatchContext& ctx, const StepArgs& args);
+int StepDump(BatchContext& ctx, const StepArgs& args);
+int StepInfo(BatchContext& ctx, const StepArgs& args);
+
+} // namespace tavo::batch

@@ -1,0 +1,24 @@
+#include "batch/Batch.h"
+
+namespace tavo::batch {
+namespace {
+
+// Every step of the contract. A step with no function is refused with
+// "step not available" until its part of the workbench is built.
+constexpr StepRow kSteps[] = {
+    {"new", "", StepNew},
+    {"open", "security= all last=", nullptr},
+    {"list", "", nullptr},
+    {"indicator", "lib= entry= in= param= label=", nullptr},
+    {"operation", "in= value= label=", nullptr},
+    {"edit", "rows= cols= fill=", nullptr},
+    {"save", "", nullptr},
+    {"dump", "header", StepDump},
+    {"info", "", StepInfo},
+};
+
+} // namespace
+
+std::span<const StepRow> StepTable() { return kSteps; }
+
+} // namespace tavo::batch

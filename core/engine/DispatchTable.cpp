@@ -1,0 +1,200 @@
+#include "engine/DispatchTable.h"
+
+#include "indicators/BandsRsi.h"
+#include "indicators/Directional.h"
+#include "indicators/Macd.h"
+#include "indicators/Momentum.h"
+#include "indicators/MovingAverages.h"
+#include "indicators/Oscillators.h"
+#include "indicators/RegressionSar.h"
+#include "indicators/Volume.h"
+
+namespace tavo {
+namespace {
+
+// Names that are listed but have no algorithm: the preset error 1 stays.
+void NotImplemented(IndicatorRun&) {}
+// "sma" and "tema" are listed a second time; that entry does nothing and the
+// keyword succeeds through the first.
+void SecondEntry(IndicatorRun&) {}
+
+constexpr DispatchRow kDispatchList[] = {
+    {"above", Above},
+    {"below", Below},
+    {"cross", Cross},
+    {"accel", Sma},
+    {"sma", Sma},
+    {"movs", Sma},
+    {"wma", Wma},
+    {"movw", Wma},
+    {"ema", Ema},
+    {"move", Ema},
+    {"tma", Tma},
+    {"movt", Tma},
+    {"ama", Ama},
+    {"mova", Ama},
+    {"vidya", Vidya},
+    {"movv", Vidya},
+    {"tema", Tema},
+    {"mov3e", Tema},
+    {"trix", Tema},
+    {"temawt", TemaWt},
+    {"mov3ewt", TemaWt},
+    {"trixwt", TemaWt},
+    {"qstick", Qstick},
+    {"macd", Macd},
+    {"macdt", MacdT},
+    {"macdwt", MacdWt},
+    {"macdosc", MacdOsc},
+    {"macdx", MacdX},
+    {"macdlx", MacdLx},
+    {"macdxc", MacdXc},
+    {"macdbsc", MacdBsc},
+    {"macds", MacdS},
+    {"macdts", MacdTs},
+    {"bbands", BBands},
+    {"bbandt", BBandT},
+    {"bbandb", BBandB},
+    {"bbandx", BBandX},
+    {"rsi", Rsi},
+    {"rsic", RsiC},
+    {"rsit", RsiT},
+    {"mfi", Mfi},
+    {"sar", Sar},
+    {"cmo", Cmo},
+    {"cmoc", CmoC},
+    {"cmot", CmoT},
+    {"vhf", Vhf},
+    {"rwih", Rwih},
+    {"rwil", Rwil},
+    {"adx", Adx},
+    {"dm_adx", Adx},
+    {"adxr", Adxr},
+    {"dm_adxr", Adxr},
+    {"mp", Mp},
+    {"log", Log},
+    {"tsf", Tsf},
+    {"mlr", Tsf},
+    {"rocs", Tsf},
+    {"lsf", Lsf},
+    {"regress", Regress},
+    {"tr", Tr},
+    {"atr", Atr},
+    {"dm_di", Di},
+    {"di", Di},
+    {"dm_mdi", Mdi},
+    {"mdi", Mdi},
+    {"dm_pdi", Pdi},
+    {"pdi", Pdi},
+    {"dm_dic", Dic},
+    {"dic", Dic},
+    {"dm_dx", Dx},
+    {"dx", Dx},
+    {"cci", Cci},
+    {"adv", Adv},
+    {"advosc", AdvOsc},
+    {"chaikin", Chaikin},
+    {"nvi", Nvi},
+    {"pvi", Pvi},
+    {"pviosc", PviOsc},
+    {"nviosc", NviOsc},
+    {"hlc", Hlc},
+    {"wad", Wad},
+    {"waddrf", WadDrf},
+    {"ultimate", Ultimate},
+    {"obv", Obv},
+    {"obvosc", ObvOsc},
+    {"pvt", Pvt},
+    {"pvtosc", PvtOsc},
+    {"roc", Roc},
+    {"rocp", Rocp},
+    {"mo", Roc},
+    {"stddev", StdDev},
+    {"volitality", StdDev},
+    {"stddevc", StdDevC},
+    {"volitalityc", VolatilityC},
+    {"volitalityo", NotImplemented},
+    {"stoch", Stoch},
+    {"stoch%k", StochK},
+    {"w%r", WilliamsR},
+    {"stoch%d", StochD},
+    {"stochosc", StochOsc},
+    {"stochobos", StochObos},
+    {"asi", NotImplemented},
+    {"avg_sig", NotImplemented},
+    {"avg_up", NotImplemented},
+    {"avg_x", NotImplemented},
+    {"bpband", NotImplemented},
+    {"dibpde", NotImplemented},
+    {"buyvol", NotImplemented},
+    {"change", Change},
+    {"changep", ChangeP},
+    {"gapdown", GapDown},
+    {"gapup", GapUp},
+    {"inside", Inside},
+    {"outside", Outside},
+    {"swing", NotImplemented},
+    {"csi", NotImplemented},
+    {"csifco", NotImplemented},
+    {"cdac", NotImplemented},
+    {"date", NotImplemented},
+    {"dm_ea", NotImplemented},
+    {"dm_ea2", NotImplemented},
+    {"dm_t", NotImplemented},
+    {"dm_dt%", NotImplemented},
+    {"dm_ut%", NotImplemented},
+    {"dvi", NotImplemented},
+    {"dvi_osc", NotImplemented},
+    {"dm_x", NotImplemented},
+    {"emv", NotImplemented},
+    {"herrick", NotImplemented},
+    {"highest", NotImplemented},
+    {"tspeak", NotImplemented},
+    {"vpeak", NotImplemented},
+    {"if_then_else", NotImplemented},
+    {"trends", NotImplemented},
+    {"judate", NotImplemented},
+    {"trendl", NotImplemented},
+    {"lowest", NotImplemented},
+    {"newhigh", NotImplemented},
+    {"newlow", NotImplemented},
+    {"phase", NotImplemented},
+    {"srat", NotImplemented},
+    {"rs", NotImplemented},
+    {"reversal", NotImplemented},
+    {"sellvol", NotImplemented},
+    {"strend", NotImplemented},
+    {"slow%d", NotImplemented},
+    {"sma", SecondEntry},
+    {"disp", NotImplemented},
+    {"volspike", NotImplemented},
+    {"ht", NotImplemented},
+    {"ht_slope", NotImplemented},
+    {"topband", NotImplemented},
+    {"tprice", NotImplemented},
+    {"tema", SecondEntry},
+    {"velocity", Velocity},
+    {"v", NotImplemented},
+    {"av", NotImplemented},
+    {"filter", Filter},
+    {"zigzag", Filter},
+};
+
+} // namespace
+
+std::span<const DispatchRow> DispatchList() { return kDispatchList; }
+
+void DispatchAlgorithms(IndicatorRun& run) {
+    run.error = kIndicatorNotImplemented;
+    for (const DispatchRow& row : kDispatchList)
+        if (row.name == run.keyword) row.algorithm(run);
+}
+
+bool IsImplementedKeyword(std::string_view keyword) {
+    for (const DispatchRow& row : kDispatchList)
+        if (row.name == keyword && row.algorithm != NotImplemented && row.algorithm != SecondEntry)
+            return true;
+    return false;
+}
+
+} // namespace tavo

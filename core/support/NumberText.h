@@ -1,0 +1,50 @@
+#pragma once
+// Conversions between cell texts and numbers, shared by the chart and
+// Clipper block reading, the indicator series and the operations. All of
+// them are independent of the C locale: a workbook reads and writes the
+// same texts whatever the user's language settings are.
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavo {
+
+// The marker of a row without a value: the largest finite 32-bit float.
+inline constexpr float EMPTY_VALUE = std::bit_cast<float>(std::uint32_t{0x7F7FFFFF});
+
+inline bool IsEmptyValue(float v) { return v == EMPTY_VALUE; }
+
+// The longest numeric prefix of the text after leading white space, as the
+// C atof function reads it (decimal, hexadecimal, inf and nan forms), 0.0
+// when there is none.
+double AtofPrefix(std::string_view text);
+
+// Chart and Clipper rule: empty text, or text whose first character is 'e'
+// or '?', is EMPTY_VALUE; anything else reads like atof, narrowed to float.
+float CellTextToFloat(std::string_view text);
+
+// Series rule (indicators and operations): after leading blanks, empty text
+// or text beginning with 'e' is EMPTY_VALUE; anything else reads like atof
+// ('?' and other non-numbers give 0.0), narrowed to float.
+float SeriesTextToFloat(std::string_view text);
+
+// Longest formatted length of FormatFixed, padding aside.
+inline constexpr int kMaxFixedChars = 64;
+
+// Formats the float exactly as snprintf("%-W.Pf", (double)v) does in the C
+// locale, for 0 <= precision <= 9; width pads with blanks on the right and
+// is capped at kMaxFixedChars. Writes no terminator; returns the length.
+int FormatFixed(char* out, float v, int precision, int width);
+
+// "%-8.4f": ordinary values.
+std::string FormatValue(float v);
+// "%-6.0f": dates (YYMMDD, with a leading 1 for years from 2000 on).
+std::string FormatDate(float v);
+// "%-8.0f": volumes.
+std::string FormatVolume(float v);
+// The series text of a value: "empty" for EMPTY_VALUE, else "%-8.4f".
+std::string FormatSeriesValue(float v);
+
+} // namespace tavo

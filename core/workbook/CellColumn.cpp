@@ -1,0 +1,143 @@
+#include "workbook/CellColumn.h"
+
+#include <cstring>
+#include <new>
+
+namespace tavo {
+namespace {
+
+int LengthBytes(std::size_t len) {
+    int n = 1;
+    while (len >= 0x80) {
+        len >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+std::uint32_t CellColumn::StoredSize(std::uint32_t ref) const {
+    std::string_view t = Decode(ref);
+    return static_cast<std::uint32_t>(LengthBytes(t.size()) + t.size());
+}
+
+std::uint32_t CellColumn::Append(std::string_view text) {
+    const std::size_t need = static_cast<std::size_t>(LengthBytes(text.size())) + text.size();
+    if (need > 0xFFFFFFF0u) throw std::bad_alloc();
+    if (pages_.empty() || pages_.back().capacity - pages_.back().used < need) {
+        if (pages_.size() >= kMaxPages) throw std::bad_alloc();
+        Page page;
+        page.capacity = need > kPageSize ? static_cast<std::uint32_t>(need) : kPageSize;
+        page.bytes.reset(new char[page.capacity]);
+        pages_.push_back(std::move(page));
+    }
+    Page& page = pages_.back();
+    const std::uint32_t offset = page.used;
+    unsigned char* p = reinterpret_cast<unsigned char*>(page.bytes.get()) + offset;
+    std::size_t len = text.size();
+    while (len >= 0x80) {
+        *p++ = static_cast<unsigned char>((len & 0x7F) | 0x80);
+        len >>= 7;
+    }
+    *p++ = static_cast<unsigned char>(len);
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    page.used += static_cast<std::uint32_t>(need);
+    liveBytes_ += need;
+    return (static_cast<std::uint32_t>(pages_.size() - 1) << kOffsetBits) | offset;
+}
+
+void CellColumn::Set(std::int32_t row, std::string_view text) {
+    std::uint32_t& ref = refs_[static_cast<std::size_t>(row)];
+    if (ref != kNone) {
+        // Overwrite in place when the new text fits and its length prefix
+        // keeps its size: the common case of a value replaced by a value.
+        Page& page = pages_[ref >> kOffsetBits];
+        unsigned char* p =
+            reinterpret_cast<unsigned char*>(page.bytes.get()) + (ref & (kPageSize - 1));
+        std::string_view old = Decode(ref);
+        if (old.size() < 0x80 && text.size() <= old.size() && !text.empty()) {
+            *p = static_cast<unsigned char>(text.size());
+            std::memcpy(p + 1, text.data(), text.size());
+            const std::size_t freed = old.size() - text.size();
+            liveBytes_ -= freed;
+            garbageBytes_ += freed;
+            return;
+        }
+        const std::uint32_t size = StoredSize(ref);
+        liveBytes_ -= size;
+        garbageBytes_ += size;
+        ref = kNone;
+    }
+    if (!text.empty()) {
+        if (pages_.size() + 1 >= kMaxPages) Compact();
+        refs_[static_cast<std::size_t>(row)] = Append(text);
+    }
+    if (garbageBytes_ > liveBytes_ && garbageBytes_ > (4u << 20)) Compact();
+}
+
+void CellColumn::Compact() {
+    std::vector<Page> old;
+    old.swap(pages_);
+    liveBytes_ = 0;
+    garbageBytes_ = 0;
+    for (std::uint32_t& ref : refs_)
+        if (ref != kNone) ref = Append(Decode(old, ref));
+}
+
+void CellColumn::Resize(std::int32_t rows) {
+    const std::size_t n = static_cast<std::size_t>(rows);
+    for (std::size_t r = n; r < refs_.size(); ++r) {
+        if (refs_[r] != kNone) {
+            const std::uint32_t size = StoredSize(refs_[r]);
+            liveBytes_ -= size;
+            garbageBytes_ += size;
+        }
+    }
+    if (n > refs_.capacity()) {
+        // Grow to exactly the size asked for: tables are sized once by
+        // their readers, and spare capacity would be memory for nothing.
+        std::vector<std::uint32_t> grown;
+        grown.reserve(n);
+        grown.assign(refs_.begin(), refs_.end());
+        grown.resize(n, kNone);
+        refs_.swap(grown);
+    } else {
+        refs_.resize(n, kNone);
+    }
+    if (liveBytes_ == 0) {
+        pages_.clear();
+        garbageBytes_ = 0;
+    } else if (garbageBytes_ > liveBytes_ && garbageBytes_ > (4u << 20)) {
+        Compact();
+    }
+}
+
+void CellColumn::InsertRow(std::int32_t before) {
+    refs_.insert(refs_.begin() + before, kNone);
+}
+
+void CellColumn::RemoveRow(std::int32_t row) {
+    std::uint32_t ref = refs_[static_cast<std::size_t>(row)];
+    if (ref != kNone) {
+        const std::uint32_t size = StoredSize(ref);
+        liveBytes_ -= size;
+        garbageBytes_ += size;
+    }
+    refs_.erase(refs_.begin() + row);
+}
+
+void CellColumn::Clear() {
+    refs_.clear();
+    refs_.shrink_to_fit();
+    pages_.clear();
+    liveBytes_ = garbageBytes_ = 0;
+}
+
+std::size_t CellColumn::MemoryBytes() const {
+    std::size_t bytes = refs_.capacity() * sizeof(std::uint32_t) + pages_.capacity() * sizeof(Page);
+    for (const Page& p : pages_) bytes += p.capacity;
+    return bytes;
+}
+
+} // namespace tavo

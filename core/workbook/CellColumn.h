@@ -1,0 +1,75 @@
+#pragma once
+// The texts of one grid column, stored compactly: a 32-bit reference per
+// row into pages of length-prefixed texts. No heap string per cell, so a
+// table of millions of rows costs little more than its text.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tavo {
+
+class CellColumn {
+public:
+    CellColumn() = default;
+    CellColumn(CellColumn&&) noexcept = default;
+    CellColumn& operator=(CellColumn&&) noexcept = default;
+    explicit CellColumn(std::int32_t rows) : refs_(static_cast<std::size_t>(rows), kNone) {}
+
+    std::int32_t Size() const { return static_cast<std::int32_t>(refs_.size()); }
+    // The text stays valid until the column is next changed.
+    std::string_view Get(std::int32_t row) const {
+        std::uint32_t ref = refs_[static_cast<std::size_t>(row)];
+        if (ref == kNone) return {};
+        return Decode(ref);
+    }
+    void Set(std::int32_t row, std::string_view text);
+
+    void Resize(std::int32_t rows);
+    void InsertRow(std::int32_t before);
+    void RemoveRow(std::int32_t row);
+    void Clear();
+
+    // Bytes held: references, pages and their bookkeeping.
+    std::size_t MemoryBytes() const;
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr int kOffsetBits = 18;
+    static constexpr std::uint32_t kPageSize = 1u << kOffsetBits; // 256 KiB
+    static constexpr std::uint32_t kMaxPages = (1u << (32 - kOffsetBits)) - 1;
+
+    struct Page {
+        std::unique_ptr<char[]> bytes;
+        std::uint32_t capacity = 0;
+        std::uint32_t used = 0;
+    };
+
+    std::string_view Decode(std::uint32_t ref) const { return Decode(pages_, ref); }
+    static std::string_view Decode(const std::vector<Page>& pages, std::uint32_t ref) {
+        const Page& page = pages[ref >> kOffsetBits];
+        const unsigned char* p =
+            reinterpret_cast<const unsigned char*>(page.bytes.get()) + (ref & (kPageSize - 1));
+        std::uint32_t len = *p & 0x7F;
+        if (*p++ & 0x80) { // longer texts: the length continues in 7-bit groups
+            int shift = 7;
+            for (;;) {
+                len |= static_cast<std::uint32_t>(*p & 0x7F) << shift;
+                if (!(*p++ & 0x80)) break;
+                shift += 7;
+            }
+        }
+        return {reinterpret_cast<const char*>(p), len};
+    }
+    std::uint32_t Append(std::string_view text);
+    void Compact();
+    std::uint32_t StoredSize(std::uint32_t ref) const;
+
+    std::vector<std::uint32_t> refs_;
+    std::vector<Page> pages_;
+    std::uint64_t liveBytes_ = 0;
+    std::uint64_t garbageBytes_ = 0;
+};
+
+} // namespace tavo

@@ -1,0 +1,244 @@
+#include "workbook/Grid.h"
+
+#include <algorithm>
+
+namespace tavo {
+
+const char* GridEventName(GridEvent event) {
+    switch (event) {
+    case GridEvent::Click: return "CLICK";
+    case GridEvent::RowColChange: return "ROWCOLCHANGE";
+    case GridEvent::SelChange: return "SELCHANGE";
+    case GridEvent::GotFocus: return "GOTFOCUS";
+    }
+    return "";
+}
+
+Grid::Grid() {
+    rows_ = 2;
+    columns_.emplace_back(2);
+    columns_.emplace_back(2);
+    colWidths_.assign(2, kDefaultColWidth);
+    row_ = col_ = 1;
+    selStartRow_ = selEndRow_ = selStartCol_ = selEndCol_ = 1;
+}
+
+void Grid::SetRows(std::int32_t rows) {
+    if (rows < 1) rows = 1;
+    if (rows == rows_) return;
+    for (CellColumn& c : columns_) c.Resize(rows);
+    if (rows < rows_) rowHeights_.erase(rowHeights_.lower_bound(rows), rowHeights_.end());
+    rows_ = rows;
+    row_ = ClampRow(row_);
+    topRow_ = std::min(topRow_, std::max<std::int32_t>(rows_ - 1, 0));
+    ClampSelection();
+    NotifyReset();
+}
+
+void Grid::SetCols(std::int32_t cols) {
+    if (cols < 1) cols = 1;
+    if (cols == Cols()) return;
+    if (cols < Cols()) {
+        columns_.resize(static_cast<std::size_t>(cols));
+    } else {
+        columns_.reserve(static_cast<std::size_t>(cols));
+        while (Cols() < cols) columns_.emplace_back(rows_);
+    }
+    colWidths_.resize(static_cast<std::size_t>(cols), kDefaultColWidth);
+    col_ = ClampCol(col_);
+    leftCol_ = std::min(leftCol_, Cols() - 1);
+    ClampSelection();
+    NotifyReset();
+}
+
+void Grid::SetRow(std::int32_t row) {
+    row = ClampRow(row);
+    if (row == row_) return;
+    row_ = row;
+    NotifyCurrent();
+    Raise(GridEvent::RowColChange);
+}
+
+void Grid::SetCol(std::int32_t col) {
+    col = ClampCol(col);
+    if (col == col_) return;
+    col_ = col;
+    NotifyCurrent();
+    Raise(GridEvent::RowColChange);
+}
+
+void Grid::SetCell(std::int32_t row, std::int32_t col, std::string_view text) {
+    if (row < 0 || row >= rows_ || col < 0 || col >= Cols()) return;
+    columns_[static_cast<std::size_t>(col)].Set(row, text);
+    NotifyCells(row, col, row, col);
+}
+
+void Grid::ClampSelection() {
+    selStartRow_ = ClampRow(selStartRow_);
+    selEndRow_ = ClampRow(selEndRow_);
+    selStartCol_ = ClampCol(selStartCol_);
+    selEndCol_ = ClampCol(selEndCol_);
+}
+
+void Grid::SetSelStartRow(std::int32_t v) {
+    selStartRow_ = ClampRow(v);
+    NotifyCurrent();
+}
+void Grid::SetSelEndRow(std::int32_t v) {
+    selEndRow_ = ClampRow(v);
+    NotifyCurrent();
+}
+void Grid::SetSelStartCol(std::int32_t v) {
+    selStartCol_ = ClampCol(v);
+    NotifyCurrent();
+}
+void Grid::SetSelEndCol(std::int32_t v) {
+    selEndCol_ = ClampCol(v);
+    NotifyCurrent();
+}
+
+void Grid::Select(std::int32_t startRow, std::int32_t startCol, std::int32_t endRow,
+                  std::int32_t endCol) {
+    selStartRow_ = ClampRow(startRow);
+    selStartCol_ = ClampCol(startCol);
+    selEndRow_ = ClampRow(endRow);
+    selEndCol_ = ClampCol(endCol);
+    NotifyCurrent();
+}
+
+std::string Grid::Clip() const {
+    std::string out;
+    if (selEndRow_ < selStartRow_ || selEndCol_ < selStartCol_) return out;
+    std::size_t size = 0;
+    ForEachSelectedCell([&](std::int32_t, std::int32_t, std::string_view t) { size += t.size() + 1; });
+    out.reserve(size);
+    for (std::int32_t r = selStartRow_; r <= selEndRow_; ++r) {
+        for (std::int32_t c = selStartCol_; c <= selEndCol_; ++c) {
+            if (c > selStartCol_) out.push_back('\t');
+            out.append(columns_[static_cast<std::size_t>(c)].Get(r));
+        }
+        out.push_back('\r');
+    }
+    return out;
+}
+
+void Grid::SetClip(std::string_view text) {
+    if (selEndRow_ < selStartRow_ || selEndCol_ < selStartCol_) return;
+    std::int32_t r = selStartRow_, c = selStartCol_;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && r <= selEndRow_) {
+        std::size_t j = i;
+        while (j < n && text[j] != '\t' && text[j] != '\r' && text[j] != '\n') ++j;
+        if (c <= selEndCol_) columns_[static_cast<std::size_t>(c)].Set(r, text.substr(i, j - i));
+        if (j >= n) break;
+        if (text[j] == '\t') {
+            ++c;
+            i = j + 1;
+        } else {
+            // CR, CR LF or a lone LF ends the row.
+            i = j + 1;
+            if (text[j] == '\r' && i < n && text[i] == '\n') ++i;
+            ++r;
+            c = selStartCol_;
+        }
+    }
+    NotifyCells(selStartRow_, selStartCol_, selEndRow_, selEndCol_);
+}
+
+std::int32_t Grid::ColWidth(std::int32_t col) const {
+    if (col < 0 || col >= Cols()) return 0;
+    return colWidths_[static_cast<std::size_t>(col)];
+}
+
+void Grid::SetColWidth(std::int32_t col, std::int32_t twips) {
+    if (col < 0 || col >= Cols()) return;
+    colWidths_[static_cast<std::size_t>(col)] = std::max<std::int32_t>(twips, 0);
+    NotifyGeometry();
+}
+
+std::int32_t Grid::RowHeight(std::int32_t row) const {
+    auto it = rowHeights_.find(row);
+    return it == rowHeights_.end() ? defaultRowHeight_ : it->second;
+}
+
+void Grid::SetRowHeight(std::int32_t row, std::int32_t twips) {
+    if (row < 0 || row >= rows_) return;
+    twips = std::max<std::int32_t>(twips, 0);
+    if (twips == defaultRowHeight_)
+        rowHeights_.erase(row);
+    else
+        rowHeights_[row] = twips;
+    NotifyGeometry();
+}
+
+void Grid::SetFixedRows(std::int32_t n) {
+    fixedRows_ = std::clamp<std::int32_t>(n, 0, rows_);
+    NotifyGeometry();
+}
+
+void Grid::SetFixedCols(std::int32_t n) {
+    fixedCols_ = std::clamp<std::int32_t>(n, 0, Cols());
+    NotifyGeometry();
+}
+
+void Grid::SetTopRow(std::int32_t row) { topRow_ = std::clamp<std::int32_t>(row, 0, rows_ - 1); }
+void Grid::SetLeftCol(std::int32_t col) { leftCol_ = std::clamp<std::int32_t>(col, 0, Cols() - 1); }
+
+void Grid::AddRow(std::string_view col0Text, std::int32_t before) {
+    before = std::clamp<std::int32_t>(before, 0, rows_);
+    for (CellColumn& c : columns_) c.InsertRow(before);
+    if (!rowHeights_.empty()) {
+        std::map<std::int32_t, std::int32_t> shifted;
+        for (auto [r, h] : rowHeights_) shifted[r >= before ? r + 1 : r] = h;
+        rowHeights_.swap(shifted);
+    }
+    ++rows_;
+    columns_[0].Set(before, col0Text);
+    NotifyReset();
+}
+
+void Grid::RemoveRow(std::int32_t row) {
+    if (row < 0 || row >= rows_ || rows_ <= 1) return;
+    for (CellColumn& c : columns_) c.RemoveRow(row);
+    if (!rowHeights_.empty()) {
+        std::map<std::int32_t, std::int32_t> shifted;
+        for (auto [r, h] : rowHeights_)
+            if (r != row) shifted[r > row ? r - 1 : r] = h;
+        rowHeights_.swap(shifted);
+    }
+    --rows_;
+    row_ = ClampRow(row_);
+    topRow_ = std::min(topRow_, rows_ - 1);
+    ClampSelection();
+    NotifyReset();
+}
+
+std::size_t Grid::MemoryBytes() const {
+    std::size_t bytes = sizeof(*this) + columns_.capacity() * sizeof(CellColumn) +
+                        colWidths_.capacity() * sizeof(std::int32_t);
+    for (const CellColumn& c : columns_) bytes += c.MemoryBytes();
+    return bytes;
+}
+
+std::string ColumnLetters(std::int32_t col) {
+    if (col <= 0) return {};
+    std::string name;
+    // Bijective base 26: a remainder of 0 is Z after the previous letter.
+    while (col > 0) {
+        std::int32_t rem = col % 26;
+        col /= 26;
+        if (rem == 0) {
+            rem = 26;
+            --col;
+        }
+        name.insert(name.begin(), static_cast<char>('A' + rem - 1));
+    }
+    return name;
+}
+
+std::string CellReference(std::int32_t row, std::int32_t col) {
+    return ColumnLetters(col) + std::to_string(row);
+}
+
+} // namespace tavo

@@ -1,0 +1,184 @@
+#pragma once
+// The grid control: the cell store of every workbook and of the chart rack,
+// with the property contract the whole program relies on. Rows and columns
+// count from 0; row 0 is the fixed label row, column 0 the fixed
+// row-number column. All texts are bytes as the files hold them.
+
+#include "workbook/CellColumn.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavo {
+
+enum class GridEvent { Click, RowColChange, SelChange, GotFocus };
+
+// The names the events are registered by.
+const char* GridEventName(GridEvent event);
+
+class Grid {
+public:
+    using EventHandler = std::function<void(GridEvent)>;
+
+    static constexpr std::int32_t kDefaultColWidth = 1000;  // twips
+    static constexpr std::int32_t kDefaultRowHeight = 270;  // twips
+
+    Grid();
+
+    // "Rows", "Cols": counts including row 0 and column 0; setting them adds
+    // or drops rows or columns at the end. At least one of each remains.
+    std::int32_t Rows() const { return rows_; }
+    std::int32_t Cols() const { return static_cast<std::int32_t>(columns_.size()); }
+    void SetRows(std::int32_t rows);
+    void SetCols(std::int32_t cols);
+
+    // "Row", "Col": the current cell. Values are clamped into the grid.
+    // Setting one to a new value raises ROWCOLCHANGE.
+    std::int32_t Row() const { return row_; }
+    std::int32_t Col() const { return col_; }
+    void SetRow(std::int32_t row);
+    void SetCol(std::int32_t col);
+
+    // "Text": the current cell's text.
+    std::string_view Text() const { return Cell(row_, col_); }
+    void SetText(std::string_view text) { SetCell(row_, col_, text); }
+
+    // Direct cell access (what the view model and block code use). The
+    // returned text stays valid until the column is next changed. Outside
+    // the grid a cell reads as empty and a write is ignored.
+    std::string_view Cell(std::int32_t row, std::int32_t col) const {
+        if (row < 0 || row >= rows_ || col < 0 || col >= Cols()) return {};
+        return columns_[static_cast<std::size_t>(col)].Get(row);
+    }
+    void SetCell(std::int32_t row, std::int32_t col, std::string_view text);
+
+    // The selected block, bounds inclusive (clamped into the grid).
+    std::int32_t SelStartRow() const { return selStartRow_; }
+    std::int32_t SelEndRow() const { return selEndRow_; }
+    std::int32_t SelStartCol() const { return selStartCol_; }
+    std::int32_t SelEndCol() const { return selEndCol_; }
+    void SetSelStartRow(std::int32_t v);
+    void SetSelEndRow(std::int32_t v);
+    void SetSelStartCol(std::int32_t v);
+    void SetSelEndCol(std::int32_t v);
+    // All four at once.
+    void Select(std::int32_t startRow, std::int32_t startCol, std::int32_t endRow,
+                std::int32_t endCol);
+
+    // "Clip": the selected block as text, cells of a row separated by TAB,
+    // each row ended by CR. Setting it fills the selected block from such a
+    // text starting at its top-left cell; cells beyond the block are
+    // ignored, cells the text does not reach keep their texts. A LF after
+    // a CR is part of the row end.
+    std::string Clip() const;
+    void SetClip(std::string_view text);
+
+    // Visits the selected cells row by row, as reading "Clip" and splitting
+    // it at each TAB or CR would give them, without building the text.
+    template <class F> void ForEachSelectedCell(F&& visit) const {
+        const std::int32_t r0 = selStartRow_, r1 = selEndRow_, c0 = selStartCol_, c1 = selEndCol_;
+        for (std::int32_t r = r0; r <= r1; ++r)
+            for (std::int32_t c = c0; c <= c1; ++c)
+                visit(r, c, columns_[static_cast<std::size_t>(c)].Get(r));
+    }
+
+    // "ColWidth" (twips) per column, "RowHeight" (twips) per row.
+    std::int32_t ColWidth(std::int32_t col) const;
+    void SetColWidth(std::int32_t col, std::int32_t twips);
+    std::int32_t RowHeight(std::int32_t row) const;
+    void SetRowHeight(std::int32_t row, std::int32_t twips);
+
+    std::int32_t FixedRows() const { return fixedRows_; }
+    std::int32_t FixedCols() const { return fixedCols_; }
+    void SetFixedRows(std::int32_t n);
+    void SetFixedCols(std::int32_t n);
+
+    // "TopRow", "LeftCol": the first scrollable row and column in view;
+    // kept up to date by whatever shows the grid.
+    std::int32_t TopRow() const { return topRow_; }
+    std::int32_t LeftCol() const { return leftCol_; }
+    void SetTopRow(std::int32_t row);
+    void SetLeftCol(std::int32_t col);
+
+    // "Left", "Top": the control's position in its parent, in pixels.
+    std::int32_t Left() const { return left_; }
+    std::int32_t Top() const { return top_; }
+    void SetPosition(std::int32_t left, std::int32_t top) {
+        left_ = left;
+        top_ = top;
+    }
+    // "Width": control width in twips.
+    std::int32_t Width() const { return width_; }
+    void SetWidth(std::int32_t twips) { width_ = twips; }
+
+    // The add-row operation: inserts one row before the given index (at
+    // most Rows) with the given text in its column-0 cell.
+    void AddRow(std::string_view col0Text, std::int32_t before);
+    // The remove-row operation: removes the row, the rows below move up.
+    void RemoveRow(std::int32_t row);
+
+    // Events. The handler is called synchronously.
+    void SetEventHandler(EventHandler handler) { handler_ = std::move(handler); }
+    void Raise(GridEvent event) {
+        if (handler_) handler_(event);
+    }
+
+    // Whether anything shows the grid: a view sets this to be told of
+    // changes of shape and cells.
+    struct Observer {
+        virtual ~Observer() = default;
+        virtual void GridReset() = 0;                       // rows/cols changed shape
+        virtual void CellsChanged(std::int32_t r0, std::int32_t c0, std::int32_t r1,
+                                  std::int32_t c1) = 0;     // texts changed
+        virtual void CurrentChanged() {}                    // Row/Col/selection
+        virtual void GeometryChanged() {}                   // widths, heights, fixed counts
+    };
+    void SetObserver(Observer* observer) { observer_ = observer; }
+
+    // Bytes the cell store holds.
+    std::size_t MemoryBytes() const;
+
+private:
+    void ClampSelection();
+    void NotifyReset() {
+        if (observer_) observer_->GridReset();
+    }
+    void NotifyCells(std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1) {
+        if (observer_) observer_->CellsChanged(r0, c0, r1, c1);
+    }
+    void NotifyGeometry() {
+        if (observer_) observer_->GeometryChanged();
+    }
+    void NotifyCurrent() {
+        if (observer_) observer_->CurrentChanged();
+    }
+    std::int32_t ClampRow(std::int32_t r) const { return r < 0 ? 0 : (r >= rows_ ? rows_ - 1 : r); }
+    std::int32_t ClampCol(std::int32_t c) const {
+        return c < 0 ? 0 : (c >= Cols() ? Cols() - 1 : c);
+    }
+
+    std::int32_t rows_ = 0;
+    std::vector<CellColumn> columns_;
+    std::int32_t row_ = 0, col_ = 0;
+    std::int32_t selStartRow_ = 0, selEndRow_ = 0, selStartCol_ = 0, selEndCol_ = 0;
+    std::vector<std::int32_t> colWidths_;
+    std::int32_t defaultRowHeight_ = kDefaultRowHeight;
+    std::map<std::int32_t, std::int32_t> rowHeights_; // rows whose height differs
+    std::int32_t fixedRows_ = 1, fixedCols_ = 1;
+    std::int32_t topRow_ = 1, leftCol_ = 1;
+    std::int32_t left_ = 0, top_ = 0;
+    std::int32_t width_ = 0;
+    EventHandler handler_;
+    Observer* observer_ = nullptr;
+};
+
+// Letter name of a data column: 1..26 "A".."Z", then "AA", "AB", ...
+std::string ColumnLetters(std::int32_t col);
+// The cell reference shown to the user: letter name and row number ("AB7").
+std::string CellReference(std::int32_t row, std::int32_t col);
+
+} // namespace tavo

@@ -1,0 +1,356 @@
+#include "workbook/Workbook.h"
+
+#include "support/NumberText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <new>
+
+namespace tavo {
+
+ColumnPickTarget* WorkbookLinks::indicatorPick = nullptr;
+ColumnPickTarget* WorkbookLinks::operationPick = nullptr;
+Workbook* WorkbookLinks::clipperSource = nullptr;
+std::function<void(Workbook&)> WorkbookLinks::clipperChanged;
+
+Workbook::Workbook() { SyncCounts(); }
+
+Workbook::~Workbook() {
+    if (WorkbookLinks::clipperSource == this) WorkbookLinks::clipperSource = nullptr;
+}
+
+void Workbook::NumberRows() {
+    for (std::int32_t r = 1; r < data.Rows(); ++r) {
+        char buf[16];
+        int n = std::snprintf(buf, sizeof buf, "%d", static_cast<int>(r));
+        data.SetCell(r, 0, std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+}
+
+void Workbook::InitialUpdate(const Reader& reader) {
+    if (initialised) {
+        data.Select(1, 1, 1, 1);
+        return;
+    }
+    updating = true;
+    if (fileType == kFileSynaptrix) {
+        header.SetWidth(14400);
+        header.SetRows(6);
+        header.SetCols(3);
+        header.SetColWidth(0, 900);
+        header.SetColWidth(1, 3000);
+        header.SetColWidth(2, 10000);
+        headerShown = 1;
+    } else {
+        headerShown = 0;
+    }
+    lastUsedColumn = 0;
+    data.SetCols(20);
+    rowCount = 30;
+    data.SetRows(30);
+    data.SetColWidth(0, 460);
+    data.SetRow(0);
+    for (std::int32_t c = 1; c < 20; ++c) data.SetCell(0, c, ColumnLetters(c));
+    SyncCounts();
+
+    if (fileType != kFileNew) {
+        loadResult = reader ? reader(*this) : false;
+        SyncCounts();
+    }
+
+    data.SetCol(0);
+    NumberRows();
+    currentRow = 1;
+    currentCol = 1;
+    current = &data;
+
+    chartData.clear();
+    chartRows = chartCols = 0;
+    if (fileType != kFileNew && chartsShown && loadResult) ReadChartData();
+
+    selStartCol = selEndCol = selStartRow = selEndRow = 1;
+    data.Select(1, 1, 1, 1);
+    data.SetRow(1);
+    data.SetCol(1);
+    updating = false;
+    initialised = true;
+}
+
+bool Workbook::ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0,
+                               std::int32_t c1, std::vector<float>& out) {
+    const std::int64_t rows = std::int64_t{r1} - r0 + 1;
+    const std::int64_t cols = std::int64_t{c1} - c0 + 1;
+    out.clear();
+    if (rows <= 0 || cols <= 0) return false;
+    try {
+        out.resize(static_cast<std::size_t>(rows * cols));
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        out.shrink_to_fit();
+        return false;
+    }
+    data.SetSelStartCol(c0);
+    data.SetSelEndCol(c1);
+    std::size_t k = 0;
+    for (std::int32_t b = r0; b <= r1; b += 25) {
+        data.SetSelStartRow(b);
+        data.SetSelEndRow(std::min(b + 24, r1));
+        data.ForEachSelectedCell(
+            [&](std::int32_t, std::int32_t, std::string_view t) { out[k++] = CellTextToFloat(t); });
+    }
+    return true;
+}
+
+bool Workbook::ReadChartData() {
+    chartData.clear();
+    chartRows = chartCols = 0;
+    const std::int32_t rows = rowCount - 1;
+    const std::int32_t cols = lastUsedColumn;
+    if (rows <= 0 || cols <= 0 || std::int64_t{rows} * cols <= 1) return false;
+    bool ok = ReadBlockFloats(1, rows, 1, cols, chartData);
+    data.Select(1, 1, 1, 1);
+    if (!ok) return false;
+    chartRows = rows;
+    chartCols = cols;
+    return true;
+}
+
+bool Workbook::BuildClipperData(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    if (c == 1 && d > lastUsedColumn) {
+        d = lastUsedColumn;
+        data.SetSelEndCol(d);
+    }
+    if (a == 0) a = 1;
+    const std::int32_t rows = b - a + 1;
+    std::int32_t cols = d - c + 1;
+    if (rows > 0 && cols > 0 && std::int64_t{rows} * cols > kClipperLimit) cols = kClipperLimit / rows;
+
+    if (WorkbookLinks::clipperSource == this) WorkbookLinks::clipperSource = nullptr;
+    clipperData.clear();
+    clipperRows = clipperCols = 0;
+    clipperLabels.clear();
+    if (rows <= 0 || cols <= 0) return false;
+
+    // Only the leading columns are converted; the block read keeps the
+    // grid's selection as the user made it.
+    const std::int32_t s0 = data.SelStartRow(), s1 = data.SelEndRow();
+    const std::int32_t t0 = data.SelStartCol(), t1 = data.SelEndCol();
+    clipperData.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    data.Select(a, c, b, c + cols - 1);
+    data.ForEachSelectedCell([&](std::int32_t, std::int32_t, std::string_view t) {
+        clipperData.push_back(CellTextToFloat(t));
+    });
+    data.Select(s0, t0, s1, t1);
+    clipperRows = rows;
+    clipperCols = cols;
+    for (std::int32_t col = c; col <= d; ++col) {
+        clipperLabels.append(data.Cell(0, col));
+        clipperLabels.push_back(' ');
+    }
+    return true;
+}
+
+bool Workbook::OnDataGridClick() {
+    if (updating) return false;
+    ColumnPickTarget* target = nullptr;
+    if (WorkbookLinks::indicatorPick && WorkbookLinks::indicatorPick->WaitsForColumn())
+        target = WorkbookLinks::indicatorPick;
+    else if (WorkbookLinks::operationPick && WorkbookLinks::operationPick->WaitsForColumn())
+        target = WorkbookLinks::operationPick;
+    if (target) {
+        const std::int32_t col = data.Col();
+        data.SetRow(0);
+        target->PickColumn(col, std::string(data.Cell(0, col)), rowCount - 1);
+        PlaceEditor();
+        return false;
+    }
+
+    std::int32_t r0 = data.SelStartRow(), r1 = data.SelEndRow();
+    std::int32_t c0 = data.SelStartCol(), c1 = data.SelEndCol();
+    if (r0 < 1) data.SetSelStartRow(r0 = 1);
+    if (r1 > rowCount - 1) data.SetSelEndRow(r1 = rowCount - 1);
+    if (c0 < 1) data.SetSelStartCol(c0 = 1);
+    if (c1 > columnCount - 1) data.SetSelEndCol(c1 = columnCount - 1);
+    selStartRow = static_cast<std::int16_t>(r0);
+    selEndRow = static_cast<std::int16_t>(r1);
+    selStartCol = static_cast<std::int16_t>(c0);
+    selEndCol = static_cast<std::int16_t>(c1);
+
+    const bool many = r1 > r0 || c1 > c0;
+    if (!many) {
+        PlaceEditor();
+        return false;
+    }
+    if (r0 == 1 && c0 == c1) {
+        data.SetRow(0); // a column label was clicked
+    } else if (c0 == 1 && r0 == r1) {
+        data.SetCol(0); // a row number was clicked
+        PlaceEditor();
+        return false;
+    }
+    PlaceEditor();
+    if (!BuildClipperData(r0, r1, c0, c1)) return false;
+    WorkbookLinks::clipperSource = this;
+    if (WorkbookLinks::clipperChanged) WorkbookLinks::clipperChanged(*this);
+    return true;
+}
+
+EditorPlacement Workbook::PlaceEditor(int dpiX, int dpiY) {
+    Grid& g = *current;
+    const std::int32_t row = g.Row(), col = g.Col();
+    auto px = [](std::int32_t twips, int dpi) {
+        return static_cast<std::int32_t>(std::int64_t{twips} * dpi / 1440);
+    };
+    EditorPlacement p;
+    p.x = 1;
+    for (std::int32_t j = 0; j < col; ++j)
+        if (j < g.FixedCols() || j >= g.LeftCol()) p.x += px(g.ColWidth(j), dpiX) + 1;
+    p.y = 1;
+    for (std::int32_t i = 0; i < row; ++i) {
+        if (i < g.FixedRows() || i >= g.TopRow()) p.y += px(g.RowHeight(i), dpiY) + 1;
+        // Rows above the view are skipped in one step: a long table has no
+        // need to walk them.
+        if (i >= g.FixedRows() && i < g.TopRow()) i = g.TopRow() - 1;
+    }
+    p.x += g.Left();
+    p.y += g.Top();
+    p.width = px(g.ColWidth(col), dpiX) + 1;
+    p.height = px(g.RowHeight(row), dpiY);
+
+    const bool was = updating;
+    updating = true;
+    editorText = std::string(g.Text());
+    boxText = editorText;
+    updating = was;
+    currentRow = static_cast<std::int16_t>(row);
+    currentCol = static_cast<std::int16_t>(col);
+    return p;
+}
+
+EditorPlacement Workbook::EditorKeyPressed(EditorKey key, int dpiX, int dpiY) {
+    CommitPendingEdit();
+    Grid& g = *current;
+    std::int32_t row = g.Row(), col = g.Col();
+    switch (key) {
+    case EditorKey::Tab:
+    case EditorKey::Enter: ++col; break;
+    case EditorKey::ShiftTab: --col; break;
+    case EditorKey::Up: --row; break;
+    case EditorKey::Down: ++row; break;
+    }
+    col = std::clamp<std::int32_t>(col, 0, g.Cols() - 1);
+    row = std::clamp<std::int32_t>(row, 0, g.Rows() - 1);
+    // Setting both raises the row change only once: the first is muted.
+    const bool was = updating;
+    updating = true;
+    g.SetRow(row);
+    g.SetCol(col);
+    g.Select(row, col, row, col);
+    updating = was;
+    return PlaceEditor(dpiX, dpiY);
+}
+
+void Workbook::EditorCharTyped(char c) {
+    if (std::isalnum(static_cast<unsigned char>(c))) cellsChanged = true;
+}
+
+void Workbook::EditorTextChanged(const std::string& text) {
+    editorText = text;
+    if (updating || boxEcho) return;
+    editorEcho = true;
+    BoxTextChanged(text);
+    editorEcho = false;
+}
+
+void Workbook::BoxTextChanged(const std::string& text) {
+    boxText = text;
+    if (updating) return;
+    editPending = true;
+    if (!editorEcho) {
+        boxEcho = true;
+        EditorTextChanged(text.substr(0, 59));
+        boxEcho = false;
+    }
+}
+
+void Workbook::CommitPendingEdit() {
+    if (!editPending) return;
+    Grid& g = *current;
+    g.SetText(editorText);
+    editPending = false;
+    cellsChanged = true;
+    // A value typed beyond the last used column extends the table, so that
+    // the Save commands and the series operations see it.
+    if (&g == &data && g.Row() >= 1 && g.Col() > lastUsedColumn && !editorText.empty())
+        lastUsedColumn = g.Col();
+}
+
+std::string Workbook::CellReferenceText() const {
+    if (current != &data) return {};
+    return CellReference(data.Row(), data.Col());
+}
+
+std::int32_t Workbook::LinesPerPage(std::int32_t printableHeight, int page) {
+    std::int32_t lines = (printableHeight - 300) / kPrintLineStep;
+    if (page == 1) lines -= 7;
+    return std::max<std::int32_t>(lines, 1);
+}
+
+std::int32_t Workbook::FirstRowOfPage(std::int32_t printableHeight, int page) const {
+    std::int64_t first = 1;
+    for (int p = 1; p < page; ++p) first += LinesPerPage(printableHeight, p);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(first, INT32_MAX));
+}
+
+namespace {
+void AppendLabelCell(std::string& line, std::string_view text) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%-12.12s ", std::string(text.substr(0, 12)).c_str());
+    line += buf;
+}
+} // namespace
+
+std::string Workbook::PrintLabelLine() const { return PrintRowLine(0); }
+
+std::string Workbook::PrintRowLine(std::int32_t row) const {
+    std::string line;
+    for (std::int32_t c = 1; c <= lastUsedColumn; ++c) AppendLabelCell(line, data.Cell(row, c));
+    return line;
+}
+
+std::vector<PrintLine> Workbook::PrintPage(std::int32_t printableHeight, int page) const {
+    std::vector<PrintLine> lines;
+    if (page < 1 || page > kPrintPageLimit) return lines;
+    const std::int32_t first = FirstRowOfPage(printableHeight, page);
+    const std::int32_t lastRow = rowCount - 1;
+    if (page > 1 && first > lastRow) return lines;
+    std::int32_t y = kPrintTop;
+    if (page == 1) {
+        if (fileType == kFileSynaptrix) {
+            static constexpr std::int32_t kHeaderX[3] = {150, 350, 850};
+            for (std::int32_t r = 0; r < 6; ++r) {
+                for (std::int32_t c = 0; c < 3; ++c)
+                    lines.push_back({kHeaderX[c], y, std::string(header.Cell(r, c))});
+                y += kPrintLineStep;
+            }
+        }
+        lines.push_back({kPrintLeft, y, PrintLabelLine()});
+        y += kPrintLineStep;
+    }
+    const std::int32_t count = LinesPerPage(printableHeight, page);
+    for (std::int32_t r = first; r <= lastRow && r < first + count; ++r) {
+        lines.push_back({kPrintLeft, y, PrintRowLine(r)});
+        y += kPrintLineStep;
+    }
+    return lines;
+}
+
+int Workbook::PrintPageCount(std::int32_t printableHeight) const {
+    int pages = 1;
+    while (pages < kPrintPageLimit && FirstRowOfPage(printableHeight, pages + 1) <= rowCount - 1)
+        ++pages;
+    return pages;
+}
+
+} // namespace tavo

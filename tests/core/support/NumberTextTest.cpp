@@ -1,0 +1,109 @@
+#include "support/NumberText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace tavo;
+
+namespace {
+
+struct TextCase {
+    const char* text;
+    float chart;  // chart and Clipper rule
+    float series; // indicator and operation rule
+};
+
+const float E = EMPTY_VALUE;
+
+class CellRules : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(CellRules, BothRules) {
+    const TextCase& c = GetParam();
+    EXPECT_EQ(CellTextToFloat(c.text), c.chart) << '"' << c.text << '"';
+    EXPECT_EQ(SeriesTextToFloat(c.text), c.series) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CellRules,
+    ::testing::Values(TextCase{"", E, E}, TextCase{"empty", E, E}, TextCase{"empty   ", E, E},
+                      TextCase{"e", E, E}, TextCase{"e1", E, E}, TextCase{"?", E, 0.0f},
+                      TextCase{"?abc", E, 0.0f}, TextCase{"abc", 0.0f, 0.0f},
+                      TextCase{"12.5000  ", 12.5f, 12.5f}, TextCase{"   ", 0.0f, E},
+                      TextCase{"  empty", 0.0f, E}, TextCase{"  7.25", 7.25f, 7.25f},
+                      TextCase{"-3.5e2x", -350.0f, -350.0f}, TextCase{"+4", 4.0f, 4.0f},
+                      TextCase{"+-4", 0.0f, 0.0f}, TextCase{".5", 0.5f, 0.5f},
+                      TextCase{"5.", 5.0f, 5.0f}, TextCase{"1e", 1.0f, 1.0f},
+                      TextCase{"0x10", 16.0f, 16.0f}, TextCase{"950103", 950103.0f, 950103.0f},
+                      TextCase{"1e400", INFINITY, INFINITY}, TextCase{"-", 0.0f, 0.0f}));
+
+// The atof prefix agrees with the C library on awkward texts.
+TEST(AtofPrefix, MatchesCLibrary) {
+    const char* texts[] = {"1.5", "  -0.25abc", "\t3", "1e5", "1E-5", "inf", "-Infinity", "0x1p3",
+                           "0x", "0x.8", "00012", "1.2.3", "9999999999999999999999", "1e-400",
+                           "3.4028235e38", "3.40282357e38", "-.5e+2", "e5", ".", "+.", "7e+",
+                           "123456789012345678901234567890", "0.1000000000000000055511151231257827"};
+    for (const char* t : texts) EXPECT_EQ(AtofPrefix(t), std::atof(t)) << t;
+    EXPECT_TRUE(std::isnan(AtofPrefix("nan")));
+}
+
+std::string Reference(float v, int precision, int width) {
+    char buf[128];
+    int n = std::snprintf(buf, sizeof buf, "%-*.*f", width, precision, static_cast<double>(v));
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::string Ours(float v, int precision, int width) {
+    char buf[kMaxFixedChars + 8];
+    int n = FormatFixed(buf, v, precision, width);
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+// Byte-identical to snprintf over special values, random bit patterns and
+// values next to the rounding ties of four decimals.
+TEST(FormatFixed, MatchesSnprintf) {
+    const float specials[] = {0.0f,     -0.0f,      1.0f,       -1.0f,        0.5f,   1.5f,
+                              2.5f,     0.00005f,   -0.00005f,  0.00015f,     12.5f,  1e-45f,
+                              -1e-45f,  1e-10f,     -1e-10f,    123456.789f,  1e20f,  EMPTY_VALUE,
+                              -EMPTY_VALUE, INFINITY, -INFINITY, 16777216.0f, 9.99995f, 0.99995f};
+    for (float v : specials)
+        for (int p : {0, 4}) {
+            for (int w : {6, 8}) {
+                ASSERT_EQ(Ours(v, p, w), Reference(v, p, w)) << v;
+            }
+        }
+
+    std::mt19937 rng(12345);
+    for (int i = 0; i < 2000000; ++i) {
+        std::uint32_t bits = rng();
+        float v = std::bit_cast<float>(bits);
+        if (std::isnan(v)) continue;
+        ASSERT_EQ(Ours(v, 4, 8), Reference(v, 4, 8)) << bits;
+        if ((i & 7) == 0) {
+            ASSERT_EQ(Ours(v, 0, 6), Reference(v, 0, 6)) << bits;
+        }
+    }
+    // Ties and near-ties: k/10000 + 1/20000 and its float neighbours.
+    for (int k = -300000; k < 300000; ++k) {
+        float mid = static_cast<float>((k + 0.5) / 10000.0);
+        for (float v : {mid, std::nextafter(mid, INFINITY), std::nextafter(mid, -INFINITY)}) {
+            ASSERT_EQ(Ours(v, 4, 8), Reference(v, 4, 8)) << v;
+        }
+        float half = static_cast<float>(k) + 0.5f;
+        ASSERT_EQ(Ours(half, 0, 6), Reference(half, 0, 6)) << half;
+    }
+}
+
+TEST(FormatFixed, CellTexts) {
+    EXPECT_EQ(FormatValue(12.5f), "12.5000 ");
+    EXPECT_EQ(FormatValue(1234.5f), "1234.5000");
+    EXPECT_EQ(FormatDate(950103.0f), "950103");
+    EXPECT_EQ(FormatDate(1050103.0f), "1050103");
+    EXPECT_EQ(FormatVolume(1200.0f), "1200    ");
+    EXPECT_EQ(FormatSeriesValue(EMPTY_VALUE), "empty");
+    EXPECT_EQ(FormatSeriesValue(-0.25f), "-0.2500 ");
+}
+
+} // namespace
