@@ -1,0 +1,25 @@
+#pragma once
+// What the Open command and the data-directory browser hand to the readers.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tavo {
+
+struct LoadRequest {
+    std::int16_t type = 0;            // the FileType to read
+    std::filesystem::path directory;  // the current data directory: files are opened from it
+    std::string fileName;             // types 6-9: the file chosen in the file dialog
+    std::string dataFileName;         // types 3-5: "F%d.dat", "F%03d.dta"
+    std::string descriptorFileName;   // types 4-5: "F%d.dop"
+    std::string title;                // the workbook title with its type tag
+    std::int16_t fieldsPerRecord = 0; // types 3-5
+    std::int16_t recordLength = 0;    // types 3-5; set by the reader for type 9
+    std::int16_t priceCode = 0;       // CSI price format
+    bool loadAll = false;             // every row, or only the last rowsToLoad rows
+    std::int32_t rowsToLoad = 50;
+    bool stepMessages = false;        // "Display message at each step"
+};
+
+} // namespace tavo

@@ -1,0 +1,14 @@
+#pragma once
+// The one entry point of every reader: fills a freshly created workbook from
+// the file the request describes. Reports its own failures through the
+// messages; returns the load result.
+
+#include "formats/LoadRequest.h"
+#include "support/Messages.h"
+#include "workbook/Workbook.h"
+
+namespace tavo {
+
+bool ReadDataFile(Workbook& workbook, const LoadRequest& request, Messages& messages);
+
+} // namespace tavo
