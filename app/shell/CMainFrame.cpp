@@ -25,6 +25,12 @@ CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     UpdateCommandStates();
 }
 
+CMainFrame::~CMainFrame() {
+    // Closing the workbook windows below must not reach the actions.
+    disconnect(mdi_, nullptr, this, nullptr);
+    actions_.clear();
+}
+
 QAction* CMainFrame::CommandAction(QMenu* menu, int id, const QString& text, const QKeySequence& keys,
                                    const QString& prompt) {
     QAction* a = menu->addAction(text);

@@ -25,6 +25,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     CMainFrame(const std::filesystem::path& startDir, QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     const std::filesystem::path& StartDir() const { return startDir_; }
     Settings& AppSettings() { return settings_; }

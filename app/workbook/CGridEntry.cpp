@@ -173,6 +173,9 @@ void CGridEntry::PlaceEditor() {
     QRect r = CellRect(view, model, g.Row(), g.Col());
     QSignalBlocker block(editor_);
     editor_->setText(CellToQString(workbook_->editorText));
+    // Typing replaces the cell's text, as in any spreadsheet; a click in
+    // the editor places the cursor for a change of part of it.
+    editor_->selectAll();
     editor_->setGeometry(r.adjusted(0, 0, 1, 0));
     editor_->show();
     editor_->raise();
