@@ -17,11 +17,21 @@ private slots:
     void secondWindowIsCascaded();
 };
 
-void NewWorkbookTest::typesIntoCellsAndMoves() {
+namespace {
+// A main frame on screen in a fresh start directory.
+struct ShownFrame {
     QTemporaryDir dir;
-    CMainFrame frame(dir.path().toStdString());
-    frame.resize(1000, 700);
-    frame.show();
+    CMainFrame frame{dir.path().toStdString()};
+    ShownFrame() {
+        frame.resize(1000, 700);
+        frame.show();
+    }
+};
+} // namespace
+
+void NewWorkbookTest::typesIntoCellsAndMoves() {
+    ShownFrame shown;
+    CMainFrame& frame = shown.frame;
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QVERIFY(frame.RunCommand(ID_FILE_NEW));
     CGridEntry* view = frame.ActiveView();
@@ -67,10 +77,8 @@ void NewWorkbookTest::typesIntoCellsAndMoves() {
 }
 
 void NewWorkbookTest::secondWindowIsCascaded() {
-    QTemporaryDir dir;
-    CMainFrame frame(dir.path().toStdString());
-    frame.resize(1000, 700);
-    frame.show();
+    ShownFrame shown;
+    CMainFrame& frame = shown.frame;
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QVERIFY(frame.RunCommand(ID_FILE_NEW));
     QVERIFY(frame.RunCommand(ID_FILE_NEW));
