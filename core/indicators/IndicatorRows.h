@@ -1,0 +1,22 @@
+#pragma once
+// Shape checks shared by the algorithms of this folder: an algorithm reads
+// its inputs and writes its outputs only when the run holds N rows of each,
+// so a malformed run gives up (error stays 1) instead of touching memory
+// outside the series.
+
+#include "engine/IndicatorRun.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+namespace tavo {
+
+inline bool HasRows(const IndicatorRun& run, std::initializer_list<const ColumnSeries*> series) {
+    if (run.rowCount < 0) return false;
+    const std::size_t n = static_cast<std::size_t>(run.rowCount);
+    for (const ColumnSeries* s : series)
+        if (s->size() < n) return false;
+    return true;
+}
+
+} // namespace tavo

@@ -1,0 +1,140 @@
+#include "indicators/RsiCore.h"
+
+#include "indicators/IndicatorRows.h"
+
+#include <algorithm>
+
+namespace tavo {
+
+namespace {
+
+// Adds (sign +1) or removes (sign -1) the change of row j to or from the
+// window. The change needs both x[j] and x[j-1]; j >= 1.
+inline void MoveChange(const float* x, std::int32_t j, float& up, float& down, bool add) {
+    const float now = x[j];
+    const float before = x[j - 1];
+    if (now == EMPTY_VALUE || before == EMPTY_VALUE) return;
+    const float change = now - before;
+    if (change > 0.0f) {
+        up = add ? up + change : up - change;
+    } else if (change < 0.0f) {
+        const float magnitude = -change;
+        down = add ? down + magnitude : down - magnitude;
+    }
+}
+
+} // namespace
+
+float RelativeStrengthOf(float up, float down) { return 100.0f * up / (up + down); }
+
+float MomentumStrengthOf(float up, float down) { return 100.0f * (up - down) / (up + down); }
+
+std::int32_t StrengthSeries(std::span<const float> in, std::int16_t n, StrengthFormula formula,
+                            std::span<float> out) {
+    const std::int32_t rows = static_cast<std::int32_t>(std::min(in.size(), out.size()));
+    std::fill(out.begin(), out.begin() + rows, EMPTY_VALUE);
+    if (n < 1) return rows;
+    const float* x = in.data();
+    std::int32_t f = 0;
+    while (f < rows && x[f] == EMPTY_VALUE) ++f;
+    if (f >= rows) return rows;
+    const std::int32_t first = f + n;
+    if (first >= rows) return rows;
+
+    float up = 0.0f, down = 0.0f;
+    for (std::int32_t j = f + 1; j < first; ++j) MoveChange(x, j, up, down, true);
+    for (std::int32_t i = first; i < rows; ++i) {
+        MoveChange(x, i, up, down, true);
+        MoveChange(x, i - n + 1, up, down, false);
+        out[i] = up + down > 0.0f ? formula(up, down) : EMPTY_VALUE;
+    }
+    return first;
+}
+
+void StrengthCount(std::span<float> values, std::int32_t first, float threshold,
+                   std::int16_t window) {
+    const std::int32_t rows = static_cast<std::int32_t>(values.size());
+    if (window < 0) {
+        std::fill(values.begin(), values.end(), EMPTY_VALUE);
+        return;
+    }
+    first = std::clamp(first, std::int32_t{0}, rows);
+    std::fill(values.begin(), values.begin() + first, 0.0f);
+    std::int32_t count = 0;
+    for (std::int32_t i = first; i < rows; ++i) {
+        const float v = values[i];
+        if (v != EMPTY_VALUE && threshold > v) ++count;
+        values[i] = static_cast<float>(count);
+    }
+    // Walking backward keeps the running count of row j - window at hand.
+    for (std::int32_t j = rows - 1; j > first + window; --j) values[j] -= values[j - window];
+}
+
+void StrengthTrend(std::span<float> values, std::int32_t first, std::int16_t lag) {
+    const std::int32_t rows = static_cast<std::int32_t>(values.size());
+    if (lag < 0) {
+        std::fill(values.begin(), values.end(), EMPTY_VALUE);
+        return;
+    }
+    first = std::clamp(first, std::int32_t{0}, rows);
+    // Walking backward keeps the oscillator of row j - lag at hand.
+    for (std::int32_t j = rows - 1; j >= first; --j) {
+        const std::int32_t back = j - lag;
+        const float now = values[j];
+        if (back < first || now == EMPTY_VALUE || values[back] == EMPTY_VALUE) {
+            values[j] = EMPTY_VALUE;
+            continue;
+        }
+        const float delta = now - values[back];
+        values[j] = delta > 0.0f ? 1.0f : (delta < 0.0f ? -1.0f : 0.0f);
+    }
+}
+
+void RunStrength(IndicatorRun& run, StrengthFormula formula) {
+    if (!HasRows(run, {&run.In1, &run.Out1})) return;
+    const std::int16_t n = PeriodOf(run.P1);
+    if (FailsSizeTest(std::int32_t{n} - 1, run.rowCount)) {
+        run.error = kIndicatorTooLarge;
+        return;
+    }
+    const std::size_t rows = static_cast<std::size_t>(run.rowCount);
+    StrengthSeries(std::span(run.In1).first(rows), n, formula, std::span(run.Out1).first(rows));
+    run.error = kIndicatorOk;
+}
+
+void RunStrengthCount(IndicatorRun& run, StrengthFormula formula, bool rejectSmall) {
+    if (!HasRows(run, {&run.In1, &run.Out1})) return;
+    const std::int16_t n = PeriodOf(run.P1);
+    const float threshold = run.P2;
+    if (rejectSmall && (std::int32_t{n} - 1 < 1 || threshold < 1.0f)) {
+        run.error = kIndicatorTooSmall;
+        return;
+    }
+    const std::int16_t window = PeriodOf(run.P3);
+    if (FailsSizeTest(std::int32_t{window} + std::int32_t{n} - 1, run.rowCount)) {
+        run.error = kIndicatorTooLarge;
+        return;
+    }
+    const std::size_t rows = static_cast<std::size_t>(run.rowCount);
+    const std::span<float> out = std::span(run.Out1).first(rows);
+    const std::int32_t first = StrengthSeries(std::span(run.In1).first(rows), n, formula, out);
+    StrengthCount(out, first, threshold, window);
+    run.error = kIndicatorOk;
+}
+
+void RunStrengthTrend(IndicatorRun& run, StrengthFormula formula) {
+    if (!HasRows(run, {&run.In1, &run.Out1})) return;
+    const std::int16_t n = PeriodOf(run.P1);
+    const std::int16_t lag = PeriodOf(run.P2);
+    if (FailsSizeTest(std::int32_t{lag} + std::int32_t{n} - 1, run.rowCount)) {
+        run.error = kIndicatorTooLarge;
+        return;
+    }
+    const std::size_t rows = static_cast<std::size_t>(run.rowCount);
+    const std::span<float> out = std::span(run.Out1).first(rows);
+    const std::int32_t first = StrengthSeries(std::span(run.In1).first(rows), n, formula, out);
+    StrengthTrend(out, first, lag);
+    run.error = kIndicatorOk;
+}
+
+} // namespace tavo
