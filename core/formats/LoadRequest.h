@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace tavo {
@@ -20,6 +21,10 @@ struct LoadRequest {
     bool loadAll = false;             // every row, or only the last rowsToLoad rows
     std::int32_t rowsToLoad = 50;
     bool stepMessages = false;        // "Display message at each step"
+    // Called now and then while a long file is read, with the bytes read
+    // so far and the file's size (0 when unknown); returning false cancels
+    // the load, which then fails without a message of its own.
+    std::function<bool(std::uint64_t done, std::uint64_t total)> progress;
 };
 
 } // namespace tavo

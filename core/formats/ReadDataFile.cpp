@@ -1,13 +1,55 @@
 #include "formats/ReadDataFile.h"
 
-namespace tavo {
+#include "formats/FileTypes.h"
+#include "formats/TextReaders.h"
 
-// Interim: only the new-workbook types; the readers are added with the
-// file formats.
-bool ReadDataFile(Workbook& workbook, const LoadRequest& request, Messages&) {
+#include <cstdio>
+#include <new>
+
+namespace tavo {
+namespace {
+
+// The hidden header grid of a non-Synaptrix workbook serves the writer:
+// title, type, columns, date column and target column.
+void FillHeaderValues(Workbook& wb, const LoadRequest& request) {
+    if (wb.header.Rows() < 6) wb.header.SetRows(6);
+    if (wb.header.Cols() < 3) wb.header.SetCols(3);
+    const ColumnRoles& roles = wb.roles;
+    const int date = roles[kRoleDate] >= 0   ? roles[kRoleDate] + 1
+                     : roles[kRoleTime] >= 0 ? roles[kRoleTime] + 1
+                                             : 0;
+    const int target = roles[kRoleClose] >= 0 ? roles[kRoleClose] + 1 : 1;
+    char buf[32];
+    wb.header.SetCell(0, 1, request.title);
+    wb.header.SetCell(1, 1, "TIME");
+    std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(wb.lastUsedColumn));
+    wb.header.SetCell(2, 1, buf);
+    std::snprintf(buf, sizeof buf, "%d", date);
+    wb.header.SetCell(3, 1, buf);
+    std::snprintf(buf, sizeof buf, "%d", target);
+    wb.header.SetCell(4, 1, buf);
+}
+
+} // namespace
+
+bool ReadDataFile(Workbook& workbook, const LoadRequest& request, Messages& messages) {
     if (request.type == 0 || request.type == 1) return true;
     workbook.roles = kNoRoles;
-    return false;
+    const FileTypeInfo& type = ReaderTypeOf(request.type);
+    // Readers report their own failures; nothing may escape a load.
+    bool ok = false;
+    try {
+        ok = type.reader && type.reader(workbook, request, messages);
+    } catch (const std::bad_alloc&) {
+        messages.Inform("Not enough memory to load the file.");
+        ok = false;
+    } catch (...) {
+        messages.Inform(kCannotOpenFile);
+        ok = false;
+    }
+    workbook.SyncCounts();
+    if (ok && type.code != kFileSynaptrix) FillHeaderValues(workbook, request);
+    return ok;
 }
 
 } // namespace tavo

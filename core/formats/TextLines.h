@@ -1,0 +1,86 @@
+#pragma once
+// Line-by-line reading of the text formats, from a file or from memory.
+// Lines are read as a C text stream with a 1000-byte line buffer reads
+// them: CR LF counts as one line feed, a line longer than 999 characters
+// comes back as several, and a line's text ends at its first NUL byte.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+namespace tavo {
+
+class TextLines {
+public:
+    static constexpr std::size_t kMaxLine = 999;
+
+    // Reads from an open file (not owned; closed by the caller).
+    explicit TextLines(std::FILE* file);
+    // Reads from bytes that outlive the reader.
+    explicit TextLines(std::string_view bytes);
+
+    // The next line without its line end. False at end of input (or on a
+    // read error, see Failed). A line that held nothing before a NUL byte
+    // comes back as an empty text with hadText false.
+    bool Next(std::string_view& line);
+    // Whether the last line held at least one character (its line feed
+    // included), i.e. the buffer's string length was not 0.
+    bool HadText() const { return hadText_; }
+    bool Failed() const { return failed_; }
+    // Bytes consumed so far, and the total when known (0 otherwise).
+    std::uint64_t Consumed() const { return consumed_; }
+    std::uint64_t Total() const { return total_; }
+
+private:
+    bool Fill();
+
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> owned_;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t pos_ = 0;
+    std::size_t capacity_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+    bool hadText_ = false;
+    std::uint64_t consumed_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+// Splits a text into tokens at the characters for which isDelim is true,
+// as strtok does: empty tokens are skipped. Calls visit(token) for each;
+// stops early when visit returns false.
+template <class D, class F> void ForEachTokenIf(std::string_view text, D&& isDelim, F&& visit) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end) {
+        while (p != end && isDelim(*p)) ++p;
+        if (p == end) break;
+        const char* q = p;
+        while (q != end && !isDelim(*q)) ++q;
+        if (!visit(std::string_view(p, static_cast<std::size_t>(q - p)))) return;
+        p = q;
+    }
+}
+
+template <class F> void ForEachToken(std::string_view text, std::string_view delims, F&& visit) {
+    ForEachTokenIf(
+        text, [delims](char c) { return delims.find(c) != std::string_view::npos; }, visit);
+}
+
+// The data lines' delimiters: blank, tab, line feed.
+inline bool IsDataDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The first token of a text at the delimiters and the text after the one
+// delimiter that ended it (as a following strtok(NULL, ...) would see it).
+struct FirstToken {
+    std::string_view token;
+    std::string_view rest;
+};
+FirstToken SplitFirstToken(std::string_view text, std::string_view delims);
+
+// atoi and atol on a token, saturating instead of overflowing.
+long TokenToLong(std::string_view token);
+
+} // namespace tavo

@@ -1,0 +1,335 @@
+#include "formats/TextReaders.h"
+
+#include <climits>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+
+namespace tavo {
+namespace {
+
+constexpr int kHeaderLineLimit = 80;
+constexpr std::uint32_t kProgressEvery = 16384; // lines between progress calls
+// Rows are counted in 32 bits; stop well before the count could wrap.
+constexpr std::int32_t kRowLimit = INT32_MAX - 16;
+
+const char* kNoRowsSynaptrix = "Error - nReadRow less than 1,";
+const char* kNoRowsTable = "Error - nReadRow less than 1.";
+const char* kHeaderError = "Error in reading file.  Could be the wrong file type, or the DATA entry "
+                           "in the file header is missing.  Open to see an example file provided.";
+const char* kLabelsDiffer =
+    "Warning - numbers of columns and labels differ.  \n\nCheck the entries for COLUMN and LABEL. "
+    "\n\nLabels should be separated by tabs. Remove extra tabs.";
+const char* kOutOfMemory = "Not enough memory to load the file.";
+const char* kReadFailed = "Error - The file could not be read to its end.";
+
+// Closes the file on every path out of a reader.
+struct FileCloser {
+    std::FILE* f;
+    ~FileCloser() {
+        if (f) std::fclose(f);
+    }
+};
+
+std::string Format(const char* format, long a) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, format, a);
+    return buf;
+}
+
+void Step(const LoadRequest& request, Messages& messages, std::string_view text) {
+    if (request.stepMessages) messages.Inform(text);
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The grid grows in steps of five whenever an index reaches its count.
+void GrowRows(Workbook& wb, std::int32_t r) {
+    if (r >= wb.rowCount) {
+        wb.rowCount = r + 5;
+        wb.data.SetRows(wb.rowCount);
+    }
+}
+void GrowCols(Workbook& wb, std::int32_t c) {
+    if (c >= wb.columnCount) {
+        wb.columnCount = c + 5;
+        wb.data.SetCols(wb.columnCount);
+    }
+}
+
+// Calls the request's progress hook every so many lines; false: cancelled.
+class Progress {
+public:
+    Progress(const LoadRequest& request, const TextLines& lines)
+        : request_(request), lines_(lines) {}
+    bool Tick() {
+        if (!request_.progress || ++count_ % kProgressEvery != 0) return true;
+        return request_.progress(lines_.Consumed(), lines_.Total());
+    }
+
+private:
+    const LoadRequest& request_;
+    const TextLines& lines_;
+    std::uint32_t count_ = 0;
+};
+
+// Writes one line's tokens into row r; returns the token count.
+std::int32_t WriteRowTokens(Workbook& wb, std::int32_t r, std::string_view line) {
+    std::int32_t c = 0;
+    ForEachTokenIf(line, IsDataDelimiter, [&](std::string_view token) {
+        ++c;
+        GrowCols(wb, c);
+        wb.data.SetCell(r, c, token);
+        return true;
+    });
+    return c;
+}
+
+// Label line of a Synaptrix header: labels into row 0 from column 1.
+void ReadLabels(Workbook& wb, TextLines& lines, std::string_view rest, const LoadRequest& request,
+                Messages& messages) {
+    Step(request, messages, "Reading the labels.");
+    wb.data.SetRow(0);
+    std::int32_t k = 0;
+    auto put = [&](std::string_view label) {
+        ++k;
+        GrowCols(wb, k);
+        wb.data.SetCell(0, k, label);
+        return true;
+    };
+    constexpr std::string_view kLabelDelims = "\t\r\n";
+    FirstToken first = SplitFirstToken(rest, kLabelDelims);
+    if (!first.token.empty()) {
+        put(first.token);
+        ForEachToken(first.rest, kLabelDelims, put);
+    } else {
+        std::string_view next;
+        if (lines.Next(next)) {
+            // The labels' own line: labels are split at tabs, so they may
+            // hold blanks ("Close Price").
+            FirstToken own = SplitFirstToken(next, "\t");
+            if (!own.token.empty()) {
+                put(own.token);
+                ForEachToken(own.rest, kLabelDelims, put);
+            }
+        }
+    }
+    if (k == 0) return;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "Total number of labels =%d (tab delimited)", static_cast<int>(k));
+    Step(request, messages, buf);
+    if (k != wb.lastUsedColumn && request.stepMessages) messages.Inform(kLabelsDiffer);
+}
+
+// The header-grid row for one keyword line; the grid grows to keep rows
+// past its six, so that nothing of the file's header is lost.
+void PutHeaderRow(Workbook& wb, std::int32_t row, std::string_view keyword, std::string_view value,
+                  const char* help) {
+    if (row >= wb.header.Rows()) wb.header.SetRows(row + 1);
+    wb.header.SetCell(row, 0, keyword);
+    wb.header.SetCell(row, 1, value);
+    if (help) wb.header.SetCell(row, 2, help);
+}
+
+bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& request,
+                       Messages& messages) {
+    if (wb.header.Rows() < 6) wb.header.SetRows(6);
+    if (wb.header.Cols() < 3) wb.header.SetCols(3);
+
+    bool missingTitle = true, missingColumn = true, missingTarget = true, missingDate = true;
+    int lineCount = 0;
+    std::int32_t headerRow = 0;
+    std::string_view line;
+    while (lineCount < kHeaderLineLimit) {
+        if (!lines.Next(line)) break;
+        FirstToken first = SplitFirstToken(line, " \t\n\r");
+        const std::string_view key = first.token;
+        if (key.empty()) {
+            ++lineCount;
+            continue;
+        }
+        if (StartsWith(key, "DATA")) break;
+        if (StartsWith(key, "LABE")) {
+            ReadLabels(wb, lines, first.rest, request, messages);
+            ++lineCount;
+            continue;
+        }
+        std::string_view value;
+        const bool comment = StartsWith(key, "COMME");
+        if (comment) {
+            value = first.rest;
+            while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
+                value.remove_suffix(1);
+        } else {
+            value = SplitFirstToken(first.rest, " \n\t").token;
+        }
+        if (value.empty()) break; // a keyword without a value ends the header
+
+        const char* help = nullptr;
+        if (StartsWith(key, "DATE") || StartsWith(key, "SERI")) {
+            const long date = TokenToLong(value);
+            wb.roles[kRoleDate] = static_cast<std::int16_t>(date);
+            if (date == 1 || date == 0) missingDate = false;
+            help = kHelpDate;
+        } else if (StartsWith(key, "COLUM")) {
+            wb.lastUsedColumn = static_cast<std::int32_t>(TokenToLong(value));
+            if (wb.lastUsedColumn > 0) missingColumn = false;
+            Step(request, messages, Format("Total number of columns =%ld", wb.lastUsedColumn));
+            help = kHelpColumns;
+        } else if (StartsWith(key, "TARGE")) {
+            if (TokenToLong(value) > 0) missingTarget = false;
+            help = kHelpTarget;
+        } else if (StartsWith(key, "TYPE")) {
+            help = kHelpType;
+        } else if (StartsWith(key, "TITLE")) {
+            missingTitle = false;
+            help = kHelpTitle;
+        }
+        PutHeaderRow(wb, headerRow++, key, value, help);
+        ++lineCount;
+    }
+
+    if (lineCount >= kHeaderLineLimit - 1) {
+        messages.Inform(kHeaderError);
+    } else {
+        const char* missing = missingTitle    ? "TITLE"
+                              : missingColumn ? "COLUMN"
+                              : missingTarget ? "TARGET"
+                              : missingDate   ? "DATE"
+                                              : nullptr;
+        if (missing)
+            messages.Inform(std::string("Warning - File header's ") + missing +
+                            " is missing. Open to see an example file provided.");
+    }
+
+    Progress progress(request, lines);
+    std::int32_t r = 0, lastTokens = 0;
+    while (lines.Next(line)) {
+        if (!lines.HadText()) continue;
+        if (r >= kRowLimit) break;
+        ++r;
+        GrowRows(wb, r);
+        lastTokens = WriteRowTokens(wb, r, line);
+        if (!progress.Tick()) return false;
+    }
+    if (lines.Failed()) {
+        messages.Inform(kReadFailed);
+        return false;
+    }
+    if (r < 1) {
+        messages.Inform(kNoRowsSynaptrix);
+        return false;
+    }
+    if (lastTokens != wb.lastUsedColumn) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf,
+                      "Warning - %ld or %ld columns?  Check and update the COLUMNS entry.",
+                      static_cast<long>(wb.lastUsedColumn), static_cast<long>(lastTokens));
+        messages.Inform(buf);
+        wb.lastUsedColumn = lastTokens;
+    }
+    return true;
+}
+
+bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadRequest& request,
+                   Messages& messages) {
+    wb.lastUsedColumn = 0;
+    Progress progress(request, lines);
+    std::int32_t r = labelLine ? -1 : 0;
+    std::int32_t lastTokens = 0;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (!lines.HadText()) continue;
+        if (r >= kRowLimit) break;
+        ++r;
+        GrowRows(wb, r);
+        lastTokens = WriteRowTokens(wb, r, line);
+        if (!progress.Tick()) return false;
+    }
+    if (lines.Failed()) {
+        messages.Inform(kReadFailed);
+        return false;
+    }
+    wb.lastUsedColumn = lastTokens;
+    if (labelLine && r < 1) {
+        messages.Inform(kNoRowsTable);
+        return false;
+    }
+    wb.roles[kRoleDate] = 0;
+    wb.roles[kRoleClose] = 1;
+    return true;
+}
+
+// Runs a body on the request's file, or reports that it cannot be opened.
+template <class Body>
+bool WithRequestFile(const LoadRequest& request, Messages& messages, Body&& body) {
+    std::FILE* f = std::fopen(RequestPath(request).c_str(), "rb");
+    if (!f) {
+        messages.Inform(kCannotOpenFile);
+        return false;
+    }
+    FileCloser closer{f};
+    struct stat st;
+    if (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        messages.Inform(kCannotOpenFile);
+        return false;
+    }
+    TextLines lines(f);
+    return body(lines);
+}
+
+// An allocation that fails ends the load with a message.
+template <class Body> bool Guarded(Messages& messages, Body&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        messages.Inform(kOutOfMemory);
+        return false;
+    }
+}
+
+} // namespace
+
+std::filesystem::path RequestPath(const LoadRequest& request) {
+    if (request.directory.empty()) return request.fileName;
+    return request.directory / request.fileName;
+}
+
+bool ReadSynaptrixLines(Workbook& workbook, TextLines& lines, const LoadRequest& request,
+                        Messages& messages) {
+    return Guarded(messages, [&] { return ReadSynaptrixBody(workbook, lines, request, messages); });
+}
+
+bool ReadTableLines(Workbook& workbook, TextLines& lines, bool labelLine,
+                    const LoadRequest& request, Messages& messages) {
+    return Guarded(messages,
+                   [&] { return ReadTableBody(workbook, lines, labelLine, request, messages); });
+}
+
+bool ReadSynaptrix(Workbook& workbook, const LoadRequest& request, Messages& messages) {
+    Step(request, messages, "Loading Synaptrix data file.");
+    return WithRequestFile(request, messages, [&](TextLines& lines) {
+        return ReadSynaptrixLines(workbook, lines, request, messages);
+    });
+}
+
+bool ReadBrainMaker(Workbook& workbook, const LoadRequest& request, Messages& messages) {
+    Step(request, messages, "Loading BrainMaker data file.");
+    return WithRequestFile(request, messages, [&](TextLines& lines) {
+        return ReadTableLines(workbook, lines, true, request, messages);
+    });
+}
+
+bool ReadAscii(Workbook& workbook, const LoadRequest& request, Messages& messages) {
+    Step(request, messages, "Loading ASCII data file.");
+    const bool ok = WithRequestFile(request, messages, [&](TextLines& lines) {
+        return ReadTableLines(workbook, lines, false, request, messages);
+    });
+    if (ok) Step(request, messages, "OK - ASCII data file loaded.");
+    return ok;
+}
+
+} // namespace tavo

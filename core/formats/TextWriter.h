@@ -1,0 +1,54 @@
+#pragma once
+// The three text writers: ASCII (6), BrainMaker (7) and Synaptrix (8), all
+// from the data grid of one workbook, and the plan of the Save commands.
+
+#include "support/Messages.h"
+#include "workbook/Workbook.h"
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavo {
+
+struct WriteOptions {
+    std::int16_t outputType = kFileAscii;
+    // The type of the file opened last (or set by Save): named in the
+    // Synaptrix comment.
+    std::int16_t currentFileType = kFileAscii;
+    // The local time the comment gives; now when unset.
+    std::optional<std::tm> time;
+};
+
+// The whole file text, line ends CR LF. The combine question is asked
+// through messages when the table has both a date and a time column.
+std::string TextFileBytes(const Workbook& workbook, const WriteOptions& options,
+                          Messages& messages);
+
+// Writes the file: to a temporary file beside the target, renamed over it
+// only when complete, so that a failure keeps any earlier file. Reports
+// failures; true when the file was written.
+bool WriteTextFile(const Workbook& workbook, const WriteOptions& options,
+                   const std::filesystem::path& path, Messages& messages);
+
+// The Save commands: Save by the workbook's own type, or a Save-as type.
+struct SavePlan {
+    std::int16_t outputType = kFileAscii;
+    std::string_view filter;  // the Save As dialog's one filter description
+    int directory = -1;       // the starting data directory (Settings DataDirectory)
+};
+// Save: the plan for the workbook's own type, which also becomes the
+// current file type; for a type that is not written, the message and a
+// beep, and no plan.
+std::optional<SavePlan> PlanSave(const Workbook& workbook, std::int16_t& currentFileType,
+                                 Messages& messages);
+// Save as ASCII, BrainMaker or Synaptrix.
+SavePlan PlanSaveAs(std::int16_t outputType);
+
+inline constexpr const char* kSelectSaveType = "Select one of the file type to save to.";
+inline constexpr const char* kCombineQuestion = "OK to combine the date and time into 1 column?";
+
+} // namespace tavo
