@@ -174,15 +174,16 @@ constexpr DispatchRow kDispatchList[] = {
     {"tprice", NotImplemented},
     {"tema", SecondEntry},
     {"velocity", Velocity},
-    {"v", NotImplemented},
-    {"av", NotImplemented},
+    {"v/av", NotImplemented},
     {"filter", Filter},
     {"zigzag", Filter},
 };
 
 } // namespace
 
-std::span<const DispatchRow> DispatchList() { return kDispatchList; }
+std::span<const DispatchRow> DispatchList() {
+    return kDispatchList;
+}
 
 void DispatchAlgorithms(IndicatorRun& run) {
     run.error = kIndicatorNotImplemented;

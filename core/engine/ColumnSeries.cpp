@@ -1,0 +1,94 @@
+#include "engine/ColumnSeries.h"
+
+#include "workbook/Workbook.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace tavo {
+namespace {
+// Room for one formatted value and its CR.
+constexpr std::size_t kRoom = kMaxFixedChars + 8;
+} // namespace
+
+bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& series) {
+    series.clear();
+    Grid& grid = workbook.data;
+    const std::int32_t n = workbook.rowCount - 1;
+    if (column < 1 || column >= grid.Cols() || n < 0) return false;
+    try {
+        series.resize(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        series = ColumnSeries();
+        return false;
+    }
+    if (n == 0) return true;
+    grid.Select(1, column, n, column);
+    float* out = series.data();
+    grid.ForEachSelectedCell([&](std::int32_t, std::int32_t, std::string_view text) {
+        *out++ = SeriesTextToFloat(text);
+    });
+    return true;
+}
+
+bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::string_view label,
+                       std::int16_t column) {
+    Grid& grid = workbook.data;
+    if (column < 1) return false;
+    const std::int32_t rows = workbook.rowCount - 1;
+    const std::int32_t n =
+        rows < 0 ? 0 : std::min<std::int32_t>(rows, static_cast<std::int32_t>(series.size()));
+
+    std::int32_t cols = grid.Cols();
+    while (column >= cols)
+        cols += 5;
+    if (cols > std::numeric_limits<std::int16_t>::max()) return false;
+
+    // The whole column text first, so that running out of memory leaves the
+    // workbook as it was.
+    std::string text;
+    try {
+        // Most values take 8 to 10 characters and a CR; large ones grow it.
+        text.resize(static_cast<std::size_t>(n) * 12 + kRoom);
+        std::size_t used = 0;
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (text.size() - used < kRoom) text.resize(text.size() * 2);
+            char* p = text.data() + used;
+            const float v = series[static_cast<std::size_t>(k)];
+            if (v == EMPTY_VALUE) {
+                std::memcpy(p, "empty", 5);
+                used += 5;
+            } else {
+                used += static_cast<std::size_t>(FormatFixed(p, v, 4, 8));
+            }
+            text[used++] = '\r';
+        }
+        text.resize(used);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+
+    grid.SetRow(0);
+    if (cols != grid.Cols()) {
+        const std::int32_t first = grid.Cols();
+        grid.SetCols(cols);
+        for (std::int32_t c = first; c < cols; ++c)
+            if (c != column) grid.SetCell(0, c, ColumnLetters(c));
+        workbook.SyncCounts();
+    }
+    grid.SetCell(0, column, label);
+    if (n > 0) {
+        grid.Select(1, column, n, column);
+        grid.SetClip(text);
+    }
+    if (column > workbook.lastUsedColumn) workbook.lastUsedColumn = column;
+    workbook.cellsChanged = true;
+    grid.SetRow(1);
+    grid.SetCol(column);
+    grid.Select(1, column, 1, column);
+    return true;
+}
+
+} // namespace tavo

@@ -1,0 +1,44 @@
+#pragma once
+// The one program-wide binding of input columns, parameters and output
+// labels, shared by the indicator dialogs and the column operations and kept
+// from one run to the next.
+
+#include "workbook/Workbook.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavo {
+
+inline constexpr int kInputSlots = 5;
+inline constexpr int kOutputSlots = 3;
+
+struct InputSlot {
+    std::int16_t column = 0; // 0 or negative: not bound
+    std::string label;
+};
+
+struct InputBinding {
+    std::int16_t inputCount = 0;
+    std::array<InputSlot, kInputSlots> slots; // slot s is slots[s - 1]
+    std::int16_t outputStartColumn = 0;
+    std::array<std::string, kOutputSlots> outputLabels;
+    // P1 .. P6 as last accepted; those beyond an entry's parameter count
+    // keep the values they held.
+    std::array<float, 6> parameters = {0, 0, 0, 0, 0, 0};
+};
+
+InputBinding& ProgramInputBinding();
+
+// The slot the next click on a data-grid cell binds: 1 .. 5 while the
+// indicator input dialog waits for a column, -1 after it closed, 0 at start.
+extern std::int16_t activeInputSlot;
+
+// The column an input label binds to by its first characters: a role column
+// + 1 (0 when the workbook lacks the role), 0 for "user" labels, -1 for
+// anything else.
+std::int16_t BoundColumnForLabel(std::string_view label, const ColumnRoles& roles);
+
+} // namespace tavo

@@ -1,0 +1,103 @@
+#include "engine/RunIndicator.h"
+
+#include "engine/ColumnSeries.h"
+#include "engine/DispatchIndicator.h"
+#include "support/Messages.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace tavo {
+namespace {
+
+ColumnSeries* InputSeries(IndicatorRun& run, int k) {
+    ColumnSeries* in[] = {&run.In1, &run.In2, &run.In3, &run.In4, &run.In5};
+    return in[k - 1];
+}
+
+ColumnSeries* OutputSeries(IndicatorRun& run, int i) {
+    ColumnSeries* out[] = {&run.Out1, &run.Out2, &run.Out3};
+    return out[i - 1];
+}
+
+// Reads the bound inputs and makes room for the outputs. Inputs and outputs
+// the entry does not name still get N rows (empty), so that an algorithm
+// that reads or writes more of them than the entry lists stays inside its
+// series.
+bool PrepareRun(Workbook& workbook, const InputBinding& binding, IndicatorRun& run) {
+    const std::size_t n = static_cast<std::size_t>(std::max(run.rowCount, 0));
+    try {
+        for (int k = 1; k <= kInputSlots; ++k) {
+            ColumnSeries& in = *InputSeries(run, k);
+            if (k <= binding.inputCount) {
+                if (!ReadColumnSeries(workbook,
+                                      binding.slots[static_cast<std::size_t>(k - 1)].column, in))
+                    return false;
+            } else {
+                in.assign(n, EMPTY_VALUE);
+            }
+        }
+        for (int i = 1; i <= kOutputSlots; ++i)
+            OutputSeries(run, i)->assign(n, EMPTY_VALUE);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void FreeSeries(ColumnSeries& s) {
+    ColumnSeries().swap(s);
+}
+
+} // namespace
+
+bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& binding,
+                  Messages& messages, const OutputDialogRunner& showOutputDialog,
+                  IndicatorAlgorithm algorithms) {
+    IndicatorRun run;
+    bool dispatched = false;
+    {
+        WaitScope wait(messages);
+        binding.outputStartColumn = static_cast<std::int16_t>(std::min<std::int32_t>(
+            workbook.lastUsedColumn + 1, std::numeric_limits<std::int16_t>::max()));
+        run.keyword = entry.keyword;
+        run.rowCount = workbook.rowCount - 1;
+        run.P1 = binding.parameters[0];
+        run.P2 = binding.parameters[1];
+        run.P3 = binding.parameters[2];
+        run.P4 = binding.parameters[3];
+        run.P5 = binding.parameters[4];
+        run.P6 = binding.parameters[5];
+        const bool ready = PrepareRun(workbook, binding, run);
+        workbook.data.SetSelEndRow(1);
+        if (!ready) {
+            messages.Inform(kIndicatorMemoryMessage);
+            return false;
+        }
+        dispatched = DispatchIndicator(run, messages, algorithms);
+        for (int k = 1; k <= kInputSlots; ++k)
+            FreeSeries(*InputSeries(run, k));
+    }
+    if (!dispatched) return false;
+
+    // The Output dialog is the user's turn: no wait cursor over it.
+    IndicatorOutputDialogLogic output(workbook, entry, binding.outputStartColumn);
+    if (showOutputDialog) showOutputDialog(output);
+    if (!output.Accepted()) return false;
+
+    WaitScope wait(messages);
+    for (int i = 1; i <= output.OutputCount(); ++i) {
+        const std::int32_t column = std::int32_t{binding.outputStartColumn} + i - 1;
+        if (column > std::numeric_limits<std::int16_t>::max() ||
+            !WriteColumnSeries(workbook, *OutputSeries(run, i),
+                               binding.outputLabels[static_cast<std::size_t>(i - 1)],
+                               static_cast<std::int16_t>(column))) {
+            messages.Inform(kIndicatorMemoryMessage);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace tavo
