@@ -1,18 +1,398 @@
 #include "indicators/Oscillators.h"
 
+#include "indicators/IndicatorRows.h"
+#include "indicators/RsiCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace tavo {
 
-void Stoch(IndicatorRun&) {}
-void StochK(IndicatorRun&) {}
-void WilliamsR(IndicatorRun&) {}
-void StochD(IndicatorRun&) {}
-void StochOsc(IndicatorRun&) {}
-void StochObos(IndicatorRun&) {}
-void Cmo(IndicatorRun&) {}
-void CmoC(IndicatorRun&) {}
-void CmoT(IndicatorRun&) {}
-void Cci(IndicatorRun&) {}
-void Ultimate(IndicatorRun&) {}
-void Qstick(IndicatorRun&) {}
+namespace {
+
+bool IsEmpty(float v) {
+    return v == EMPTY_VALUE;
+}
+
+float AlphaOf(std::int32_t period) {
+    return static_cast<float>(2.0 / (period + 1));
+}
+
+// What a stochastic keyword writes into its outputs.
+enum class StochOutput { KAndD, K, D, Osc, Obos };
+
+// The extreme of the last n rows of one price, kept incrementally: a new
+// value beyond it replaces it at once; when the row that holds it is about
+// to leave the window, the window is scanned again from the current row.
+// Ties keep the older row, so a value equal to the extreme waits for the
+// rescan.
+class WindowExtreme {
+public:
+    explicit WindowExtreme(bool highest) : highest_(highest), value_(highest ? -1e11f : 1e11f) {}
+
+    bool Beyond(float v) const { return highest_ ? v > value_ : v < value_; }
+
+    void Take(float v, std::int32_t row) {
+        value_ = v;
+        row_ = row;
+        seen_ = true;
+    }
+
+    // Rows 0 ... n - 1: only replacement.
+    void Seed(const float* x, std::int32_t i) {
+        if (!IsEmpty(x[i]) && Beyond(x[i])) Take(x[i], i);
+    }
+
+    // Rows i >= n. An empty value leaves the extreme untouched on its row.
+    void Slide(const float* x, std::int32_t i, std::int32_t n) {
+        const float v = x[i];
+        if (IsEmpty(v)) return;
+        if (Beyond(v)) {
+            Take(v, i);
+        } else if (i >= row_ + n - 1) {
+            Take(v, i);
+            for (std::int32_t j = 1; j <= n - 1; ++j) {
+                const float older = x[i - j];
+                if (!IsEmpty(older) && Beyond(older)) Take(older, i - j);
+            }
+        }
+    }
+
+    float value() const { return value_; }
+    bool seen() const { return seen_; }
+
+private:
+    bool highest_;
+    float value_;
+    std::int32_t row_ = 0;
+    bool seen_ = false;
+};
+
+void Stochastic(IndicatorRun& run, float scale, StochOutput what) {
+    if (!HasRows(run, {&run.In1, &run.In2, &run.In3, &run.Out1})) return;
+    if (what == StochOutput::KAndD && !HasRows(run, {&run.Out2})) return;
+    const std::int16_t n = PeriodOf(run.P1);
+    const std::int16_t a = PeriodOf(run.P2);
+    const std::int16_t b = PeriodOf(run.P3);
+    if (FailsSizeTest(std::int32_t{n} + a + b, run.rowCount)) {
+        run.error = kIndicatorTooLarge;
+        return;
+    }
+    const std::int32_t rows = run.rowCount;
+    const float* high = run.In1.data();
+    const float* low = run.In2.data();
+    const float* close = run.In3.data();
+    float* kOut = what == StochOutput::KAndD || what == StochOutput::K ? run.Out1.data() : nullptr;
+    float* dOut = what == StochOutput::KAndD ? run.Out2.data()
+                  : what == StochOutput::D   ? run.Out1.data()
+                                             : nullptr;
+    float* oscOut = what == StochOutput::Osc ? run.Out1.data() : nullptr;
+    float* obosOut = what == StochOutput::Obos ? run.Out1.data() : nullptr;
+    auto put = [](float* out, std::int32_t i, float v) {
+        if (out) out[i] = v;
+    };
+    for (std::int32_t i = 0; i < rows; ++i) {
+        put(kOut, i, EMPTY_VALUE);
+        put(dOut, i, EMPTY_VALUE);
+        put(oscOut, i, EMPTY_VALUE);
+        put(obosOut, i, EMPTY_VALUE);
+    }
+    // A wrapped (negative) period has no window.
+    if (n < 0 || a < 0 || b < 0) {
+        run.error = kIndicatorOk;
+        return;
+    }
+    const bool slowed = a >= 2;
+    const float alphaA = AlphaOf(a);
+    const float alphaB = AlphaOf(b);
+    const float overbought = static_cast<float>(PeriodOf(run.P4));
+    const float oversold = static_cast<float>(PeriodOf(run.P5));
+    const std::int32_t kFrom = slowed ? n + a - 2 : n - 1;
+    const std::int32_t dFrom = std::int32_t{n} + a + b - 3;
+
+    WindowExtreme hMax(true), lMin(false);
+    float sH = 0.0f, sL = 0.0f;
+    float dState = 0.0f;
+    bool hasState = false;
+
+    // %K over the current extremes (smoothed ones when slowed); false when
+    // there is none: no close, no high or low seen yet, or no range.
+    auto percentK = [&](std::int32_t i, float top, float bottom, float& k) {
+        if (IsEmpty(close[i]) || !hMax.seen() || !lMin.seen()) return false;
+        const float range = top - bottom;
+        if (range == 0.0f) return false;
+        k = scale * (close[i] - bottom) / range;
+        return true;
+    };
+    auto writeK = [&](std::int32_t i, float k) {
+        if (i < kFrom) return;
+        put(kOut, i, k);
+        put(obosOut, i, k > overbought ? 1.0f : (k < oversold ? -1.0f : 0.0f));
+    };
+
+    const std::int32_t seedRows = std::min<std::int32_t>(n, rows);
+    for (std::int32_t i = 0; i < seedRows; ++i) {
+        hMax.Seed(high, i);
+        lMin.Seed(low, i);
+    }
+    if (n >= 1) {
+        if (lMin.seen()) sL = lMin.value();
+        if (hMax.seen()) sH = hMax.value();
+        float k = 0.0f;
+        if (percentK(n - 1, hMax.value(), lMin.value(), k)) {
+            writeK(n - 1, k);
+            dState = k;
+            hasState = true;
+        }
+    }
+    for (std::int32_t i = n; i < rows; ++i) {
+        hMax.Slide(high, i, n);
+        lMin.Slide(low, i, n);
+        if (slowed) {
+            sL = (1.0f - alphaA) * sL + alphaA * lMin.value();
+            sH = (1.0f - alphaA) * sH + alphaA * hMax.value();
+        }
+        float k = 0.0f;
+        const bool hasK =
+            slowed ? percentK(i, sH, sL, k) : percentK(i, hMax.value(), lMin.value(), k);
+        if (!hasK) continue;
+        writeK(i, k);
+        if (i >= dFrom && hasState) {
+            const float before = dState;
+            dState = (1.0f - alphaB) * dState + alphaB * k;
+            put(dOut, i, dState);
+            put(oscOut, i, dState - before);
+        } else {
+            dState = k;
+            hasState = true;
+        }
+    }
+    run.error = kIndicatorOk;
+}
+
+// The typical price of every row into out, then the index over the window
+// of n rows ending at each row. Walking backward keeps the typical prices a
+// window needs in place until the row itself is rewritten.
+void CciSeries(const IndicatorRun& run, std::int16_t n, float* out) {
+    const std::int32_t rows = run.rowCount;
+    if (n <= 0) {
+        // A window of no rows has no mean.
+        std::fill(out, out + rows, EMPTY_VALUE);
+        return;
+    }
+    for (std::int32_t i = 0; i < rows; ++i) {
+        const float h = run.In1[i], l = run.In2[i], c = run.In3[i];
+        out[i] = IsEmpty(h) || IsEmpty(l) || IsEmpty(c)
+                     ? EMPTY_VALUE
+                     : static_cast<float>((c + l + h) * 0.3333333333333333);
+    }
+    for (std::int32_t r = rows - 1; r >= n - 1; --r) {
+        const float tp = out[r];
+        if (IsEmpty(tp)) continue;
+        float sum = 0.0f;
+        std::int16_t count = 0;
+        for (std::int32_t j = r - n + 1; j <= r; ++j) {
+            if (IsEmpty(out[j])) continue;
+            sum += out[j];
+            ++count;
+        }
+        const float mean = sum / count; // count >= 1: row r itself is in the window
+        float deviations = 0.0f;
+        for (std::int32_t j = r - n + 1; j <= r; ++j)
+            if (!IsEmpty(out[j])) deviations += std::fabs(out[j] - mean);
+        out[r] = deviations > 0.0f
+                     ? (tp - mean) / (static_cast<float>(count) * deviations) * 6700.0f
+                     : EMPTY_VALUE;
+    }
+    std::fill(out, out + std::min<std::int32_t>(n - 1, rows), EMPTY_VALUE);
+}
+
+// The buying pressure and range of one bar against a previous close and low.
+struct UltimateTerms {
+    float bp;
+    float tr;
+};
+
+UltimateTerms TermsOf(float high, float low, float close, float previousClose, float previousLow) {
+    const float trueLow = low > previousClose ? low : previousClose;
+    const float top = high < previousLow ? high : previousLow;
+    return {close - trueLow, top - trueLow};
+}
+
+// One side of a window: the sums and the trailing cursor that takes rows
+// out of them, with the previous close and low of the cursor's own walk.
+struct UltimateWindow {
+    float bp = 0.0f;
+    float tr = 0.0f;
+    std::int32_t row = 0;
+    float previousClose = 0.0f;
+    float previousLow = 0.0f;
+};
+
+} // namespace
+
+void Stoch(IndicatorRun& run) {
+    Stochastic(run, 100.0f, StochOutput::KAndD);
+}
+
+void StochK(IndicatorRun& run) {
+    Stochastic(run, 100.0f, StochOutput::K);
+}
+
+void WilliamsR(IndicatorRun& run) {
+    Stochastic(run, -100.0f, StochOutput::K);
+}
+
+void StochD(IndicatorRun& run) {
+    Stochastic(run, 100.0f, StochOutput::D);
+}
+
+void StochOsc(IndicatorRun& run) {
+    Stochastic(run, 100.0f, StochOutput::Osc);
+}
+
+void StochObos(IndicatorRun& run) {
+    Stochastic(run, 100.0f, StochOutput::Obos);
+}
+
+void Cmo(IndicatorRun& run) {
+    RunStrength(run, MomentumStrengthOf);
+}
+
+void CmoC(IndicatorRun& run) {
+    RunStrengthCount(run, MomentumStrengthOf, false);
+}
+
+void CmoT(IndicatorRun& run) {
+    RunStrengthTrend(run, MomentumStrengthOf);
+}
+
+void Cci(IndicatorRun& run) {
+    if (!HasRows(run, {&run.In1, &run.In2, &run.In3, &run.Out1})) return;
+    const std::int16_t n = PeriodOf(run.P1);
+    if (FailsSizeTest(n, run.rowCount)) {
+        run.error = kIndicatorTooLarge;
+        return;
+    }
+    CciSeries(run, n, run.Out1.data());
+    run.error = kIndicatorOk;
+}
+
+void Ultimate(IndicatorRun& run) {
+    if (!HasRows(run, {&run.In1, &run.In2, &run.In3, &run.Out1})) return;
+    const std::int16_t n = PeriodOf(run.P1);
+    if (FailsSizeTest(n, run.rowCount)) {
+        run.error = kIndicatorTooLarge;
+        return;
+    }
+    const std::int32_t rows = run.rowCount;
+    const float* high = run.In1.data();
+    const float* low = run.In2.data();
+    const float* close = run.In3.data();
+    float* out = run.Out1.data();
+    if (rows == 0) {
+        run.error = kIndicatorOk;
+        return;
+    }
+    out[0] = 0.0f;
+    // A wrapped (negative) period has no windows.
+    if (n < 0) {
+        std::fill(out + 1, out + rows, EMPTY_VALUE);
+        run.error = kIndicatorOk;
+        return;
+    }
+    auto bar = [&](std::int32_t t, float previousClose) {
+        return !IsEmpty(high[t]) && !IsEmpty(low[t]) && !IsEmpty(close[t]) &&
+               !IsEmpty(previousClose);
+    };
+    UltimateWindow shortW, middleW, longW;
+    for (UltimateWindow* w : {&shortW, &middleW, &longW}) {
+        w->previousClose = close[0];
+        w->previousLow = low[0];
+    }
+    // The cursor's first step takes out row 0, which never entered.
+    auto step = [&](UltimateWindow& w) {
+        const std::int32_t t = w.row;
+        if (bar(t, w.previousClose)) {
+            const UltimateTerms terms =
+                TermsOf(high[t], low[t], close[t], w.previousClose, w.previousLow);
+            w.bp -= terms.bp;
+            w.tr -= terms.tr;
+            w.previousClose = close[t];
+            w.previousLow = low[t];
+        }
+        w.row = t + 1;
+    };
+    float previousClose = close[0];
+    float previousLow = low[0];
+    const std::int32_t span = n;
+    const std::int32_t firstOut = 4 * span - 3;
+    for (std::int32_t i = 1; i < rows; ++i) {
+        if (bar(i, previousClose)) {
+            const UltimateTerms terms =
+                TermsOf(high[i], low[i], close[i], previousClose, previousLow);
+            for (UltimateWindow* w : {&shortW, &middleW, &longW}) {
+                w->bp += terms.bp;
+                w->tr += terms.tr;
+            }
+            previousClose = close[i];
+            previousLow = low[i];
+        }
+        if (i > span) step(shortW);
+        if (i > 2 * span - 1) step(middleW);
+        if (i > firstOut) step(longW);
+        if (i <= firstOut || shortW.tr == 0.0f || middleW.tr == 0.0f || longW.tr == 0.0f) {
+            out[i] = EMPTY_VALUE;
+            continue;
+        }
+        out[i] = 100.0f * (longW.bp / shortW.tr + middleW.bp / middleW.tr + shortW.bp / longW.tr);
+    }
+    run.error = kIndicatorOk;
+}
+
+void Qstick(IndicatorRun& run) {
+    if (!HasRows(run, {&run.In1, &run.In2, &run.Out1})) return;
+    const std::int16_t n = PeriodOf(run.P1);
+    if (FailsSizeTest(n, run.rowCount)) {
+        run.error = kIndicatorTooLarge;
+        return;
+    }
+    const std::int32_t rows = run.rowCount;
+    const float* open = run.In1.data();
+    const float* close = run.In2.data();
+    float* out = run.Out1.data();
+    if (n < 0) {
+        std::fill(out, out + rows, EMPTY_VALUE);
+        run.error = kIndicatorOk;
+        return;
+    }
+    auto hasBody = [&](std::int32_t i) { return !IsEmpty(open[i]) && !IsEmpty(close[i]); };
+    float sum = 0.0f;
+    std::int16_t count = 0;
+    const std::int32_t warm = std::min<std::int32_t>(n, rows);
+    for (std::int32_t i = 0; i < warm; ++i) {
+        if (hasBody(i)) {
+            sum += close[i] - open[i];
+            ++count;
+        }
+        out[i] = EMPTY_VALUE;
+    }
+    if (n >= 1 && n <= rows) out[n - 1] = count > 0 ? sum / count : EMPTY_VALUE;
+    for (std::int32_t i = n; i < rows; ++i) {
+        const bool own = hasBody(i);
+        if (own) {
+            sum += close[i] - open[i];
+            ++count;
+        }
+        // A row without a body still lets the oldest body leave.
+        if (hasBody(i - n)) {
+            sum -= close[i - n] - open[i - n];
+            --count;
+        }
+        out[i] = own && count >= 1 ? sum / count : EMPTY_VALUE;
+    }
+    run.error = kIndicatorOk;
+}
 
 } // namespace tavo

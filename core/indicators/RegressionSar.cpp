@@ -1,13 +1,248 @@
 #include "indicators/RegressionSar.h"
 
+#include "indicators/IndicatorRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace tavo {
 
-void Tsf(IndicatorRun&) {}
-void Lsf(IndicatorRun&) {}
-void Regress(IndicatorRun&) {}
-void Sar(IndicatorRun&) {}
-void Filter(IndicatorRun&) {}
-void Mp(IndicatorRun&) {}
-void Log(IndicatorRun&) {}
+namespace {
+
+bool IsEmpty(float v) {
+    return v == EMPTY_VALUE;
+}
+
+// The least-squares sums over the values of a window, numbered 1 ... c in row
+// order; empty rows take no position, so the positions close up over gaps.
+struct LineSums {
+    std::int32_t c = 0;
+    float k = 0.0f;  // sum of the positions
+    float k2 = 0.0f; // sum of their squares
+    float y = 0.0f;  // sum of the values
+    float ky = 0.0f; // sum of position times value
+
+    void Enter(float value) {
+        c = c + 1;
+        const float position = static_cast<float>(c);
+        k += position;
+        k2 += static_cast<float>(std::int64_t{c} * c);
+        y += value;
+        ky += position * value;
+    }
+
+    // The oldest value leaves from position 1 and every other value moves
+    // down one position, which takes one sum of the values off ky.
+    void Leave(float oldest) {
+        ky -= y;
+        k2 -= static_cast<float>(std::int64_t{c} * c);
+        y -= oldest;
+        k -= static_cast<float>(c);
+        c = c - 1;
+    }
+
+    // The line's value at the newest position; false when the fit has no
+    // slope (fewer than two values, or the sums cancel).
+    bool LineAtNewest(float& value) const {
+        if (c <= 1) return false;
+        const float count = static_cast<float>(c);
+        const float divisor = count * k2 - k * k;
+        if (divisor == 0.0f) return false;
+        const float slope = (count * ky - y * k) / divisor;
+        const float intercept = (y - slope * k) / count;
+        value = slope * count + intercept;
+        return true;
+    }
+};
+
+enum class LineOutput { EndPoint, Residual };
+
+void MovingLine(IndicatorRun& run, LineOutput what) {
+    if (!HasRows(run, {&run.In1, &run.Out1})) return;
+    const std::int32_t rows = run.rowCount;
+    const float* x = run.In1.data();
+    float* out = run.Out1.data();
+    const std::int16_t n = PeriodOf(run.P1);
+    // A wrapped (negative) window would take values from rows ahead.
+    if (n < 0) {
+        std::fill(out, out + rows, EMPTY_VALUE);
+        run.error = kIndicatorOk;
+        return;
+    }
+    auto write = [&](std::int32_t i, const LineSums& sums) {
+        float line = 0.0f;
+        if (!sums.LineAtNewest(line)) {
+            out[i] = EMPTY_VALUE;
+        } else if (what == LineOutput::EndPoint) {
+            out[i] = line;
+        } else {
+            out[i] = IsEmpty(x[i]) ? EMPTY_VALUE : x[i] - line;
+        }
+    };
+    LineSums sums;
+    const std::int32_t warm = std::min<std::int32_t>(n, rows);
+    for (std::int32_t i = 0; i < warm; ++i) {
+        if (!IsEmpty(x[i])) sums.Enter(x[i]);
+        out[i] = EMPTY_VALUE;
+    }
+    if (n >= 1 && n <= rows && !IsEmpty(x[n - 1])) write(n - 1, sums);
+    for (std::int32_t i = n; i < rows; ++i) {
+        if (!IsEmpty(x[i - n])) sums.Leave(x[i - n]);
+        if (!IsEmpty(x[i])) sums.Enter(x[i]);
+        write(i, sums);
+    }
+    run.error = kIndicatorOk;
+}
+
+} // namespace
+
+void Tsf(IndicatorRun& run) {
+    MovingLine(run, LineOutput::EndPoint);
+}
+
+void Regress(IndicatorRun& run) {
+    MovingLine(run, LineOutput::Residual);
+}
+
+void Lsf(IndicatorRun& run) {
+    if (!HasRows(run, {&run.In1, &run.Out1})) return;
+    const std::int32_t rows = run.rowCount;
+    const float* x = run.In1.data();
+    float* out = run.Out1.data();
+    // A 32-bit count: the whole series can hold more values than a 16-bit one.
+    LineSums sums;
+    for (std::int32_t i = 0; i < rows; ++i)
+        if (!IsEmpty(x[i])) sums.Enter(x[i]);
+    if (sums.c == 0) return;
+    const float count = static_cast<float>(sums.c);
+    const float divisor = sums.k2 - sums.k * sums.k / count;
+    if (sums.c == 1 || divisor == 0.0f) {
+        // One value gives no slope.
+        std::fill(out, out + rows, EMPTY_VALUE);
+        run.error = kIndicatorOk;
+        return;
+    }
+    const float slope = (sums.ky - sums.y * sums.k / count) / divisor;
+    const float intercept = (sums.y - slope * sums.k) / count;
+    // The fit numbered the values from 1; the line is drawn at the row index
+    // counted from 0.
+    for (std::int32_t j = 0; j < rows; ++j)
+        out[j] = slope * static_cast<float>(j) + intercept;
+    run.error = kIndicatorOk;
+}
+
+void Sar(IndicatorRun& run) {
+    if (!HasRows(run, {&run.In1, &run.In2, &run.Out1})) return;
+    const std::int32_t rows = run.rowCount;
+    const float* high = run.In1.data();
+    const float* low = run.In2.data();
+    float* out = run.Out1.data();
+    std::fill(out, out + rows, EMPTY_VALUE);
+    auto full = [&](std::int32_t i) { return !IsEmpty(high[i]) && !IsEmpty(low[i]); };
+    std::int32_t f0 = 0;
+    while (f0 < rows && !full(f0))
+        ++f0;
+    std::int32_t f1 = f0 + 1;
+    while (f1 < rows && !full(f1))
+        ++f1;
+    // Fewer than two bars with a high and a low: no level to start from.
+    if (f1 >= rows) {
+        run.error = kIndicatorOk;
+        return;
+    }
+    const float startFactor = run.P1;
+    const float step = run.P2;
+    const float maxFactor = run.P3;
+    float level = std::max(low[f0], low[f1]);
+    out[f1] = level;
+    float previousHigh = high[f1];
+    float previousLow = low[f1];
+    bool isLong = true;
+    float factor = 0.0f;
+    for (std::int32_t k = f1 + 1; k < rows; ++k) {
+        if (!full(k)) continue;
+        const float h = std::max(high[k], previousHigh);
+        const float l = std::max(low[k], previousLow);
+        if (isLong) {
+            level = level + factor * (h - level);
+            if (level < l) {
+                factor = factor + step;
+            } else {
+                factor = startFactor;
+                isLong = false;
+            }
+        } else {
+            level = level - factor * (level - l);
+            if (level > h) {
+                factor = factor + step;
+            } else {
+                factor = startFactor;
+                isLong = true;
+            }
+        }
+        if (factor > maxFactor) factor = maxFactor;
+        out[k] = level;
+        previousHigh = high[k];
+        previousLow = low[k];
+    }
+    run.error = kIndicatorOk;
+}
+
+void Filter(IndicatorRun& run) {
+    if (!HasRows(run, {&run.In1, &run.Out1})) return;
+    if (run.P1 < 0.0001f) {
+        run.error = kIndicatorTooSmall;
+        return;
+    }
+    const std::int32_t rows = run.rowCount;
+    const float* x = run.In1.data();
+    float* out = run.Out1.data();
+    const float threshold = static_cast<float>(run.P1 * 0.01);
+    std::int32_t first = 0;
+    while (first < rows && IsEmpty(x[first]))
+        ++first;
+    std::fill(out, out + first, EMPTY_VALUE);
+    if (first < rows) {
+        float pivot = x[first];
+        std::int32_t pivotRow = first;
+        out[first] = pivot;
+        for (std::int32_t i = first + 1; i < rows; ++i) {
+            const float value = x[i];
+            out[i] = value;
+            if (IsEmpty(value)) continue;
+            // Any move away from a zero pivot is more than every threshold.
+            const bool turns =
+                pivot == 0.0f ? value != 0.0f : std::fabs(value - pivot) / pivot >= threshold;
+            if (!turns) continue;
+            const float span = static_cast<float>(i - pivotRow);
+            for (std::int32_t m = 1; m < i - pivotRow; ++m)
+                out[i - m] = value - static_cast<float>(m) * (value - pivot) / span;
+            pivot = value;
+            pivotRow = i;
+        }
+    }
+    run.error = kIndicatorOk;
+}
+
+void Mp(IndicatorRun& run) {
+    if (!HasRows(run, {&run.In1, &run.In2, &run.Out1})) return;
+    for (std::int32_t i = 0; i < run.rowCount; ++i) {
+        const float a = run.In1[i], b = run.In2[i];
+        run.Out1[i] = IsEmpty(a) || IsEmpty(b) ? EMPTY_VALUE : (a + b) * 0.5f;
+    }
+    run.error = kIndicatorOk;
+}
+
+void Log(IndicatorRun& run) {
+    if (!HasRows(run, {&run.In1, &run.Out1})) return;
+    for (std::int32_t i = 0; i < run.rowCount; ++i) {
+        const float x = run.In1[i];
+        // The logarithm of zero or a negative value has no value.
+        run.Out1[i] =
+            IsEmpty(x) || !(x > 0.0f) ? EMPTY_VALUE : static_cast<float>(std::log(double{x}));
+    }
+    run.error = kIndicatorOk;
+}
 
 } // namespace tavo
