@@ -1,0 +1,77 @@
+#pragma once
+// Helpers of the text-format tests: a scratch directory, and loading a
+// file into a fresh workbook as a workbook window's first update does.
+
+#include "formats/OpenFlow.h"
+#include "formats/ReadDataFile.h"
+#include "support/RecordingMessages.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace tavo::testing {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        static std::atomic<int> n{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("tavo-text-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+        return path_ / name;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Loaded {
+    std::unique_ptr<Workbook> wb;
+    bool ok = false;
+};
+
+// Loads a file of the given type from its path.
+inline Loaded LoadFile(std::int16_t type, const std::filesystem::path& path,
+                       RecordingMessages& messages, bool stepMessages = false) {
+    Loaded out;
+    out.wb = MakeTextWorkbook(type, path.filename().string(), 0);
+    LoadRequest request =
+        MakeFileRequest(type, path.parent_path(), path.filename().string(), stepMessages);
+    out.wb->InitialUpdate([&](Workbook& wb) { return ReadDataFile(wb, request, messages); });
+    out.ok = out.wb->loadResult;
+    return out;
+}
+
+// Loads text written to a scratch file.
+inline Loaded LoadText(std::int16_t type, const std::string& bytes, RecordingMessages& messages,
+                       bool stepMessages = false) {
+    ScratchDir dir;
+    return LoadFile(type, dir.Write("in.txt", bytes), messages, stepMessages);
+}
+
+inline std::string Cell(const Workbook& wb, int r, int c) { return std::string(wb.data.Cell(r, c)); }
+inline std::string HeaderCell(const Workbook& wb, int r, int c) {
+    return std::string(wb.header.Cell(r, c));
+}
+
+} // namespace tavo::testing
