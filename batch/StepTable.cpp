@@ -1,4 +1,5 @@
 #include "batch/Batch.h"
+#include "batch/FormatSteps.h"
 
 namespace tavo::batch {
 namespace {
@@ -7,12 +8,12 @@ namespace {
 // "step not available" until its part of the workbench is built.
 constexpr StepRow kSteps[] = {
     {"new", "", StepNew},
-    {"open", "security= all last=", nullptr},
+    {"open", "security= all last=", StepOpen},
     {"list", "", nullptr},
     {"indicator", "lib= entry= in= param= label=", nullptr},
     {"operation", "in= value= label=", nullptr},
     {"edit", "rows= cols= fill=", nullptr},
-    {"save", "", nullptr},
+    {"save", "", StepSave},
     {"dump", "header", StepDump},
     {"info", "", StepInfo},
 };
