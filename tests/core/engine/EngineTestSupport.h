@@ -1,0 +1,57 @@
+#pragma once
+// Small helpers of the engine tests: a scratch directory and workbooks with
+// known columns.
+
+#include "workbook/Workbook.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavo::testing {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("tavo-engine-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path Write(const std::string& name, std::string_view bytes) const {
+        std::filesystem::path p = path_ / name;
+        std::ofstream out(p, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A new workbook (30 rows, 20 columns) whose columns 1.. hold the given
+// texts in rows 1.., the labels in row 0, and the grid sized to the rows.
+inline void FillWorkbook(Workbook& wb, const std::vector<std::string>& labels,
+                         const std::vector<std::vector<std::string>>& columns, std::int32_t rows) {
+    wb.InitialUpdate(nullptr);
+    wb.data.SetRows(rows + 1);
+    wb.SyncCounts();
+    for (std::size_t c = 0; c < labels.size(); ++c) {
+        const auto col = static_cast<std::int32_t>(c + 1);
+        wb.data.SetCell(0, col, labels[c]);
+        for (std::size_t r = 0; r < columns[c].size(); ++r)
+            wb.data.SetCell(static_cast<std::int32_t>(r + 1), col, columns[c][r]);
+    }
+    wb.lastUsedColumn = static_cast<std::int32_t>(labels.size());
+    wb.NumberRows();
+}
+
+} // namespace tavo::testing
