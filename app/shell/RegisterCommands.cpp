@@ -3,12 +3,14 @@
 namespace tavo::app {
 
 void RegisterShellCommands();
+void RegisterFormatCommands();
 
 void RegisterAllCommands() {
     static bool done = false;
     if (done) return;
     done = true;
     RegisterShellCommands();
+    RegisterFormatCommands();
 }
 
 } // namespace tavo::app
