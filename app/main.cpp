@@ -1,17 +1,40 @@
-#include "app/shell/CMainFrame.h"
+#include "app/shell/CTavoApp.h"
+#include "app/shell/QtMessages.h"
+#include "shell/Startup.h"
 
 #include <QApplication>
-#include <QPalette>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <system_error>
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// Without a platform plugin Qt ends the program before any window exists;
+// the user still gets the program's own word on the terminal.
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg && text.contains("platform plugin"))
+        std::fputs(tavo::kNoPanelProviderText, stderr);
+    if (previousHandler) previousHandler(type, context, text);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Tavoscope");
     // The start directory is where the program was started: the settings
-    // file and the indicator libraries live there.
-    const std::filesystem::path startDir = std::filesystem::current_path();
-    tavo::app::CMainFrame frame(startDir);
-    frame.showMaximized();
-    frame.LoadSettings();
+    // file, the indicator libraries and the help file live there.
+    std::error_code ec;
+    std::filesystem::path startDir = std::filesystem::current_path(ec);
+    if (ec) startDir = ".";
+
+    previousHandler = qInstallMessageHandler(StartupMessages);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    QApplication::setApplicationName("Tavoscope");
+
+    tavo::app::CTavoApp tavoApp(startDir);
+    if (!tavoApp.InitInstance(tavo::app::AppMessages())) return 1;
     return app.exec();
 }

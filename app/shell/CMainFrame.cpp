@@ -1,14 +1,41 @@
 #include "app/shell/CMainFrame.h"
 
 #include "app/shell/AppCommands.h"
+#include "app/shell/CAboutDlg.h"
+#include "app/shell/CDialogBar.h"
+#include "app/shell/CPalette.h"
+#include "app/shell/CommandIcons.h"
+#include "app/shell/GridPrinter.h"
 #include "app/shell/QtMessages.h"
+#include "shell/GridSizing.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 
 namespace tavo::app {
+
+namespace {
+QString ToQt(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+constexpr int kSwitchIds[] = {ID_VIEW_TOOLBAR, ID_VIEW_SIZINGBAR, ID_VIEW_PALETTE, ID_VIEW_CLIPPER};
+} // namespace
 
 CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     : QMainWindow(parent), startDir_(startDir), settings_(Settings::Defaults(startDir)) {
@@ -19,80 +46,371 @@ CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     setCentralWidget(mdi_);
     AppMessages().SetParent(this);
     RegisterAllCommands();
+    CreateActions();
     BuildMenus();
-    statusBar()->showMessage("Ready");
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandStates(); });
+    BuildBars();
+    BuildStatusBar();
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+        ShowActiveCell();
+        UpdateCommandStates();
+    });
+    // Handlers' enabled checks depend on state no signal reports (a
+    // selection, a pending dialog): they are asked again while idle.
+    auto* idle = new QTimer(this);
+    idle->setObjectName("idleUpdate");
+    connect(idle, &QTimer::timeout, this, [this] {
+        UpdateCommandStates();
+        UpdateIndicators();
+    });
+    idle->start(300);
+    if (!lockKeys_.HasLeds()) qApp->installEventFilter(this);
+    ShowActiveCell();
     UpdateCommandStates();
 }
 
 CMainFrame::~CMainFrame() {
-    // Closing the workbook windows below must not reach the actions.
+    // The workbook windows go first, while the window count still exists.
     disconnect(mdi_, nullptr, this, nullptr);
+    QMdiArea* mdi = mdi_;
+    mdi_ = nullptr;
+    delete mdi;
     actions_.clear();
 }
 
-QAction* CMainFrame::CommandAction(QMenu* menu, int id, const QString& text, const QKeySequence& keys,
-                                   const QString& prompt) {
-    QAction* a = menu->addAction(text);
-    a->setShortcut(keys);
-    a->setStatusTip(prompt);
-    a->setData(id);
-    connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
-    actions_.emplace_back(id, a);
-    return a;
+void CMainFrame::CreateActions() {
+    for (const CommandRow& row : CommandTable()) {
+        const int id = row.id;
+        const QString text = row.text.empty() ? ToQt(row.prompt) : ToQt(row.text);
+        auto* a = new QAction(text, this);
+        a->setData(id);
+        a->setStatusTip(ToQt(row.prompt));
+        a->setToolTip(row.text.empty() ? ToQt(row.prompt) : ToQt(MenuTextWithoutKeys(row.text)));
+        a->setIcon(CommandIcon(id, style()));
+        a->setIconVisibleInMenu(false);
+        QList<QKeySequence> keys;
+        for (std::string_view k : row.keys)
+            if (!k.empty())
+                keys.push_back(QKeySequence::fromString(ToQt(k), QKeySequence::PortableText));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(false);
+        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        // Keys work whichever bars are shown.
+        addAction(a);
+        actions_[id] = a;
+    }
+}
+
+QAction* CMainFrame::Action(int id) const {
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
 }
 
 void CMainFrame::BuildMenus() {
-    QMenu* file = menuBar()->addMenu("&File");
-    CommandAction(file, ID_FILE_NEW, "&New\tCtrl+N", QKeySequence("Ctrl+N"), "Create a new document");
-    file->addSeparator();
-    CommandAction(file, ID_APP_EXIT, "E&xit", QKeySequence(), "Quit the application; prompts to save documents");
-    for (auto& [id, a] : actions_) a->setText(a->text().section('\t', 0, 0));
+    for (const MenuRow& m : MenuTable()) {
+        QMenu* menu = menuBar()->addMenu(ToQt(m.title));
+        menu->setObjectName(ToQt(MenuTextWithoutKeys(m.title)));
+        for (const CommandRow& row : CommandTable()) {
+            if (row.menu != m.id) continue;
+            if (row.separatorBefore) menu->addSeparator();
+            menu->addAction(Action(row.id));
+        }
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        if (m.id != MenuId::Window) continue;
+        // The open workbook windows, as the window menu of any MDI program lists them.
+        QAction* listStart = menu->addSeparator();
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, listStart] {
+            const QList<QAction*> all = menu->actions();
+            for (qsizetype i = all.indexOf(listStart) + 1; i < all.size(); ++i) {
+                menu->removeAction(all[i]);
+                all[i]->deleteLater();
+            }
+            const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+            listStart->setVisible(!windows.isEmpty());
+            int n = 0;
+            for (QMdiSubWindow* w : windows) {
+                ++n;
+                QAction* a = menu->addAction(QString("&%1 %2").arg(n).arg(w->windowTitle()));
+                a->setCheckable(true);
+                a->setChecked(w == mdi_->currentSubWindow());
+                connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+            }
+        });
+    }
+}
+
+void CMainFrame::FillToolbar(QToolBar* bar, std::span<const std::int32_t> ids) {
+    for (QAction* a : bar->actions()) {
+        bar->removeAction(a);
+        if (!a->data().isValid()) a->deleteLater(); // separators and blank slots
+    }
+    for (std::int32_t id : ids) {
+        if (id == 0) {
+            bar->addSeparator();
+        } else if (id < 0) {
+            auto* blank = new QWidget(bar);
+            blank->setFixedSize(bar->iconSize() + QSize(6, 6));
+            bar->addWidget(blank);
+        } else {
+            bar->addAction(Action(id));
+        }
+    }
+}
+
+void CMainFrame::BuildBars() {
+    toolbar_ = addToolBar("Toolbar");
+    toolbar_->setObjectName("mainToolbar");
+    toolbar_->setIconSize(QSize(24, 24));
+    FillToolbar(toolbar_, MainToolbarLong());
+    toolbar_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(toolbar_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        QAction* shortForm = menu.addAction("Short toolbar");
+        shortForm->setStatusTip(Action(ID_TOOLBAR_SHORT)->statusTip());
+        QAction* longForm = menu.addAction("Long toolbar");
+        longForm->setStatusTip(Action(ID_TOOLBAR_LONG)->statusTip());
+        shortForm->setCheckable(true);
+        longForm->setCheckable(true);
+        (longForm_ ? longForm : shortForm)->setChecked(true);
+        QAction* chosen = menu.exec(toolbar_->mapToGlobal(at));
+        if (chosen == shortForm)
+            RunCommand(ID_TOOLBAR_SHORT);
+        else if (chosen == longForm)
+            RunCommand(ID_TOOLBAR_LONG);
+    });
+
+    sizingBar_ = addToolBar("Grid & Chart Control");
+    sizingBar_->setObjectName("sizingBar");
+    sizingBar_->setIconSize(QSize(24, 24));
+    FillToolbar(sizingBar_, SizingBarButtons());
+
+    addToolBarBreak();
+    dialogBarHolder_ = addToolBar("Dialog Bar");
+    dialogBarHolder_->setObjectName("dialogBarHolder");
+    dialogBarHolder_->setMovable(false);
+    dialogBarHolder_->setFloatable(false);
+    dialogBar_ = new CDialogBar(dialogBarHolder_);
+    dialogBarHolder_->addWidget(dialogBar_);
+
+    for (QToolBar* bar : {toolbar_, sizingBar_})
+        connect(bar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(dialogBar_, &CDialogBar::switchClicked, this, [this](int id) {
+        RunCommand(id);
+        UpdateCommandStates();
+    });
+    connect(dialogBar_, &CDialogBar::textEdited, this, [this](const QString& text) {
+        if (CGridEntry* view = ActiveView()) view->BoxTextEdited(text);
+    });
+    connect(dialogBar_, &CDialogBar::textEntered, this, [this] {
+        if (CGridEntry* view = ActiveView()) {
+            view->CommitEdit();
+            view->PlaceEditor();
+        }
+    });
+
+    auto actionsOf = [this](std::span<const std::int32_t> ids) {
+        QList<QAction*> list;
+        for (std::int32_t id : ids)
+            list.push_back(Action(id));
+        return list;
+    };
+    smallPalette_ =
+        new CPalette("Palette", actionsOf(SmallPaletteButtons()), kSmallPaletteColumns, this);
+    toolPalette_ =
+        new CPalette("Tools", actionsOf(ToolPaletteButtons()), kToolPaletteColumns, this);
+    smallPalette_->hide();
+    toolPalette_->hide();
+    connect(smallPalette_, &CPalette::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
+}
+
+void CMainFrame::BuildStatusBar() {
+    auto* ready = new QLabel("Ready", this);
+    ready->setObjectName("messagePane");
+    statusBar()->addWidget(ready, 1);
+    auto pane = [this](const char* name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(fontMetrics().horizontalAdvance("OVRW") + 10);
+        statusBar()->addPermanentWidget(label);
+        return label;
+    };
+    ovr_ = pane("OVR");
+    cap_ = pane("CAP");
+    num_ = pane("NUM");
+    UpdateIndicators();
+}
+
+QLabel* CMainFrame::Indicator(const QString& name) const {
+    if (name == "OVR") return ovr_;
+    if (name == "CAP") return cap_;
+    if (name == "NUM") return num_;
+    return nullptr;
+}
+
+void CMainFrame::UpdateIndicators() {
+    // As the status bars of the platform do: a key's name shows while it is on.
+    if (ovr_) ovr_->setText(overwrite_ ? "OVR" : "");
+    if (cap_) cap_->setText(lockKeys_.CapsLock() ? "CAP" : "");
+    if (num_) num_->setText(lockKeys_.NumLock() ? "NUM" : "");
+}
+
+void CMainFrame::ToggleOverwrite() {
+    overwrite_ = !overwrite_;
+    UpdateIndicators();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_CapsLock)
+            lockKeys_.CapsPressed();
+        else if (key == Qt::Key_NumLock)
+            lockKeys_.NumPressed();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock) UpdateIndicators();
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void CMainFrame::SetToolbarForm(bool longForm) {
+    longForm_ = longForm;
+    FillToolbar(toolbar_, longForm ? MainToolbarLong() : MainToolbarShort());
+}
+
+void CMainFrame::PlacePalettes() {
+    palettesPlaced_ = true;
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect area = s->geometry();
+    toolPalette_->move(area.left() + area.width() - 100, area.top() + area.height() / 3);
+    smallPalette_->move(area.left() + area.width() - 150, area.top() + area.height() / 3);
+}
+
+void CMainFrame::ToggleBar(int id) {
+    switch (id) {
+    case ID_VIEW_TOOLBAR:
+        toolbar_->setVisible(toolbar_->isHidden());
+        break;
+    case ID_VIEW_SIZINGBAR:
+        sizingBar_->setVisible(sizingBar_->isHidden());
+        break;
+    case ID_VIEW_PALETTE:
+        if (!palettesPlaced_) PlacePalettes();
+        smallPalette_->setVisible(smallPalette_->isHidden());
+        break;
+    default:
+        return;
+    }
+    UpdateCommandStates();
+}
+
+bool CMainFrame::BarVisible(int id) const {
+    switch (id) {
+    case ID_VIEW_TOOLBAR:
+        return !toolbar_->isHidden();
+    case ID_VIEW_SIZINGBAR:
+        return !sizingBar_->isHidden();
+    case ID_VIEW_PALETTE:
+        return !smallPalette_->isHidden();
+    case ID_VIEW_TOOLPALETTE:
+        return !toolPalette_->isHidden();
+    default:
+        return false;
+    }
+}
+
+CSplitterFrame* CMainFrame::ActiveFrame() const {
+    // The current window stays current while a palette or dialog is active.
+    return mdi_ ? dynamic_cast<CSplitterFrame*>(mdi_->currentSubWindow()) : nullptr;
 }
 
 CGridEntry* CMainFrame::ActiveView() const {
-    auto* sub = dynamic_cast<CSplitterFrame*>(mdi_->activeSubWindow());
-    return sub ? sub->GridEntry() : nullptr;
+    CSplitterFrame* f = ActiveFrame();
+    return f ? f->GridEntry() : nullptr;
+}
+
+bool CMainFrame::CommandEnabled(int id) const {
+    CommandContext ctx{const_cast<CMainFrame&>(*this), ActiveView()};
+    const CommandHandler* h = RouteCommand(id, ctx);
+    return h && (!h->enabled || h->enabled(ctx));
 }
 
 bool CMainFrame::RunCommand(int id) {
-    const CommandHandler* h = FindCommand(id);
-    if (!h || !h->run) return false;
     CommandContext ctx{*this, ActiveView()};
-    if (h->enabled && !h->enabled(ctx)) return false;
+    const CommandHandler* h = RouteCommand(id, ctx);
+    if (!h || (h->enabled && !h->enabled(ctx))) return false;
+    // What was typed into the current cell belongs to the table the command
+    // works on (a Save must not lose it).
+    if (ctx.view) ctx.view->CommitEdit();
     h->run(ctx);
     UpdateCommandStates();
     return true;
 }
 
 void CMainFrame::UpdateCommandStates() {
+    if (!mdi_) return;
     CommandContext ctx{*this, ActiveView()};
     for (auto& [id, a] : actions_) {
-        const CommandHandler* h = FindCommand(id);
-        a->setEnabled(h && h->run && (!h->enabled || h->enabled(ctx)));
+        const CommandHandler* h = RouteCommand(id, ctx);
+        const bool enabled = h && (!h->enabled || h->enabled(ctx));
+        if (a->isEnabled() != enabled) a->setEnabled(enabled);
+        if (const CommandCheck* check = FindCommandCheck(id)) {
+            a->setCheckable(true);
+            a->setChecked((*check)(ctx));
+        }
     }
+    if (!dialogBar_) return;
+    for (int id : kSwitchIds) {
+        const CommandHandler* h = RouteCommand(id, ctx);
+        const CommandCheck* check = FindCommandCheck(id);
+        const bool checked = check && (*check)(ctx);
+        dialogBar_->SetSwitch(id, checked, h && (!h->enabled || h->enabled(ctx)));
+    }
+    dialogBar_->SetSwitch(ID_VIEW_TOOLPALETTE, BarVisible(ID_VIEW_TOOLPALETTE), false);
 }
 
-bool CMainFrame::LoadSettings() { return ReadSettings(startDir_, settings_); }
+void CMainFrame::ShowActiveCell() {
+    if (!dialogBar_) return;
+    CGridEntry* view = ActiveView();
+    dialogBar_->CellText()->setEnabled(view != nullptr);
+    if (!view) {
+        dialogBar_->ShowCell({}, {});
+        return;
+    }
+    Workbook& wb = view->GetWorkbook();
+    dialogBar_->ShowCell(CellToQString(wb.CellReferenceText()), CellToQString(wb.boxText));
+}
+
+bool CMainFrame::LoadSettings() {
+    return ReadSettings(startDir_, settings_);
+}
 
 bool CMainFrame::SaveSettings() {
     std::string error;
     if (WriteSettings(startDir_, settings_, &error)) return true;
-    AppMessages().Inform("Cannot write the settings file " + (startDir_ / kSettingsFileName).string() + ": " + error);
+    AppMessages().Inform("Cannot write the settings file " +
+                         (startDir_ / kSettingsFileName).string() + ": " + error);
     return false;
 }
 
-CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workbook, const Workbook::Reader& reader) {
+CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workbook,
+                                               const Workbook::Reader& reader) {
     const int n = windows_.Opened();
     auto* frame = new CSplitterFrame(std::move(workbook));
     frame->onDestroyed = [this] { windows_.Closed(); };
+    CGridEntry* view = frame->GridEntry();
+    connect(view, &CGridEntry::editorPlaced, this,
+            [this, view](const QString& reference, const QString& text) {
+                if (ActiveView() == view) dialogBar_->ShowCell(reference, text);
+            });
     mdi_->addSubWindow(frame);
     frame->setGeometry(WindowCounter::LeftFor(n), WindowCounter::TopFor(n), WindowCounter::kWidth,
                        WindowCounter::kHeight);
-    frame->GridEntry()->InitialUpdate(reader);
+    view->InitialUpdate(reader);
     frame->show();
-    frame->GridEntry()->PlaceEditor();
     mdi_->setActiveSubWindow(frame);
+    view->PlaceEditor();
+    ShowActiveCell();
     UpdateCommandStates();
     return frame;
 }
@@ -106,20 +424,126 @@ CSplitterFrame* CMainFrame::NewWorkbook() {
     return OpenWorkbookWindow(std::move(wb), nullptr);
 }
 
+QPrinter& CMainFrame::Printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void CMainFrame::PrintActive(bool preview) {
+    CGridEntry* view = ActiveView();
+    if (!view) return;
+    const Workbook& wb = view->GetWorkbook();
+    QPrinter& printer = Printer();
+    printer.setDocName(CellToQString(wb.title));
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, this);
+        dialog.setWindowTitle("Print Preview");
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                [&wb](QPrinter* p) { PrintWorkbook(wb, *p); });
+        dialog.exec();
+        return;
+    }
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, PrintPageCount(wb, printer));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!PrintWorkbook(wb, printer)) AppMessages().Inform("Sorry - Unable to start the printer.");
+}
+
+void CMainFrame::ShowHelp() {
+    const std::filesystem::path help = startDir_ / kHelpFileName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(help, ec)) {
+        AppMessages().Inform("Cannot find the help file " + help.string() + ".");
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string()))))
+        AppMessages().Inform("Cannot start the help viewer for " + help.string() + ".");
+}
+
 void CMainFrame::closeEvent(QCloseEvent* e) {
     for (QMdiSubWindow* w : mdi_->subWindowList())
-        if (auto* f = dynamic_cast<CSplitterFrame*>(w)) f->GridEntry()->GetWorkbook().CommitPendingEdit();
+        if (auto* f = dynamic_cast<CSplitterFrame*>(w))
+            f->GridEntry()->GetWorkbook().CommitPendingEdit();
     SaveSettings();
+    smallPalette_->hide();
+    toolPalette_->hide();
     e->accept();
 }
 
 void RegisterShellCommands() {
-    RegisterCommand(ID_FILE_NEW, {[](CommandContext& c) {
-                                      if (!c.frame.NewWorkbook())
-                                          AppMessages().Inform("Not enough memory/resources to open new file.  Close some and try again.");
-                                  },
-                                  {}});
+    RegisterCommand(
+        ID_FILE_NEW,
+        {[](CommandContext& c) {
+             if (!c.frame.NewWorkbook())
+                 AppMessages().Inform(
+                     "Not enough memory/resources to open new file.  Close some and try again.");
+         },
+         {}});
     RegisterCommand(ID_APP_EXIT, {[](CommandContext& c) { c.frame.close(); }, {}});
+    RegisterCommand(ID_FILE_CLOSE, {[](CommandContext& c) {
+                                        if (CSplitterFrame* f = c.frame.ActiveFrame()) f->close();
+                                    },
+                                    {}});
+    RegisterCommand(ID_FILE_PRINT_SETUP, {[](CommandContext& c) {
+                                              QPageSetupDialog dialog(&c.frame.Printer(), &c.frame);
+                                              dialog.exec();
+                                          },
+                                          {}});
+    RegisterCommand(ID_FILE_PRINT_PREVIEW,
+                    {[](CommandContext& c) { c.frame.PrintActive(true); }, {}});
+    RegisterCommand(ID_FILE_PRINT, {[](CommandContext& c) { c.frame.PrintActive(false); }, {}});
+    RegisterCommand(
+        ID_WINDOW_CASCADE,
+        {[](CommandContext& c) { c.frame.MdiArea()->cascadeSubWindows(); },
+         [](const CommandContext& c) { return !c.frame.MdiArea()->subWindowList().isEmpty(); }});
+    RegisterCommand(ID_WINDOW_TILE, {[](CommandContext& c) { c.frame.MdiArea()->tileSubWindows(); },
+                                     [](const CommandContext& c) {
+                                         return !c.frame.MdiArea()->subWindowList().isEmpty();
+                                     }});
+    RegisterCommand(ID_APP_ABOUT, {[](CommandContext& c) {
+                                       CAboutDlg about(&c.frame);
+                                       about.exec();
+                                   },
+                                   {}});
+    RegisterCommand(ID_HELP, {[](CommandContext& c) { c.frame.ShowHelp(); }, {}});
+    RegisterCommand(ID_NEXT_PANE, {[](CommandContext& c) {
+                                       if (CSplitterFrame* f = c.frame.ActiveFrame())
+                                           f->FocusPane(1);
+                                   },
+                                   {}});
+    RegisterCommand(ID_PREV_PANE, {[](CommandContext& c) {
+                                       if (CSplitterFrame* f = c.frame.ActiveFrame())
+                                           f->FocusPane(-1);
+                                   },
+                                   {}});
+    RegisterCommand(ID_OVERWRITE, {[](CommandContext& c) { c.frame.ToggleOverwrite(); }, {}});
+    RegisterCommandCheck(ID_OVERWRITE, [](const CommandContext& c) { return c.frame.Overwrite(); });
+    for (int id : {int(ID_VIEW_TOOLBAR), int(ID_VIEW_SIZINGBAR), int(ID_VIEW_PALETTE)}) {
+        RegisterCommand(id, {[id](CommandContext& c) { c.frame.ToggleBar(id); }, {}});
+        RegisterCommandCheck(id, [id](const CommandContext& c) { return c.frame.BarVisible(id); });
+    }
+    RegisterCommand(ID_TOOLBAR_SHORT,
+                    {[](CommandContext& c) { c.frame.SetToolbarForm(false); }, {}});
+    RegisterCommand(ID_TOOLBAR_LONG, {[](CommandContext& c) { c.frame.SetToolbarForm(true); }, {}});
+
+    // Sizing of the active workbook's data grid; the editor follows its cell.
+    const std::pair<int, void (*)(Grid&)> sizing[] = {
+        {ID_SIZE_RESTORE_GRID, &RestoreDataGridSize},
+        {ID_SIZE_GRID_WIDER, &IncreaseDataGridWidth},
+        {ID_SIZE_GRID_TALLER, &IncreaseDataGridHeight},
+        {ID_SIZE_UNUSED, nullptr}};
+    for (auto [id, action] : sizing)
+        RegisterCommand(id, {[action](CommandContext& c) {
+                                 if (!c.view) return;
+                                 if (action) action(c.view->GetWorkbook().data);
+                                 c.view->ApplyGridGeometry();
+                                 c.view->PlaceEditor();
+                             },
+                             [](const CommandContext& c) { return c.view != nullptr; }});
+    // The tool palette's buttons do nothing.
+    for (int id = ID_TOOL_FIRST; id <= ID_TOOL_LAST; ++id)
+        RegisterCommand(id, {[](CommandContext&) {}, {}});
 }
 
 } // namespace tavo::app

@@ -1,25 +1,36 @@
 #pragma once
-// The main window: an MDI area holding the workbook windows.
+// The main window: the menus, accelerators, toolbars, palettes, dialog bar
+// and status bar built from the command table, and the MDI area holding the
+// workbook windows.
 
 #include "app/workbook/CSplitterFrame.h"
+#include "shell/CommandTable.h"
+#include "shell/LockKeys.h"
 #include "shell/Settings.h"
 #include "workbook/Workbook.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <filesystem>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QPrinter;
+class QToolBar;
 
 namespace tavo::app {
 
 inline constexpr const char* kMainTitle = "Tavoscope for Windows v1.08a";
+inline constexpr const char* kHelpFileName = "TAVO.html";
 
-// Command ids.
-enum : int {
-    ID_FILE_NEW = 57600,
-    ID_FILE_OPEN = 57601,
-    ID_FILE_CLOSE = 57602,
-    ID_APP_EXIT = 57665,
-};
+using ::tavo::ID_APP_EXIT;
+using ::tavo::ID_FILE_CLOSE;
+using ::tavo::ID_FILE_NEW;
+using ::tavo::ID_FILE_OPEN;
+
+class CDialogBar;
+class CPalette;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -28,6 +39,7 @@ public:
     ~CMainFrame() override;
 
     const std::filesystem::path& StartDir() const { return startDir_; }
+    void SetStartDir(const std::filesystem::path& dir) { startDir_ = dir; }
     Settings& AppSettings() { return settings_; }
     QMdiArea* MdiArea() { return mdi_; }
     WindowCounter& Windows() { return windows_; }
@@ -38,29 +50,79 @@ public:
 
     // Creates a workbook window whose initial update runs the reader; returns
     // nullptr when it could not be created.
-    CSplitterFrame* OpenWorkbookWindow(std::unique_ptr<Workbook> workbook, const Workbook::Reader& reader);
+    CSplitterFrame* OpenWorkbookWindow(std::unique_ptr<Workbook> workbook,
+                                       const Workbook::Reader& reader);
     // File New.
     CSplitterFrame* NewWorkbook();
 
-    // The active workbook's grid view, or nullptr.
+    // The active workbook's window and grid view, or nullptr.
+    CSplitterFrame* ActiveFrame() const;
     CGridEntry* ActiveView() const;
-    // Runs a command by id through its registered handler.
+    // Runs a command through the handler its route reaches; false when it
+    // has none or cannot run now.
     bool RunCommand(int id);
-    // Enables the actions whose commands have handlers and can run.
+    bool CommandEnabled(int id) const;
+    // Enables and checks the actions and switches by their handlers.
     void UpdateCommandStates();
+
+    // The action of a command id (every command of the table has one).
+    QAction* Action(int id) const;
+    QToolBar* MainToolbar() const { return toolbar_; }
+    QToolBar* SizingBar() const { return sizingBar_; }
+    QToolBar* DialogBarHolder() const { return dialogBarHolder_; }
+    CDialogBar* DialogBar() const { return dialogBar_; }
+    CPalette* SmallPalette() const { return smallPalette_; }
+    CPalette* ToolPalette() const { return toolPalette_; }
+    bool ToolbarLongForm() const { return longForm_; }
+    void SetToolbarForm(bool longForm);
+    bool Overwrite() const { return overwrite_; }
+    void ToggleOverwrite();
+    // Shows or hides a bar or palette by its command (59392, 501, 120).
+    void ToggleBar(int id);
+    bool BarVisible(int id) const;
+    // The status-bar indicators.
+    QLabel* Indicator(const QString& name) const;
+    // The printer the Print, Print Preview and Print Setup commands share.
+    QPrinter& Printer();
+
+    // The main-frame commands.
+    void PrintActive(bool preview);
+    void ShowHelp();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void CreateActions();
     void BuildMenus();
-    QAction* CommandAction(QMenu* menu, int id, const QString& text, const QKeySequence& keys, const QString& prompt);
+    void BuildBars();
+    void BuildStatusBar();
+    void PlacePalettes();
+    void FillToolbar(QToolBar* bar, std::span<const std::int32_t> ids);
+    void ShowActiveCell();
+    void UpdateIndicators();
 
     std::filesystem::path startDir_;
     Settings settings_;
     QMdiArea* mdi_;
     WindowCounter windows_;
-    std::vector<std::pair<int, QAction*>> actions_;
+    std::map<int, QAction*> actions_;
+    QToolBar* toolbar_ = nullptr;
+    QToolBar* sizingBar_ = nullptr;
+    QToolBar* dialogBarHolder_ = nullptr;
+    CDialogBar* dialogBar_ = nullptr;
+    CPalette* smallPalette_ = nullptr;
+    CPalette* toolPalette_ = nullptr;
+    QLabel* ovr_ = nullptr;
+    QLabel* cap_ = nullptr;
+    QLabel* num_ = nullptr;
+    bool longForm_ = true;
+    bool overwrite_ = false;
+    bool palettesPlaced_ = false;
+    LockKeys lockKeys_;
+    std::unique_ptr<QPrinter> printer_;
+    QWidget* watchedView_ = nullptr;
 };
 
 } // namespace tavo::app

@@ -9,7 +9,9 @@
 namespace tavo::app {
 
 namespace {
-int TwipsToPixels(int twips, int dpi) { return static_cast<int>(static_cast<qint64>(twips) * dpi / 1440); }
+int TwipsToPixels(int twips, int dpi) {
+    return static_cast<int>(static_cast<qint64>(twips) * dpi / 1440);
+}
 constexpr int kHeaderGridHeight = 102;
 } // namespace
 
@@ -34,7 +36,8 @@ CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
     connect(editor_, &CMyEdit::charTyped, this, [this](char c) { workbook_->EditorCharTyped(c); });
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& t) {
         workbook_->EditorTextChanged(QStringToCell(t));
-        emit editorPlaced(CellToQString(workbook_->CellReferenceText()), CellToQString(workbook_->boxText));
+        emit editorPlaced(CellToQString(workbook_->CellReferenceText()),
+                          CellToQString(workbook_->boxText));
     });
 }
 
@@ -70,9 +73,11 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
     if (fixedAsHeaders) {
         h->setFixedHeight(std::max(TwipsToPixels(grid.RowHeight(0), dpiY), 12) + 2);
         h->setDefaultSectionSize(TwipsToPixels(Grid::kDefaultColWidth, dpiX));
-        for (int c = 1; c < grid.Cols(); ++c) h->resizeSection(c - 1, TwipsToPixels(grid.ColWidth(c), dpiX));
+        for (int c = 1; c < grid.Cols(); ++c)
+            h->resizeSection(c - 1, TwipsToPixels(grid.ColWidth(c), dpiX));
         const QString widest = QString::number(std::max(grid.Rows(), 100)) + "0";
-        v->setFixedWidth(std::max(TwipsToPixels(grid.ColWidth(0), dpiX), fontMetrics().horizontalAdvance(widest) + 8));
+        v->setFixedWidth(std::max(TwipsToPixels(grid.ColWidth(0), dpiX),
+                                  fontMetrics().horizontalAdvance(widest) + 8));
         connect(h, &QHeaderView::sectionClicked, this, [this](int) { OnDataClicked(); });
         connect(v, &QHeaderView::sectionClicked, this, [this](int) { OnDataClicked(); });
         connect(h, &QHeaderView::sectionResized, this, [this](int s, int, int n) {
@@ -81,21 +86,19 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
                 workbook_->data.SetColWidth(s + 1, twips);
             SyncScroll();
         });
-        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { OnDataClicked(); });
-        auto fit = [this, h, v] {
-            const int dpi = logicalDpiX();
-            for (int c = 1; c < workbook_->data.Cols(); ++c)
-                h->resizeSection(c - 1, TwipsToPixels(workbook_->data.ColWidth(c), dpi));
-            const QString w = QString::number(std::max(workbook_->data.Rows(), 100)) + "0";
-            v->setFixedWidth(std::max(TwipsToPixels(workbook_->data.ColWidth(0), dpi), fontMetrics().horizontalAdvance(w) + 8));
-        };
-        connect(model, &QAbstractItemModel::modelReset, this, fit);
-        connect(model, &GridModel::geometryChanged, this, fit);
+        connect(view, &QAbstractItemView::clicked, this,
+                [this](const QModelIndex&) { OnDataClicked(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { ApplyGridGeometry(); });
+        connect(model, &GridModel::geometryChanged, this, &CGridEntry::ScheduleGeometry);
+        h->viewport()->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
     } else {
         h->hide();
         v->hide();
-        for (int c = 0; c < grid.Cols(); ++c) view->setColumnWidth(c, TwipsToPixels(grid.ColWidth(c), dpiX));
-        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { OnHeaderClicked(); });
+        for (int c = 0; c < grid.Cols(); ++c)
+            view->setColumnWidth(c, TwipsToPixels(grid.ColWidth(c), dpiX));
+        connect(view, &QAbstractItemView::clicked, this,
+                [this](const QModelIndex&) { OnHeaderClicked(); });
     }
     connect(view, &GridTableView::mouseActivated, this, &CGridEntry::OnMouseActivated);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CGridEntry::SyncScroll);
@@ -155,32 +158,36 @@ void CGridEntry::SyncViewFromGrid() {
     const bool was = workbook_->updating;
     workbook_->updating = true;
     sel->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
-    QItemSelection block(dataModel_->IndexOf(std::max(g.SelStartRow(), 1), std::max(g.SelStartCol(), 1)),
-                         dataModel_->IndexOf(std::max(g.SelEndRow(), 1), std::max(g.SelEndCol(), 1)));
+    QItemSelection block(
+        dataModel_->IndexOf(std::max(g.SelStartRow(), 1), std::max(g.SelStartCol(), 1)),
+        dataModel_->IndexOf(std::max(g.SelEndRow(), 1), std::max(g.SelEndCol(), 1)));
     sel->select(block, QItemSelectionModel::ClearAndSelect);
     workbook_->updating = was;
 }
 
 void CGridEntry::PlaceEditor() {
     if (!dataModel_) return;
+    if (geometryPending_) ApplyGridGeometry();
     workbook_->PlaceEditor(logicalDpiX(), logicalDpiY());
     const bool inHeader = workbook_->current == &workbook_->header;
     GridTableView* view = inHeader ? headerView_ : dataView_;
     GridModel* model = inHeader ? headerModel_ : dataModel_;
     Grid& g = *workbook_->current;
-    if (!inHeader && g.Row() >= 1 && g.Col() >= 1) view->scrollTo(model->IndexOf(g.Row(), g.Col()));
-    else if (!inHeader && g.Row() >= 1) view->scrollTo(model->IndexOf(g.Row(), 1));
-    QRect r = CellRect(view, model, g.Row(), g.Col());
+    if (!inHeader && g.Row() >= 1 && g.Col() >= 1)
+        view->scrollTo(model->IndexOf(g.Row(), g.Col()));
+    else if (!inHeader && g.Row() >= 1)
+        view->scrollTo(model->IndexOf(g.Row(), 1));
     QSignalBlocker block(editor_);
     editor_->setText(CellToQString(workbook_->editorText));
     // Typing replaces the cell's text, as in any spreadsheet; a click in
     // the editor places the cursor for a change of part of it.
     editor_->selectAll();
-    editor_->setGeometry(r.adjusted(0, 0, 1, 0));
     editor_->show();
+    MoveEditorOverCell();
     editor_->raise();
     editor_->setFocus();
-    emit editorPlaced(CellToQString(workbook_->CellReferenceText()), CellToQString(workbook_->boxText));
+    emit editorPlaced(CellToQString(workbook_->CellReferenceText()),
+                      CellToQString(workbook_->boxText));
 }
 
 void CGridEntry::OnMoveKey(EditorKey key) {
@@ -237,12 +244,95 @@ void CGridEntry::SyncScroll() {
     const int left = dataView_->columnAt(0);
     if (top >= 0) workbook_->data.SetTopRow(top + 1);
     if (left >= 0) workbook_->data.SetLeftCol(left + 1);
-    if (editor_->isVisible() && editor_->x() > -1000) {
-        const bool inHeader = workbook_->current == &workbook_->header;
-        Grid& g = *workbook_->current;
-        QRect r = CellRect(inHeader ? headerView_ : dataView_, inHeader ? headerModel_ : dataModel_, g.Row(), g.Col());
-        editor_->setGeometry(r.adjusted(0, 0, 1, 0));
+    if (editor_->isVisible() && editor_->x() > -1000) MoveEditorOverCell();
+}
+
+QRect CGridEntry::CellArea(GridTableView* view, GridModel* model, int row, int col) const {
+    auto inThis = [this](QWidget* w) {
+        return QRect(w->mapTo(const_cast<CGridEntry*>(this), QPoint(0, 0)), w->size());
+    };
+    const QRect cells = inThis(view->viewport());
+    if (!model->FixedAsHeaders()) return cells;
+    const QRect top = inThis(view->horizontalHeader());
+    const QRect side = inThis(view->verticalHeader());
+    const int x0 = col == 0 ? side.left() : cells.left();
+    const int x1 = col == 0 ? side.right() : cells.right();
+    const int y0 = row == 0 ? top.top() : cells.top();
+    const int y1 = row == 0 ? top.bottom() : cells.bottom();
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+void CGridEntry::MoveEditorOverCell() {
+    const bool inHeader = workbook_->current == &workbook_->header;
+    GridTableView* view = inHeader ? headerView_ : dataView_;
+    GridModel* model = inHeader ? headerModel_ : dataModel_;
+    if (!model) return;
+    Grid& g = *workbook_->current;
+    const QRect cell = CellRect(view, model, g.Row(), g.Col()).adjusted(0, 0, 1, 0);
+    // A cell scrolled away leaves the editor out of sight (it keeps the
+    // focus), rather than over the headers or the next pane.
+    const QRect shown = cell.intersected(CellArea(view, model, g.Row(), g.Col()));
+    if (shown.isEmpty() || !view->isVisible())
+        editor_->setGeometry(QRect(QPoint(-10000, -10000), cell.size()));
+    else
+        editor_->setGeometry(shown);
+}
+
+void CGridEntry::ScheduleGeometry() {
+    if (geometryPending_) return;
+    geometryPending_ = true;
+    // Sizing commands set every row one by one: take them in one go.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (geometryPending_) {
+                ApplyGridGeometry();
+                if (editor_->isVisible() && editor_->x() > -1000) MoveEditorOverCell();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CGridEntry::ApplyGridGeometry() {
+    geometryPending_ = false;
+    if (!dataModel_) return;
+    const Grid& g = workbook_->data;
+    const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    QHeaderView* h = dataView_->horizontalHeader();
+    QHeaderView* v = dataView_->verticalHeader();
+    for (int c = 1; c < g.Cols() && c - 1 < h->count(); ++c) {
+        const int want = std::max(TwipsToPixels(g.ColWidth(c), dpiX), 1);
+        if (h->sectionSize(c - 1) != want) h->resizeSection(c - 1, want);
     }
+    if (g.Rows() > 1) {
+        const int base = std::max(TwipsToPixels(g.RowHeight(1), dpiY), 1);
+        if (v->defaultSectionSize() != base) v->setDefaultSectionSize(base);
+        for (int r = 1; r < g.Rows() && r - 1 < v->count(); ++r) {
+            const int want = std::max(TwipsToPixels(g.RowHeight(r), dpiY), 1);
+            if (v->sectionSize(r - 1) != want) v->resizeSection(r - 1, want);
+        }
+    }
+    h->setFixedHeight(std::max(TwipsToPixels(g.RowHeight(0), dpiY), 12) + 2);
+    const QString widest = QString::number(std::max(g.Rows(), 100)) + "0";
+    v->setFixedWidth(
+        std::max(TwipsToPixels(g.ColWidth(0), dpiX), fontMetrics().horizontalAdvance(widest) + 8));
+}
+
+bool CGridEntry::eventFilter(QObject* watched, QEvent* e) {
+    // A press on a column label or row number activates the view as a press
+    // on a cell does.
+    if (e->type() == QEvent::MouseButtonPress) OnMouseActivated();
+    return QWidget::eventFilter(watched, e);
+}
+
+void CGridEntry::BoxTextEdited(const QString& text) {
+    workbook_->BoxTextChanged(QStringToCell(text));
+    QSignalBlocker block(editor_);
+    editor_->setText(CellToQString(workbook_->editorText));
+}
+
+void CGridEntry::CommitEdit() {
+    workbook_->CommitPendingEdit();
 }
 
 void CGridEntry::resizeEvent(QResizeEvent* e) {

@@ -19,6 +19,7 @@ public:
     using QTableView::QTableView;
 signals:
     void mouseActivated();
+
 protected:
     void mousePressEvent(QMouseEvent* e) override;
 };
@@ -40,6 +41,14 @@ public:
     void PlaceEditor();
     // Shows the workbook's grid state (current cell) in the views.
     void SyncViewFromGrid();
+    // The dialog bar's text box was edited: the edit becomes pending and
+    // the editor shows the text.
+    void BoxTextEdited(const QString& text);
+    // Writes a pending edit into its cell.
+    void CommitEdit();
+    // Takes the grids' column widths and row heights into the views (done
+    // by itself shortly after they change; call it to have it at once).
+    void ApplyGridGeometry();
 
 signals:
     // The editor's cell, its text, or the text box text changed.
@@ -47,6 +56,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void OnMoveKey(EditorKey key);
@@ -56,6 +66,11 @@ private:
     void SyncScroll();
     void ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHeaders);
     QRect CellRect(GridTableView* view, GridModel* model, int row, int col) const;
+    // The part of the view where the cell may show: the data cells under
+    // the headers, a label under its header, and so on.
+    QRect CellArea(GridTableView* view, GridModel* model, int row, int col) const;
+    void MoveEditorOverCell();
+    void ScheduleGeometry();
 
     std::unique_ptr<Workbook> workbook_;
     GridTableView* headerView_ = nullptr;
@@ -63,6 +78,7 @@ private:
     GridModel* headerModel_ = nullptr;
     GridModel* dataModel_ = nullptr;
     CMyEdit* editor_ = nullptr;
+    bool geometryPending_ = false;
 };
 
 } // namespace tavo::app

@@ -1,7 +1,10 @@
 #include "app/workbook/CMyEdit.h"
 
+#include "shell/CommandTable.h"
+
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace tavo::app {
 
@@ -13,6 +16,18 @@ CMyEdit::CMyEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 bool CMyEdit::event(QEvent* e) {
+    // The program's accelerators (copy and paste of cells, the row commands)
+    // win over the editor's own use of the same keys while their commands
+    // are enabled; Delete stays with the editor.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString keys = QKeySequence(k->keyCombination()).toString(QKeySequence::PortableText);
+        const std::int32_t id = CommandOfKeys(keys.toStdString());
+        if (id != 0 && id != ID_CHART_DELETE_PLOT) {
+            e->ignore();
+            return true;
+        }
+    }
     // Tab and Shift+Tab move the editor; they must not move the focus.
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -29,12 +44,21 @@ void CMyEdit::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Tab:
         emit moveKey((e->modifiers() & Qt::ShiftModifier) ? EditorKey::ShiftTab : EditorKey::Tab);
         return;
-    case Qt::Key_Backtab: emit moveKey(EditorKey::ShiftTab); return;
+    case Qt::Key_Backtab:
+        emit moveKey(EditorKey::ShiftTab);
+        return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: emit moveKey(EditorKey::Enter); return;
-    case Qt::Key_Up: emit moveKey(EditorKey::Up); return;
-    case Qt::Key_Down: emit moveKey(EditorKey::Down); return;
-    default: break;
+    case Qt::Key_Enter:
+        emit moveKey(EditorKey::Enter);
+        return;
+    case Qt::Key_Up:
+        emit moveKey(EditorKey::Up);
+        return;
+    case Qt::Key_Down:
+        emit moveKey(EditorKey::Down);
+        return;
+    default:
+        break;
     }
     const QString t = e->text();
     if (t.size() == 1 && t[0].unicode() < 0x80) emit charTyped(static_cast<char>(t[0].unicode()));

@@ -1,5 +1,6 @@
 #include "app/workbook/CSplitterFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 namespace tavo::app {
@@ -20,6 +21,25 @@ CSplitterFrame::CSplitterFrame(std::unique_ptr<Workbook> workbook, QWidget* pare
 
 CSplitterFrame::~CSplitterFrame() {
     if (onDestroyed) onDestroyed();
+}
+
+bool CSplitterFrame::FocusPane(int step) {
+    const int n = splitter_->count();
+    if (n < 2) return false;
+    int current = 0;
+    QWidget* focus = QApplication::focusWidget();
+    for (int i = 0; i < n; ++i)
+        if (focus && splitter_->widget(i)->isAncestorOf(focus)) current = i;
+    for (int k = 1; k < n; ++k) {
+        QWidget* pane = splitter_->widget(((current + k * step) % n + n) % n);
+        if (!pane->isVisible()) continue;
+        if (pane == gridEntry_)
+            gridEntry_->PlaceEditor();
+        else
+            pane->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void CSplitterFrame::closeEvent(QCloseEvent* e) {

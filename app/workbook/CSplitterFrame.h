@@ -18,6 +18,9 @@ public:
 
     CGridEntry* GridEntry() { return gridEntry_; }
     QSplitter* Splitter() { return splitter_; }
+    // Moves the focus to the next (+1) or previous (-1) pane; false when
+    // there is no other pane.
+    bool FocusPane(int step);
     // Called once when the window is destroyed (the window count falls).
     std::function<void()> onDestroyed;
 

@@ -1,0 +1,77 @@
+#include "app/shell/CDialogBar.h"
+
+#include "shell/CommandTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace tavo::app {
+
+CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
+    setObjectName("dialogBar");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(6);
+
+    reference_ = new QLineEdit(this);
+    reference_->setObjectName("cellReference");
+    reference_->setReadOnly(true);
+    reference_->setFocusPolicy(Qt::NoFocus);
+    reference_->setFixedWidth(fontMetrics().horizontalAdvance("MMMM99999") + 12);
+    reference_->setAlignment(Qt::AlignCenter);
+    row->addWidget(reference_);
+
+    text_ = new QLineEdit(this);
+    text_->setObjectName("cellText");
+    text_->setMinimumWidth(220);
+    row->addWidget(text_, 1);
+    connect(text_, &QLineEdit::textEdited, this, &CDialogBar::textEdited);
+    connect(text_, &QLineEdit::returnPressed, this, &CDialogBar::textEntered);
+
+    const std::pair<int, const char*> boxes[] = {{ID_VIEW_TOOLBAR, "Tool"},
+                                                 {ID_VIEW_SIZINGBAR, "Grid && Chart Control"},
+                                                 {ID_VIEW_PALETTE, "Palette"},
+                                                 {ID_VIEW_TOOLPALETTE, "Palette"},
+                                                 {ID_VIEW_CLIPPER, "Clipper"}};
+    for (auto [id, label] : boxes) {
+        auto* box = new QCheckBox(label, this);
+        box->setObjectName(QString("switch%1").arg(id));
+        box->setFocusPolicy(Qt::NoFocus);
+        connect(box, &QCheckBox::clicked, this, [this, id = id] { emit switchClicked(id); });
+        row->addWidget(box);
+        switches_.emplace_back(id, box);
+    }
+    Switch(ID_VIEW_TOOLPALETTE)->setEnabled(false);
+
+    tools_ = new QComboBox(this);
+    tools_->setObjectName("tools");
+    tools_->addItems({"Eraser", "Pen", "Select", "Brush", "Spray", "Paint", "Line", "EyeDrop",
+                      "Magnify", "Rect", "Round", "Oval"});
+    tools_->setEnabled(false);
+    row->addWidget(tools_);
+}
+
+QCheckBox* CDialogBar::Switch(int id) {
+    for (auto& [sid, box] : switches_)
+        if (sid == id) return box;
+    return nullptr;
+}
+
+void CDialogBar::ShowCell(const QString& reference, const QString& text) {
+    QSignalBlocker a(reference_), b(text_);
+    reference_->setText(reference);
+    if (text_->text() != text) text_->setText(text);
+}
+
+void CDialogBar::SetSwitch(int id, bool checked, bool enabled) {
+    QCheckBox* box = Switch(id);
+    if (!box) return;
+    QSignalBlocker block(box);
+    box->setChecked(checked);
+    if (id != ID_VIEW_TOOLPALETTE) box->setEnabled(enabled);
+}
+
+} // namespace tavo::app

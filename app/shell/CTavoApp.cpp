@@ -1,0 +1,72 @@
+#include "app/shell/CTavoApp.h"
+
+#include "app/shell/CAboutDlg.h"
+#include "app/workbook/CGridEntry.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPalette>
+#include <QStyle>
+
+namespace tavo::app {
+
+void SetDialogBackground() {
+    QPalette pal = QApplication::palette("QDialog");
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    QApplication::setPalette(pal, "QDialog");
+}
+
+CTavoApp::CTavoApp(std::filesystem::path startDir) : startDir_(std::move(startDir)) {
+    showAbout = [](QWidget* parent) {
+        CAboutDlg about(parent);
+        about.exec();
+        return true;
+    };
+}
+
+CTavoApp::~CTavoApp() = default;
+
+bool CTavoApp::InitInstance(Messages& messages) {
+    SetDialogBackground();
+    return RunStartup(*this, messages);
+}
+
+bool CTavoApp::LoadGridProvider() {
+    // The grid widget: a table view over a cell store must come up.
+    Grid grid;
+    grid.SetRows(2);
+    grid.SetCols(2);
+    GridModel model(grid, true);
+    GridTableView view;
+    view.setModel(&model);
+    return view.model() == &model && model.rowCount() == 1 && model.columnCount() == 1;
+}
+
+bool CTavoApp::LoadPanelProvider() {
+    // Panels, check boxes and frames come from the platform plugin and a style.
+    return qApp && !QApplication::platformName().isEmpty() && QApplication::style() != nullptr;
+}
+
+bool CTavoApp::CreateMainFrame() {
+    frame_ = std::make_unique<CMainFrame>(startDir_);
+    frame_->showMaximized();
+    return true;
+}
+
+void CTavoApp::RecordStartDirectory() {
+    frame_->SetStartDir(startDir_);
+}
+
+bool CTavoApp::ShowAboutBox() {
+    return showAbout && showAbout(frame_.get());
+}
+
+bool CTavoApp::ReadSettings() {
+    return frame_->LoadSettings();
+}
+
+void CTavoApp::ToggleSmallPalette() {
+    frame_->RunCommand(ID_VIEW_PALETTE);
+}
+
+} // namespace tavo::app
