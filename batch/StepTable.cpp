@@ -1,5 +1,6 @@
 #include "batch/Batch.h"
 #include "batch/FormatSteps.h"
+#include "batch/IndicatorSteps.h"
 
 namespace tavo::batch {
 namespace {
@@ -10,7 +11,7 @@ constexpr StepRow kSteps[] = {
     {"new", "", StepNew},
     {"open", "security= all last=", StepOpen},
     {"list", "", nullptr},
-    {"indicator", "lib= entry= in= param= label=", nullptr},
+    {"indicator", "lib= entry= in= param= label=", StepIndicator},
     {"operation", "in= value= label=", nullptr},
     {"edit", "rows= cols= fill=", nullptr},
     {"save", "", StepSave},

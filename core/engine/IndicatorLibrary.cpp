@@ -210,9 +210,12 @@ LibraryResult IndicatorLibrary::LoadEntry(const std::filesystem::path& path, std
                                           LibraryEntry& entry) {
     PieceReader reader(path);
     if (!reader.IsOpen()) return LibraryResult::FileMissing;
+    // Entries past the catalogue's limit are never listed, so never loaded.
+    if (k < 0 || k >= static_cast<std::int32_t>(kCatalogueMaxEntries))
+        return LibraryResult::NoSuchEntry;
     std::string piece;
     std::int32_t number = 0;
-    while (k >= 0 && reader.Next(piece)) {
+    while (reader.Next(piece)) {
         const LineKind kind = KindOf(piece);
         if (kind == LineKind::Comment) continue;
         if (kind == LineKind::EndMarker) break;

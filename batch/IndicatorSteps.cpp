@@ -1,0 +1,139 @@
+#include "batch/IndicatorSteps.h"
+
+#include "engine/IndicatorDialogs.h"
+#include "engine/RunIndicator.h"
+
+#include <charconv>
+#include <optional>
+
+namespace tavo::batch {
+namespace {
+
+std::optional<long> ParseInteger(std::string_view text) {
+    long v = 0;
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || text.empty()) return std::nullopt;
+    return v;
+}
+
+struct Assignment {
+    int index;
+    std::string value;
+};
+
+// "K=VALUE" with K in 1 .. limit.
+std::optional<Assignment> ParseAssignment(const std::string& text, int limit) {
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    const auto k = ParseInteger(std::string_view(text).substr(0, eq));
+    if (!k || *k < 1 || *k > limit) return std::nullopt;
+    return Assignment{static_cast<int>(*k), text.substr(eq + 1)};
+}
+
+// The entry number of the first entry with the keyword, or -1.
+std::int32_t FindKeyword(const std::filesystem::path& path, std::int32_t entries,
+                         const std::string& keyword) {
+    for (std::int32_t k = 0; k < entries; ++k) {
+        LibraryEntry e;
+        if (IndicatorLibrary::LoadEntry(path, k, e) == LibraryResult::Ok && e.keyword == keyword)
+            return k;
+    }
+    return -1;
+}
+
+} // namespace
+
+int StepIndicator(BatchContext& ctx, const StepArgs& args) {
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+    if (args.positional.size() != 1) return UsageError(ctx, "indicator takes one KEYWORD");
+    const std::string& keyword = args.positional[0];
+
+    const char* fileName = kTavoLibraryName;
+    if (const std::string* lib = args.Value("lib")) {
+        if (*lib == "user") {
+            fileName = kUserLibraryName;
+        } else if (*lib != "tavo") {
+            return UsageError(ctx, "bad value for --lib: " + *lib);
+        }
+    }
+    std::optional<long> entryNumber;
+    if (const std::string* k = args.Value("entry")) {
+        entryNumber = ParseInteger(*k);
+        if (!entryNumber || *entryNumber < 0)
+            return UsageError(ctx, "bad value for --entry: " + *k);
+    } else if (keyword == "-") {
+        return UsageError(ctx, "indicator - needs --entry K");
+    }
+
+    // The Indicators dialog.
+    const std::filesystem::path path = IndicatorLibrary::PathIn(ctx.startDir, fileName);
+    IndicatorsDialogLogic library(path, ctx.messages);
+    if (!library.Create()) return kExitFailure;
+    const auto entries = static_cast<std::int32_t>(library.Catalogue().size());
+    std::int32_t chosen = -1;
+    if (entryNumber) {
+        if (*entryNumber >= entries)
+            return UsageError(ctx, "no entry " + std::to_string(*entryNumber) + " in " + fileName);
+        chosen = static_cast<std::int32_t>(*entryNumber);
+    } else {
+        chosen = FindKeyword(path, entries, keyword);
+        if (chosen < 0)
+            return UsageError(ctx, "no entry with keyword " + keyword + " in " + fileName);
+    }
+    library.SelectionChanged(chosen);
+    LibraryEntry entry;
+    if (!library.Ok(entry)) return kExitFailure;
+
+    // The Indicator Input dialog.
+    InputBinding& binding = ProgramInputBinding();
+    BeginIndicatorInput(*wb, entry, binding);
+    IndicatorInputDialogLogic input(*wb, entry, ctx.messages, binding);
+    input.Initialise();
+    for (const std::string& v : args.Values("in")) {
+        const auto a = ParseAssignment(v, kInputSlots);
+        const auto column = a ? ParseInteger(a->value) : std::nullopt;
+        if (!a || !column || *column < 0 || *column > 32767)
+            return UsageError(ctx, "bad value for --in: " + v);
+        if (!input.RadioEnabled(a->index))
+            return UsageError(ctx, "--in " + v + ": " + entry.keyword + " has " +
+                                       std::to_string(input.InputCount()) + " inputs");
+        // As a click on a cell of that column after choosing input K.
+        input.SelectSlot(a->index);
+        const auto col = static_cast<std::int32_t>(*column);
+        input.PickColumn(col, std::string(wb->data.Cell(0, col)), wb->rowCount - 1);
+    }
+    for (const std::string& v : args.Values("param")) {
+        const auto a = ParseAssignment(v, IndicatorInputDialogLogic::kParameterRows);
+        if (!a) return UsageError(ctx, "bad value for --param: " + v);
+        if (a->index > input.ParameterCount())
+            return UsageError(ctx, "--param " + v + ": " + entry.keyword + " has " +
+                                       std::to_string(input.ParameterCount()) + " parameters");
+        input.ParameterText(a->index) = a->value;
+    }
+    std::vector<Assignment> labels;
+    for (const std::string& v : args.Values("label")) {
+        const auto a = ParseAssignment(v, kOutputSlots);
+        if (!a) return UsageError(ctx, "bad value for --label: " + v);
+        if (a->index > static_cast<int>(std::min<std::size_t>(entry.outputLabels.size(), 3)))
+            return UsageError(ctx, "--label " + v + ": " + entry.keyword + " has " +
+                                       std::to_string(entry.outputLabels.size()) + " outputs");
+        labels.push_back(*a);
+    }
+    if (!input.Ok()) {
+        ctx.err << input.Hint() << '\n';
+        return kExitFailure;
+    }
+
+    // The run, and the Indicator Output dialog's OK.
+    const bool written =
+        RunIndicator(*wb, entry, binding, ctx.messages, [&](IndicatorOutputDialogLogic& output) {
+            for (const Assignment& a : labels)
+                output.LabelText(a.index) = a.value;
+            output.Ok(binding);
+        });
+    return written ? kExitOk : kExitFailure;
+}
+
+} // namespace tavo::batch
