@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 
 namespace tavo::app {
@@ -49,6 +50,8 @@ bool CTavoApp::LoadPanelProvider() {
 
 bool CTavoApp::CreateMainFrame() {
     frame_ = std::make_unique<CMainFrame>(startDir_);
+    // Without a window manager to maximise it, the window still fills the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
     return true;
 }
