@@ -1,0 +1,192 @@
+// The indicator step of tavo-batch: library entry, binding, the input
+// checks, the run and the output labels, as the dialogs do them.
+
+#include "batch/Batch.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+
+using namespace tavo::batch;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+const std::string kLibDir = std::string(TAVO_FIXTURES_DIR) + "/lib/batch";
+
+Result RunIn(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    args.insert(args.begin(), {"--start-dir", kLibDir});
+    int code = RunBatch(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// An ASCII table of 40 rows: a date and the values 1 .. 40.
+class PriceFile {
+public:
+    PriceFile() {
+        std::random_device rd;
+        path_ =
+            std::filesystem::temp_directory_path() / ("tavo-ind-" + std::to_string(rd()) + ".txt");
+        std::ofstream out(path_);
+        for (int i = 1; i <= 40; ++i)
+            out << 950100 + i << ' ' << i << '\n';
+    }
+    ~PriceFile() { std::filesystem::remove(path_); }
+    std::string Path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<std::vector<std::string>> DumpCells(const std::string& dump) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            cells.push_back(line.substr(start, tab - start));
+        cells.push_back(line.substr(start));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST(BatchIndicator, RunsAnEntryAndWritesAfterTheLastUsedColumn) {
+    PriceFile file;
+    Result r = RunIn({"open", "ascii", file.Path(), "indicator", "sma", "--in", "1=2", "--label",
+                      "1=abcdefghijklmnopqrstuvwxyz", "dump"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto rows = DumpCells(r.out);
+    ASSERT_GT(rows.size(), 40u);
+    ASSERT_EQ(rows[0].size(), 3u);
+    // The label as the Output dialog stores it: 19 characters.
+    EXPECT_EQ(rows[0][2], "abcdefghijklmnopqrs");
+    EXPECT_EQ(rows[1][2], "empty");
+    EXPECT_EQ(rows[2][2], "empty");
+    EXPECT_EQ(rows[3][2], "2.0000  ");
+    EXPECT_EQ(rows[40][2], "39.0000 ");
+}
+
+TEST(BatchIndicator, ParameterAndEntryOptions) {
+    PriceFile file;
+    // The second sma entry, period given on the command line.
+    Result r = RunIn({"open", "ascii", file.Path(), "indicator", "-", "--entry", "1", "--in", "1=2",
+                      "--param", "1=2", "dump"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto rows = DumpCells(r.out);
+    EXPECT_EQ(rows[0][2], "second");
+    EXPECT_EQ(rows[1][2], "empty");
+    EXPECT_EQ(rows[2][2], "1.5000  ");
+
+    // The user library; its input label binds nothing by itself.
+    r = RunIn(
+        {"open", "ascii", file.Path(), "indicator", "sma", "--lib", "user", "--in", "1=2", "dump"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    rows = DumpCells(r.out);
+    EXPECT_EQ(rows[0][2], "mysma");
+    EXPECT_EQ(rows[2][2], "1.5000  ");
+}
+
+TEST(BatchIndicator, DefaultIsReadBackFromItsBox) {
+    // 29 data rows allow at most 24; the default 24.00001 shows as 24.0000.
+    Result r = RunIn({"new", "indicator", "-", "--entry", "3", "--in", "1=1", "info"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("lastUsedColumn=1\n"), std::string::npos);
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BatchIndicatorFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(BatchIndicatorFailure, ExitsWithItsMessage) {
+    std::vector<std::string> args = {"new", "indicator"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    args.push_back("info");
+    Result r = RunIn(args);
+    EXPECT_EQ(r.code, GetParam().code);
+    EXPECT_EQ(r.err, GetParam().err);
+    EXPECT_EQ(r.out, ""); // later steps do not run
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchIndicatorFailure,
+    ::testing::Values(
+        FailureCase{"UnboundInput",
+                    {"sma", "--lib", "user"},
+                    1,
+                    "Error - Input data 1 undefined. Click on a column cell to select.\n"},
+        FailureCase{"NewWorkbookHasNoCloseColumn",
+                    {"sma"},
+                    1,
+                    "Error - Input data 1 undefined. Click on a column cell to select.\n"},
+        FailureCase{"ColumnBeyondTheGrid",
+                    {"sma", "--in", "1=300"},
+                    1,
+                    "Error - Input data 1 undefined. Click on a column cell to select.\n"},
+        FailureCase{"NegativeParameter",
+                    {"sma", "--in", "1=1", "--param", "1=-2"},
+                    1,
+                    "Error - Negative parameter 1 not accepted.\n"},
+        FailureCase{"TooLong",
+                    {"sma", "--in", "1=1", "--param", "1=25"},
+                    1,
+                    "Error - Not enough data or parameter 1 is too long.\n"},
+        FailureCase{"NotImplemented",
+                    {"volitalityo", "--in", "1=1"},
+                    1,
+                    "Error - Indicator not implemented or an error was encountered.\n"},
+        FailureCase{
+            "BadLib", {"sma", "--lib", "mine"}, 2, "tavo-batch: bad value for --lib: mine\n"},
+        FailureCase{
+            "NoSuchKeyword", {"ema"}, 2, "tavo-batch: no entry with keyword ema in TAVO.LIB\n"},
+        FailureCase{
+            "EntryOutOfRange", {"-", "--entry", "4"}, 2, "tavo-batch: no entry 4 in TAVO.LIB\n"},
+        FailureCase{"DashWithoutEntry", {"-"}, 2, "tavo-batch: indicator - needs --entry K\n"},
+        FailureCase{
+            "BadInputSlot", {"sma", "--in", "6=1"}, 2, "tavo-batch: bad value for --in: 6=1\n"},
+        FailureCase{"InputNotOfTheEntry",
+                    {"sma", "--in", "2=1"},
+                    2,
+                    "tavo-batch: --in 2=1: sma has 1 inputs\n"},
+        FailureCase{
+            "BadColumn", {"sma", "--in", "1=x"}, 2, "tavo-batch: bad value for --in: 1=x\n"},
+        FailureCase{"ParameterNotOfTheEntry",
+                    {"sma", "--param", "2=1"},
+                    2,
+                    "tavo-batch: --param 2=1: sma has 1 parameters\n"},
+        FailureCase{"LabelNotOfTheEntry",
+                    {"sma", "--label", "2=x"},
+                    2,
+                    "tavo-batch: --label 2=x: sma has 1 outputs\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatchIndicator, MissingLibraryReportsBothFiles) {
+    std::ostringstream out, err;
+    int code = RunBatch({"--start-dir",
+                         std::filesystem::temp_directory_path().string() + "/tavo-no-such-dir",
+                         "new", "indicator", "sma"},
+                        out, err);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err.str(), "Error - The library file TaVO.LIB or USER.LIB cannot be found.  Place "
+                         "it on the TaVO directory.\n");
+}
+
+} // namespace
