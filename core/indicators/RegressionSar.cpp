@@ -182,7 +182,8 @@ void Sar(IndicatorRun& run) {
             }
         }
         if (factor > maxFactor) factor = maxFactor;
-        out[k] = level;
+        // Factors far above 1 can run the level past the float range.
+        out[k] = std::isfinite(level) ? level : EMPTY_VALUE;
         previousHigh = high[k];
         previousLow = low[k];
     }
