@@ -4,6 +4,7 @@ namespace tavo::app {
 
 void RegisterShellCommands();
 void RegisterFormatCommands();
+void RegisterEngineCommands();
 
 void RegisterAllCommands() {
     static bool done = false;
@@ -11,6 +12,7 @@ void RegisterAllCommands() {
     done = true;
     RegisterShellCommands();
     RegisterFormatCommands();
+    RegisterEngineCommands();
 }
 
 } // namespace tavo::app

@@ -1,0 +1,59 @@
+#include "app/engine/CIndicatorsDialog.h"
+
+#include "app/workbook/GridModel.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavo::app {
+
+CIndicatorsDialog::CIndicatorsDialog(const std::filesystem::path& libraryPath, Messages& messages,
+                                     QWidget* parent)
+    : QDialog(parent), logic_(libraryPath, messages) {
+    setWindowTitle(kIndicatorsCaption);
+    loaded_ = logic_.Create();
+
+    list_ = new QListWidget(this);
+    list_->setObjectName("1024");
+    // A fixed-pitch font keeps the 18-character column of the keywords, so
+    // the TAB of every line reaches the same tab stop.
+    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const std::string& line : logic_.Catalogue())
+        list_->addItem(CellToQString(line));
+    list_->setCurrentRow(-1);
+    list_->clearSelection();
+    list_->setMinimumSize(560, 260);
+    connect(list_, &QListWidget::currentRowChanged, this,
+            [this](int row) { logic_.SelectionChanged(row); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+
+    auto* prompt = new QLabel(kIndicatorsPrompt, this);
+    prompt->setObjectName("1077");
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    connect(buttons, &QDialogButtonBox::accepted, this, &CIndicatorsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CIndicatorsDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_);
+    layout->addWidget(prompt);
+    layout->addWidget(buttons);
+}
+
+void CIndicatorsDialog::accept() {
+    // A file that has gone, or an entry that cannot be used, ends the
+    // dialog as if it was cancelled.
+    if (logic_.Ok(entry_)) {
+        QDialog::accept();
+    } else {
+        QDialog::reject();
+    }
+}
+
+} // namespace tavo::app
