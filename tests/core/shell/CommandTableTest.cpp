@@ -1,4 +1,5 @@
 #include "shell/CommandTable.h"
+
 #include "shell/GridSizing.h"
 
 #include <gtest/gtest.h>
@@ -101,10 +102,11 @@ TEST(CommandTable, MenusHoldExactlyTheirItemsInOrder) {
 
 TEST(CommandTable, KeysWithoutMenuItems) {
     const std::pair<const char*, std::int32_t> keys[] = {
-        {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643}, {"F6", 57680},     {"Shift+F6", 57681},
+        {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643}, {"F6", 57680},        {"Shift+F6", 57681},
         {"Ins", 32803},    {"Ctrl+Ins", 57634},      {"Shift+Ins", 57637}, {"Shift+Del", 57635},
-        {"Del", 32826},    {"Ctrl+N", 57600},        {"Ctrl+Q", 0},     {"", 0}};
-    for (auto [k, id] : keys) EXPECT_EQ(CommandOfKeys(k), id) << k;
+        {"Del", 32826},    {"Ctrl+N", 57600},        {"Ctrl+Q", 0},        {"", 0}};
+    for (auto [k, id] : keys)
+        EXPECT_EQ(CommandOfKeys(k), id) << k;
     // No key sequence is given to two commands.
     std::set<std::string_view> seen;
     for (const CommandRow& row : CommandTable())
@@ -214,13 +216,15 @@ TEST(CommandTable, IdsAreUniqueAndEveryCommandHasAPrompt) {
 TEST(CommandTable, BarsAndPalettesNameKnownCommands) {
     const std::vector<std::int32_t> longForm(MainToolbarLong().begin(), MainToolbarLong().end());
     EXPECT_EQ(longForm, (std::vector<std::int32_t>{57601, 57600, 57603, 0, 0, 57664, 0, 0, 57635,
-                                                    57634, 57637, 57668}));
+                                                   57634, 57637, 57668}));
     const std::vector<std::int32_t> shortForm(MainToolbarShort().begin(), MainToolbarShort().end());
     EXPECT_EQ(shortForm, (std::vector<std::int32_t>{-1, -1, 57601, 57600, 57603, 0, 57664}));
     const std::vector<std::int32_t> sizing(SizingBarButtons().begin(), SizingBarButtons().end());
-    EXPECT_EQ(sizing, (std::vector<std::int32_t>{33000, 33001, 33002, 33003, 0, 0, 33004, 33005, 0,
-                                                 0, 33006, 33007, 33008, 0, 0, 33009, 33010, 33011}));
-    const std::vector<std::int32_t> small(SmallPaletteButtons().begin(), SmallPaletteButtons().end());
+    EXPECT_EQ(sizing,
+              (std::vector<std::int32_t>{33000, 33001, 33002, 33003, 0, 0, 33004, 33005, 0, 0,
+                                         33006, 33007, 33008, 0, 0, 33009, 33010, 33011}));
+    const std::vector<std::int32_t> small(SmallPaletteButtons().begin(),
+                                          SmallPaletteButtons().end());
     EXPECT_EQ(small, (std::vector<std::int32_t>{57601, 32773, 121, 57603, 57665}));
     EXPECT_EQ(ToolPaletteButtons().size(), 12u);
     for (auto list : {MainToolbarLong(), MainToolbarShort(), SizingBarButtons(),
@@ -240,7 +244,8 @@ TEST(CommandTable, LevelsOfRouting) {
         {57634, CommandLevel::View},        {32793, CommandLevel::View},
         {120, CommandLevel::MainFrame},     {33000, CommandLevel::MainFrame},
         {32803, CommandLevel::MainFrame},   {57650, CommandLevel::MainFrame}};
-    for (auto [id, level] : levels) EXPECT_EQ(FindCommandRow(id)->level, level) << id;
+    for (auto [id, level] : levels)
+        EXPECT_EQ(FindCommandRow(id)->level, level) << id;
 }
 
 TEST(CommandTable, MenuTextWithoutKeys) {
@@ -259,8 +264,10 @@ TEST(DataGridSizing, RestoreThenEnlarge) {
     RestoreDataGridSize(g);
     EXPECT_EQ(g.ColWidth(0), 460); // the row numbers keep theirs
     EXPECT_EQ(g.RowHeight(0), Grid::kDefaultRowHeight);
-    for (int c = 1; c < 20; ++c) EXPECT_EQ(g.ColWidth(c), 600);
-    for (int r = 1; r < 30; ++r) EXPECT_EQ(g.RowHeight(r), 360);
+    for (int c = 1; c < 20; ++c)
+        EXPECT_EQ(g.ColWidth(c), 600);
+    for (int r = 1; r < 30; ++r)
+        EXPECT_EQ(g.RowHeight(r), 360);
 
     // Widths follow column 1 times 1.2, truncated: 600, 720, 864, 1036.
     g.SetColWidth(5, 50);
