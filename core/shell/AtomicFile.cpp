@@ -22,7 +22,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     fs::path tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = dir / ("." + path.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp");
+        std::string name(1, '.');
+        name.append(path.filename().string());
+        name.push_back('.');
+        name.append(std::to_string(rd() % 1000000));
+        name.append(".tmp");
+        tmp = dir / name;
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return fail("cannot create a temporary file", errno);
     }
