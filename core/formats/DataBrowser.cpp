@@ -1,0 +1,185 @@
+#include "formats/DataBrowser.h"
+
+#include "formats/MbfBytes.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tavo {
+namespace {
+
+const char* MasterName(std::int16_t fileType) {
+    return fileType == 3 ? "QMASTER" : "MASTER";
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    return text;
+}
+
+// The rows edit read as "%ld" from its first 7 characters; text that is
+// no number reads as 0 rather than silently keeping an older count.
+std::int32_t ParseRows(std::string_view text) {
+    text = text.substr(0, 7);
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    std::int32_t value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+    return negative ? -value : value;
+}
+
+} // namespace
+
+std::string ExpandTabs(std::string_view line, int tabStop) {
+    std::string out;
+    for (char c : line) {
+        if (c == '\t') {
+            do out += ' ';
+            while (out.size() % static_cast<std::size_t>(tabStop) != 0);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string FoldBlanks(std::string_view line) {
+    std::string out;
+    bool inRun = false;
+    for (char c : line) {
+        if (c == '\n') break;
+        if (c == ' ' || c == '\t') {
+            if (!inRun) out += ' ';
+            inRun = true;
+        } else {
+            out += c;
+            inRun = false;
+        }
+    }
+    return out;
+}
+
+DataBrowser::DataBrowser(std::int16_t fileType, std::filesystem::path directory,
+                         Settings& settings, bool stepMessages, Messages& messages)
+    : fileType_(fileType), directory_(std::move(directory)), settings_(settings),
+      stepMessages_(stepMessages), messages_(messages), displayCharts_(settings.displayCharts != 0),
+      loadAll_(settings.loadAll != 0) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(settings.rowsToLoad));
+    rowsText_ = buf;
+}
+
+bool DataBrowser::Open() {
+    listing_ = MasterListing{};
+    std::unique_ptr<FileSource> master =
+        FileSource::Open(FindMarketFile(directory_, MasterName(fileType_)));
+    bool ok = false;
+    if (fileType_ == 3)
+        ok = ListQMaster(master.get(), settings_.maxListedFiles, messages_, listing_);
+    else if (fileType_ == 4 || fileType_ == 5)
+        ok = ListMaster(master.get(), settings_.maxListedFiles, stepMessages_, messages_, listing_);
+    else
+        ok = true; // a type without a master file
+    if (!ok) {
+        messages_.Inform(kBrowserDirectoryHint);
+        return false;
+    }
+    if (listing_.count < 0) {
+        messages_.Inform(kBrowserNoCount);
+        return false;
+    }
+    selected_ = 0;
+    ShowInFileBox();
+    return true;
+}
+
+void DataBrowser::Select(std::int32_t index) {
+    if (index < 0 || index >= listing_.count) return;
+    selected_ = static_cast<std::int16_t>(index);
+    ShowInFileBox();
+}
+
+void DataBrowser::DoubleClick(std::int32_t index) {
+    if (index < 0 || index >= listing_.count) return;
+    selected_ = static_cast<std::int16_t>(index);
+}
+
+void DataBrowser::ShowInFileBox() {
+    const std::size_t i = static_cast<std::size_t>(selected_);
+    fileBox_ = i < listing_.lines.size() ? FoldBlanks(listing_.lines[i]) : std::string();
+}
+
+bool DataBrowser::Ok(LoadRequest& request) {
+    std::int32_t rows = settings_.rowsToLoad;
+    if (!loadAll_) {
+        rows = ParseRows(rowsText_);
+        if (rows <= 0) {
+            messages_.Inform(kRowsBelowOne);
+            messages_.Beep();
+            return false;
+        }
+        if (rows < 5) {
+            messages_.Inform(kFewRows);
+            messages_.Beep();
+        }
+    }
+    if (!FillFromMaster(request)) return false;
+    request.type = fileType_;
+    request.directory = directory_;
+    request.loadAll = loadAll_;
+    request.rowsToLoad = rows;
+    settings_.loadAll = loadAll_ ? 1 : 0;
+    settings_.rowsToLoad = rows;
+    settings_.displayCharts = displayCharts_ ? 1 : 0;
+    return true;
+}
+
+bool DataBrowser::FillFromMaster(LoadRequest& request) {
+    std::unique_ptr<FileSource> master =
+        FileSource::Open(FindMarketFile(directory_, MasterName(fileType_)));
+    if (!master) {
+        messages_.Inform(kMasterGoneAtOk);
+        return false;
+    }
+    char buf[32];
+    if (fileType_ == 3) {
+        unsigned char record[kQMasterRecord];
+        if (!master->Seek(std::uint64_t{kQMasterRecord} * static_cast<std::uint64_t>(selected_)) ||
+            master->Read(record, kQMasterRecord) != kQMasterRecord) {
+            messages_.Inform(kQMasterErrors);
+            return false;
+        }
+        const QMasterRecord q = ParseQMasterRecord(record);
+        std::snprintf(buf, sizeof buf, "F%03d.dta", selected_ + 1);
+        request.dataFileName = buf;
+        request.descriptorFileName.clear();
+        request.fieldsPerRecord = 7;
+        request.recordLength = 32;
+        request.priceCode = q.priceCode;
+        request.fileName = Trimmed(q.name);
+        request.title = request.fileName + "(CSI)";
+        return true;
+    }
+    unsigned char record[kMasterRecord];
+    const std::uint64_t offset =
+        std::uint64_t{kMasterRecord} * (static_cast<std::uint64_t>(selected_) + 1);
+    if (!master->Seek(offset) || master->Read(record, kMasterRecord) != kMasterRecord) {
+        messages_.Inform(kMasterErrors);
+        return false;
+    }
+    const MasterRecord m = ParseMasterRecord(record);
+    std::snprintf(buf, sizeof buf, "F%d.dat", m.fileNumber);
+    request.dataFileName = buf;
+    std::snprintf(buf, sizeof buf, "F%d.dop", m.fileNumber);
+    request.descriptorFileName = buf;
+    request.fieldsPerRecord = m.fieldsPerRecord;
+    request.recordLength = m.recordLength;
+    request.priceCode = 0;
+    request.fileName = Trimmed(m.name);
+    request.title = request.fileName + (fileType_ == 4 ? "(MetaStock)" : "(Computrac)");
+    return true;
+}
+
+} // namespace tavo
