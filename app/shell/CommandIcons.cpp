@@ -127,7 +127,16 @@ QIcon CommandIcon(int id, const QStyle* style) {
     case ID_APP_ABOUT:
         return style->standardIcon(QStyle::SP_MessageBoxInformation);
     case ID_HELP:
-        return style->standardIcon(QStyle::SP_DialogHelpButton);
+        return Drawn([](QPainter& p) {
+            p.setBrush(QColor(230, 238, 250));
+            p.setPen(QPen(QColor(30, 90, 170), 1.4));
+            p.drawEllipse(QRectF(3, 3, 18, 18));
+            QFont f = p.font();
+            f.setPixelSize(13);
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(QRectF(3, 3, 18, 18), Qt::AlignCenter, "?");
+        });
     case ID_APP_EXIT:
         return style->standardIcon(QStyle::SP_DialogCloseButton);
     case ID_EDIT_ERASE:
