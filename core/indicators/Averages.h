@@ -4,6 +4,7 @@
 
 #include "support/NumberText.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace tavo {
@@ -30,6 +31,21 @@ inline bool SeedMean(const float* x, std::int32_t from, std::int32_t to, float& 
     if (count == 0) return false;
     mean = sum / static_cast<float>(count);
     return true;
+}
+
+// max(v, 0) and max(-v, 0) by the sign bit: exact, and free of the jumps a
+// compiler makes of a float comparison, which the random signs of price
+// changes defeat.
+inline float PositivePart(float v) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    return std::bit_cast<float>(bits & ((bits >> 31) - 1u));
+}
+inline float NegativePart(float v) { return PositivePart(-v); }
+
+// v when keep holds, else 0, without a jump.
+inline float KeepIf(bool keep, float v) {
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) &
+                                (0u - static_cast<std::uint32_t>(keep)));
 }
 
 } // namespace tavo

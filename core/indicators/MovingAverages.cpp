@@ -50,15 +50,14 @@ void SimpleAverage(const float* x, std::int32_t rows, std::int16_t n, bool keepE
     for (std::int32_t i = n; i < rows; ++i) {
         const float in = x[i];
         const float leaving = x[i - n];
-        if (!Empty(in)) {
-            sum += in;
-            ++count;
-        }
-        if (!Empty(leaving)) {
-            sum -= leaving;
-            --count;
-        }
-        if (keepEmptyRows && Empty(in))
+        // Adding or subtracting +0 leaves the sum as it is (it is never -0),
+        // so the empty tests need no jumps.
+        const bool entering = !Empty(in);
+        const bool leaves = !Empty(leaving);
+        sum += KeepIf(entering, in);
+        sum -= KeepIf(leaves, leaving);
+        count = static_cast<std::int16_t>(count + entering - leaves);
+        if (keepEmptyRows && !entering)
             out[i] = EMPTY_VALUE;
         else
             out[i] = count > 0 ? sum / count : EMPTY_VALUE;

@@ -1,5 +1,6 @@
 #include "indicators/RsiCore.h"
 
+#include "indicators/Averages.h"
 #include "indicators/IndicatorRows.h"
 
 #include <algorithm>
@@ -8,18 +9,37 @@ namespace tavo {
 
 namespace {
 
-// Adds (sign +1) or removes (sign -1) the change of row j to or from the
-// window. The change needs both x[j] and x[j-1]; j >= 1.
-inline void MoveChange(const float* x, std::int32_t j, float& up, float& down, bool add) {
+// The change of row j (j >= 1): x[j] - x[j-1] when both values are
+// non-empty, else 0. Adding or removing a zero leaves U and D exactly as
+// they were, so the window can move every change without branching on its
+// sign (the data decide the sign at random, which branches handle badly).
+inline float ChangeOf(const float* x, std::int32_t j) {
     const float now = x[j];
     const float before = x[j - 1];
-    if (now == EMPTY_VALUE || before == EMPTY_VALUE) return;
-    const float change = now - before;
-    if (change > 0.0f) {
-        up = add ? up + change : up - change;
-    } else if (change < 0.0f) {
-        const float magnitude = -change;
-        down = add ? down + magnitude : down - magnitude;
+    return KeepIf(now != EMPTY_VALUE && before != EMPTY_VALUE, now - before);
+}
+
+inline float UpPart(float change) { return PositivePart(change); }
+inline float DownPart(float change) { return NegativePart(change); }
+
+// The window walk with the formula known to the compiler.
+template <typename Formula>
+void WalkStrength(const float* x, std::int32_t f, std::int32_t first, std::int32_t rows,
+                  std::int16_t n, Formula formula, float* out) {
+    float up = 0.0f, down = 0.0f;
+    for (std::int32_t j = f + 1; j < first; ++j) {
+        const float c = ChangeOf(x, j);
+        up += UpPart(c);
+        down += DownPart(c);
+    }
+    for (std::int32_t i = first; i < rows; ++i) {
+        const float in = ChangeOf(x, i);
+        up += UpPart(in);
+        down += DownPart(in);
+        const float leaving = ChangeOf(x, i - n + 1);
+        up -= UpPart(leaving);
+        down -= DownPart(leaving);
+        out[i] = up + down > 0.0f ? formula(up, down) : EMPTY_VALUE;
     }
 }
 
@@ -41,13 +61,15 @@ std::int32_t StrengthSeries(std::span<const float> in, std::int16_t n, StrengthF
     const std::int32_t first = f + n;
     if (first >= rows) return rows;
 
-    float up = 0.0f, down = 0.0f;
-    for (std::int32_t j = f + 1; j < first; ++j) MoveChange(x, j, up, down, true);
-    for (std::int32_t i = first; i < rows; ++i) {
-        MoveChange(x, i, up, down, true);
-        MoveChange(x, i - n + 1, up, down, false);
-        out[i] = up + down > 0.0f ? formula(up, down) : EMPTY_VALUE;
-    }
+    // The two known formulas get a loop of their own, with the formula inlined.
+    if (formula == RelativeStrengthOf)
+        WalkStrength(x, f, first, rows, n, [](float u, float d) { return RelativeStrengthOf(u, d); },
+                     out.data());
+    else if (formula == MomentumStrengthOf)
+        WalkStrength(x, f, first, rows, n, [](float u, float d) { return MomentumStrengthOf(u, d); },
+                     out.data());
+    else
+        WalkStrength(x, f, first, rows, n, formula, out.data());
     return first;
 }
 
