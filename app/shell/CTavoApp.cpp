@@ -51,7 +51,8 @@ bool CTavoApp::LoadPanelProvider() {
 bool CTavoApp::CreateMainFrame() {
     frame_ = std::make_unique<CMainFrame>(startDir_);
     // Without a window manager to maximise it, the window still fills the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) frame_->setGeometry(screen->availableGeometry());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
     return true;
 }
