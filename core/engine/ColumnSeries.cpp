@@ -11,6 +11,7 @@ namespace tavo {
 namespace {
 // Room for one formatted value and its CR.
 constexpr std::size_t kRoom = kMaxFixedChars + 8;
+constexpr std::int32_t kBlockRows = 4096;
 } // namespace
 
 bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& series) {
@@ -46,42 +47,46 @@ bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::stri
         cols += 5;
     if (cols > std::numeric_limits<std::int16_t>::max()) return false;
 
-    // The whole column text first, so that running out of memory leaves the
-    // workbook as it was.
+    // The text of one block of rows at a time: a buffer that stays in the
+    // cache, taken before anything changes so that running out of memory
+    // leaves the workbook as it was.
     std::string text;
     try {
-        // Most values take 8 to 10 characters and a CR; large ones grow it.
-        text.resize(static_cast<std::size_t>(n) * 12 + kRoom);
-        std::size_t used = 0;
-        for (std::int32_t k = 0; k < n; ++k) {
-            if (text.size() - used < kRoom) text.resize(text.size() * 2);
-            char* p = text.data() + used;
-            const float v = series[static_cast<std::size_t>(k)];
-            if (v == EMPTY_VALUE) {
-                std::memcpy(p, "empty", 5);
-                used += 5;
-            } else {
-                used += static_cast<std::size_t>(FormatFixed(p, v, 4, 8));
-            }
-            text[used++] = '\r';
-        }
-        text.resize(used);
+        text.resize(static_cast<std::size_t>(std::min(n, kBlockRows)) * kRoom);
     } catch (const std::bad_alloc&) {
         return false;
     }
 
-    grid.SetRow(0);
-    if (cols != grid.Cols()) {
-        const std::int32_t first = grid.Cols();
-        grid.SetCols(cols);
-        for (std::int32_t c = first; c < cols; ++c)
-            if (c != column) grid.SetCell(0, c, ColumnLetters(c));
-        workbook.SyncCounts();
-    }
-    grid.SetCell(0, column, label);
-    if (n > 0) {
-        grid.Select(1, column, n, column);
-        grid.SetClip(text);
+    // The cell store can still run out while it grows.
+    try {
+        grid.SetRow(0);
+        if (cols != grid.Cols()) {
+            const std::int32_t first = grid.Cols();
+            grid.SetCols(cols);
+            for (std::int32_t c = first; c < cols; ++c)
+                if (c != column) grid.SetCell(0, c, ColumnLetters(c));
+            workbook.SyncCounts();
+        }
+        grid.SetCell(0, column, label);
+        for (std::int32_t first = 1; first <= n; first += kBlockRows) {
+            const std::int32_t last = std::min(n, first + kBlockRows - 1);
+            char* const begin = text.data();
+            char* p = begin;
+            for (std::int32_t r = first; r <= last; ++r) {
+                const float v = series[static_cast<std::size_t>(r - 1)];
+                if (v == EMPTY_VALUE) {
+                    std::memcpy(p, "empty", 5);
+                    p += 5;
+                } else {
+                    p += FormatFixed(p, v, 4, 8);
+                }
+                *p++ = '\r';
+            }
+            grid.Select(first, column, last, column);
+            grid.SetClip(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     if (column > workbook.lastUsedColumn) workbook.lastUsedColumn = column;
     workbook.cellsChanged = true;
