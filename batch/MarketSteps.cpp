@@ -1,11 +1,77 @@
 #include "batch/MarketSteps.h"
 
-namespace tavo::batch {
+#include "formats/DataBrowser.h"
+#include "formats/FileTypes.h"
+#include "formats/OpenFlow.h"
+#include "formats/ReadDataFile.h"
 
-// Interim until the market-data directories are read.
-int OpenMarketWorkbook(BatchContext& ctx, std::int16_t, const StepArgs&) {
-    return UsageError(ctx, "step not available: open");
+#include <charconv>
+
+namespace tavo::batch {
+namespace {
+
+bool ParseInt(const std::string& text, long& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
 }
-int StepList(BatchContext& ctx, const StepArgs&) { return UsageError(ctx, "step not available: list"); }
+
+// The browser over a directory, with the listing limit of a fresh
+// settings file: a batch run reads no settings.
+struct BatchBrowser {
+    Settings settings;
+    DataBrowser browser;
+    BatchBrowser(BatchContext& ctx, std::int16_t type, const std::string& dir)
+        : settings(Settings::Defaults(ctx.startDir)),
+          browser(type, dir, settings, ctx.stepMessages, ctx.messages) {}
+};
+
+} // namespace
+
+int OpenMarketWorkbook(BatchContext& ctx, std::int16_t fileType, const StepArgs& args) {
+    long security = 0;
+    if (const std::string* v = args.Value("security"); v && (!ParseInt(*v, security) || security < 0))
+        return UsageError(ctx, "bad value for --security: " + *v);
+    const std::string* last = args.Value("last");
+    long rows = 0;
+    if (last && !ParseInt(*last, rows)) return UsageError(ctx, "bad value for --last: " + *last);
+    if (last && args.Has("all")) return UsageError(ctx, "open takes --all or --last, not both");
+
+    BatchBrowser b(ctx, fileType, args.positional[1]);
+    if (!b.browser.Open()) return kExitFailure;
+    if (security >= b.browser.Count())
+        return UsageError(ctx, "no entry " + std::to_string(security) + " in the listing of " +
+                                   args.positional[1]);
+    b.browser.Select(static_cast<std::int32_t>(security));
+    if (b.browser.LoadAll() != !last) b.browser.ClickLoadButton();
+    if (last) b.browser.SetRowsText(*last);
+
+    LoadRequest request;
+    request.stepMessages = ctx.stepMessages;
+    if (!b.browser.Ok(request)) return kExitFailure;
+
+    auto wb = std::make_unique<Workbook>();
+    wb->fileType = fileType;
+    wb->title = request.title;
+    wb->fileName = request.dataFileName;
+    wb->chartsShown = 0; // batch loads never show charts
+    wb->InitialUpdate([&](Workbook& w) { return ReadDataFile(w, request, ctx.messages); });
+    if (!wb->loadResult) {
+        ctx.messages.Inform(kUnableToLoad);
+        return kExitFailure;
+    }
+    ctx.workbook = std::move(wb);
+    return kExitOk;
+}
+
+int StepList(BatchContext& ctx, const StepArgs& args) {
+    if (args.positional.size() != 2) return UsageError(ctx, "list takes TYPE and DIR");
+    const FileTypeInfo* type = FindFileTypeByName(args.positional[0]);
+    if (!type || !type->browsed) return UsageError(ctx, "unknown type for list: " + args.positional[0]);
+    BatchBrowser b(ctx, type->code, args.positional[1]);
+    if (!b.browser.Open()) return kExitFailure;
+    for (const std::string& line : b.browser.Listing().lines) ctx.out << line << '\n';
+    return kExitOk;
+}
 
 } // namespace tavo::batch

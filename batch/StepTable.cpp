@@ -1,5 +1,6 @@
 #include "batch/Batch.h"
 #include "batch/FormatSteps.h"
+#include "batch/MarketSteps.h"
 #include "batch/IndicatorSteps.h"
 
 namespace tavo::batch {
@@ -10,7 +11,7 @@ namespace {
 constexpr StepRow kSteps[] = {
     {"new", "", StepNew},
     {"open", "security= all last=", StepOpen},
-    {"list", "", nullptr},
+    {"list", "", StepList},
     {"indicator", "lib= entry= in= param= label=", StepIndicator},
     {"operation", "in= value= label=", nullptr},
     {"edit", "rows= cols= fill=", nullptr},

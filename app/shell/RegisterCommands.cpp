@@ -4,6 +4,7 @@ namespace tavo::app {
 
 void RegisterShellCommands();
 void RegisterFormatCommands();
+void RegisterMarketCommands();
 void RegisterEngineCommands();
 
 void RegisterAllCommands() {
@@ -12,6 +13,7 @@ void RegisterAllCommands() {
     done = true;
     RegisterShellCommands();
     RegisterFormatCommands();
+    RegisterMarketCommands();
     RegisterEngineCommands();
 }
 
