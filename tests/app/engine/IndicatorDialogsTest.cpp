@@ -1,0 +1,186 @@
+// An indicator run through its three dialogs by clicking: the library list,
+// the input dialog with a column picked on the grid, the output dialog with
+// a renamed label, and the new column in the workbook.
+
+#include "app/engine/CIndicatorInputDialog.h"
+#include "app/engine/CIndicatorsDialog.h"
+#include "app/shell/CMainFrame.h"
+#include "app/workbook/CGridEntry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <fstream>
+
+using namespace tavo;
+using namespace tavo::app;
+
+class IndicatorDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void runsSmaThroughTheDialogs();
+    void commandsNeedAWorkbook();
+    void missingLibraryShowsNoDialog();
+    void failedCheckKeepsTheDialogOpen();
+
+private:
+    CIndicatorInputDialog* OpenInputDialog(int entryRow);
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+namespace {
+
+// Runs f on the next modal dialog once it is shown.
+template <class F> void OnNextModal(F f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* w = nullptr;
+        for (int i = 0; i < 200 && !(w = QApplication::activeModalWidget()); ++i)
+            QTest::qWait(10);
+        QVERIFY(w);
+        f(w);
+    });
+}
+
+void ClickOk(QWidget* dialog) {
+    auto* ok = dialog->findChild<QPushButton*>("1");
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+} // namespace
+
+void IndicatorDialogsTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    std::ofstream lib(dir_->filePath("TAVO.LIB").toStdString(), std::ios::binary);
+    lib << "// test library\n"
+           "volitalityo - not implemented = close, = v, period=3\n"
+           "sma - simple moving average = price, = sma, period=2\n";
+    lib.close();
+    frame_ = std::make_unique<CMainFrame>(dir_->path().toStdString());
+    frame_->resize(1000, 700);
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+}
+
+void IndicatorDialogsTest::cleanup() {
+    frame_.reset();
+    dir_.reset();
+}
+
+CIndicatorInputDialog* IndicatorDialogsTest::OpenInputDialog(int entryRow) {
+    OnNextModal([entryRow](QWidget* w) {
+        auto* dialog = qobject_cast<CIndicatorsDialog*>(w);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QString("Indicators"));
+        QListWidget* list = dialog->List();
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->selectedItems().isEmpty()); // nothing highlighted at first
+        QVERIFY(list->item(1)->text().startsWith("sma" + QString(15, ' ') + "\t-"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(entryRow)).center());
+        ClickOk(dialog);
+    });
+    if (!frame_->RunCommand(ID_INDICATOR_TAVO)) return nullptr;
+    const auto dialogs = frame_->findChildren<CIndicatorInputDialog*>();
+    return dialogs.isEmpty() ? nullptr : dialogs.last();
+}
+
+void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
+    QVERIFY(frame_->RunCommand(ID_FILE_NEW));
+    CGridEntry* view = frame_->ActiveView();
+    QVERIFY(view);
+    Workbook& wb = view->GetWorkbook();
+    for (int r = 1; r <= 29; ++r)
+        wb.data.SetCell(r, 2, std::to_string(r));
+    wb.lastUsedColumn = 2;
+
+    CIndicatorInputDialog* input = OpenInputDialog(1);
+    QVERIFY(input);
+    QVERIFY(input->isVisible());
+    QCOMPARE(input->windowTitle(), QString("Indicator Input"));
+    QCOMPARE(input->findChild<QLineEdit*>("1085")->text(), QString("sma"));
+    QCOMPARE(input->findChild<QLineEdit*>("1028")->text(), QString("?"));
+    QCOMPARE(input->findChild<QLineEdit*>("1036")->text(), QString("2       "));
+    QVERIFY(input->findChild<QRadioButton*>("1091")->isChecked());
+    QVERIFY(!input->findChild<QRadioButton*>("1092")->isEnabled());
+
+    // A click on a cell of column B binds input 1.
+    QAbstractItemModel* model = view->DataView()->model();
+    const QRect cell = view->DataView()->visualRect(model->index(4, 1));
+    QTest::mouseClick(view->DataView()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(input->findChild<QLineEdit*>("1028")->text(), QString("2"));
+    QCOMPARE(input->findChild<QLineEdit*>("1032")->text(), QString("B"));
+
+    QPointer<CIndicatorInputDialog> watch(input);
+    OnNextModal([](QWidget* w) {
+        QCOMPARE(w->windowTitle(), QString("Indicator Output"));
+        QCOMPARE(w->findChild<QLineEdit*>("1050")->text(), QString("3"));
+        auto* label = w->findChild<QLineEdit*>("1051");
+        QCOMPARE(label->text(), QString("sma"));
+        label->selectAll();
+        QTest::keyClicks(label, "avg2");
+        ClickOk(w);
+    });
+    ClickOk(input);
+    QTRY_VERIFY(watch.isNull());
+
+    QCOMPARE(std::string(wb.data.Cell(0, 3)), std::string("avg2"));
+    QCOMPARE(std::string(wb.data.Cell(1, 3)), std::string("empty"));
+    QCOMPARE(std::string(wb.data.Cell(2, 3)), std::string("1.5000  "));
+    QCOMPARE(std::string(wb.data.Cell(29, 3)), std::string("28.5000 "));
+    QCOMPARE(wb.lastUsedColumn, 3);
+    QVERIFY(wb.cellsChanged);
+    QCOMPARE(model->data(model->index(1, 2)).toString(), QString("1.5000  "));
+    QCOMPARE(activeInputSlot, std::int16_t(-1));
+}
+
+void IndicatorDialogsTest::commandsNeedAWorkbook() {
+    QVERIFY(!frame_->CommandEnabled(ID_INDICATOR_TAVO));
+    QVERIFY(!frame_->CommandEnabled(ID_INDICATOR_USER));
+    QVERIFY(frame_->RunCommand(ID_FILE_NEW));
+    QVERIFY(frame_->CommandEnabled(ID_INDICATOR_TAVO));
+    QVERIFY(frame_->CommandEnabled(ID_INDICATOR_USER));
+}
+
+void IndicatorDialogsTest::missingLibraryShowsNoDialog() {
+    QVERIFY(frame_->RunCommand(ID_FILE_NEW));
+    bool sawMessage = false;
+    OnNextModal([&sawMessage](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box);
+        QVERIFY(box->text().startsWith("Error - The library file TaVO.LIB or USER.LIB"));
+        sawMessage = true;
+        box->accept();
+    });
+    frame_->RunCommand(ID_INDICATOR_USER); // there is no USER.LIB
+    QVERIFY(sawMessage);
+    QVERIFY(frame_->findChildren<CIndicatorsDialog*>().isEmpty());
+    QVERIFY(frame_->findChildren<CIndicatorInputDialog*>().isEmpty());
+}
+
+void IndicatorDialogsTest::failedCheckKeepsTheDialogOpen() {
+    QVERIFY(frame_->RunCommand(ID_FILE_NEW));
+    CIndicatorInputDialog* input = OpenInputDialog(1);
+    QVERIFY(input);
+    ClickOk(input); // input 1 is not bound
+    QVERIFY(input->isVisible());
+    QCOMPARE(input->findChild<QLabel*>("1077")->text(),
+             QString("Error - Input data 1 undefined. Click on a column cell to select."));
+    QPointer<CIndicatorInputDialog> watch(input);
+    QTest::mouseClick(input->findChild<QPushButton*>("2"), Qt::LeftButton);
+    QTRY_VERIFY(watch.isNull());
+    QCOMPARE(activeInputSlot, std::int16_t(-1));
+}
+
+QTEST_MAIN(IndicatorDialogsTest)
+#include "IndicatorDialogsTest.moc"
