@@ -11,10 +11,14 @@ namespace tavo {
 
 // The smoothing constant of a period p, 2 / (p + 1), formed in double
 // precision and kept as a 32-bit float. Callers keep p >= 0.
-inline float SmoothingOf(std::int32_t p) { return static_cast<float>(2.0 / (p + 1.0)); }
+inline float SmoothingOf(std::int32_t p) {
+    return static_cast<float>(2.0 / (p + 1.0));
+}
 
 // One exponential update, S = (1 - a) * S + a * v, in 32-bit floats.
-inline float Smooth(float s, float a, float v) { return (1.0f - a) * s + a * v; }
+inline float Smooth(float s, float a, float v) {
+    return (1.0f - a) * s + a * v;
+}
 
 // Mean of the non-empty values of x[from] ... x[to] (inclusive, to >= from
 // or an empty range) as a 32-bit running sum over a count. The count is
@@ -40,7 +44,9 @@ inline float PositivePart(float v) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
     return std::bit_cast<float>(bits & ((bits >> 31) - 1u));
 }
-inline float NegativePart(float v) { return PositivePart(-v); }
+inline float NegativePart(float v) {
+    return PositivePart(-v);
+}
 
 // v when keep holds, else 0, without a jump.
 inline float KeepIf(bool keep, float v) {

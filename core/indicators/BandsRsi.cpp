@@ -10,7 +10,9 @@ namespace tavo {
 
 namespace {
 
-inline bool Empty(float v) { return v == EMPTY_VALUE; }
+inline bool Empty(float v) {
+    return v == EMPTY_VALUE;
+}
 
 enum class Band { All, Upper, Lower, Signal };
 
@@ -60,7 +62,8 @@ void Bands(IndicatorRun& run, Band band) {
         }
     };
     if (n < 0) { // the leaving row would lie after the row
-        for (std::int32_t i = 0; i < rows; ++i) write(i, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE);
+        for (std::int32_t i = 0; i < rows; ++i)
+            write(i, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE);
         run.error = kIndicatorOk;
         return;
     }
@@ -132,15 +135,29 @@ struct FlowWalker {
 
 } // namespace
 
-void BBands(IndicatorRun& run) { Bands(run, Band::All); }
-void BBandT(IndicatorRun& run) { Bands(run, Band::Upper); }
-void BBandB(IndicatorRun& run) { Bands(run, Band::Lower); }
-void BBandX(IndicatorRun& run) { Bands(run, Band::Signal); }
-void Rsi(IndicatorRun& run) { RunStrength(run, RelativeStrengthOf); }
+void BBands(IndicatorRun& run) {
+    Bands(run, Band::All);
+}
+void BBandT(IndicatorRun& run) {
+    Bands(run, Band::Upper);
+}
+void BBandB(IndicatorRun& run) {
+    Bands(run, Band::Lower);
+}
+void BBandX(IndicatorRun& run) {
+    Bands(run, Band::Signal);
+}
+void Rsi(IndicatorRun& run) {
+    RunStrength(run, RelativeStrengthOf);
+}
 
-void RsiC(IndicatorRun& run) { RunStrengthCount(run, RelativeStrengthOf, true); }
+void RsiC(IndicatorRun& run) {
+    RunStrengthCount(run, RelativeStrengthOf, true);
+}
 
-void RsiT(IndicatorRun& run) { RunStrengthTrend(run, RelativeStrengthOf); }
+void RsiT(IndicatorRun& run) {
+    RunStrengthTrend(run, RelativeStrengthOf);
+}
 
 void Mfi(IndicatorRun& run) {
     if (!HasRows(run, {&run.In1, &run.In2, &run.In3, &run.Out1})) return;
@@ -155,14 +172,16 @@ void Mfi(IndicatorRun& run) {
     run.error = kIndicatorOk;
     if (n < 0) return; // the leaving row would lie after the row
     std::int32_t f = 0;
-    while (f < rows && Empty(FlowWalker::Midpoint(run.In1[f], run.In2[f]))) ++f;
+    while (f < rows && Empty(FlowWalker::Midpoint(run.In1[f], run.In2[f])))
+        ++f;
     if (f >= rows) return;
     const float start = FlowWalker::Midpoint(run.In1[f], run.In2[f]);
     FlowWalker lead{run.In1.data(), run.In2.data(), run.In3.data(), start};
     FlowWalker trail = lead;
     float positive = 0.0f, negative = 0.0f;
     const std::int32_t first = std::min(f + std::int32_t{n}, rows - 1);
-    for (std::int32_t j = f + 1; j <= first; ++j) lead.Step(j, positive, negative, true);
+    for (std::int32_t j = f + 1; j <= first; ++j)
+        lead.Step(j, positive, negative, true);
     auto output = [&](std::int32_t i) {
         const float total = positive + negative;
         out[i] = total > 0.0f ? 100.0f * positive / total : EMPTY_VALUE;

@@ -10,7 +10,9 @@ namespace tavo {
 
 namespace {
 
-inline bool Empty(float v) { return v == EMPTY_VALUE; }
+inline bool Empty(float v) {
+    return v == EMPTY_VALUE;
+}
 
 void FillEmpty(float* out, std::int32_t from, std::int32_t to) {
     if (to > from) std::fill(out + from, out + to, EMPTY_VALUE);
@@ -33,9 +35,8 @@ inline float DownMove(float low, float previousLow) {
 // Shape and period test of the algorithms with a period. `inputs` is the
 // number of price series read (2: high and low, 3: with the close).
 bool Start(IndicatorRun& run, int inputs, bool twoOutputs, std::int16_t& n) {
-    const bool shaped =
-        inputs == 3 ? HasRows(run, {&run.In1, &run.In2, &run.In3, &run.Out1})
-                    : HasRows(run, {&run.In1, &run.In2, &run.Out1});
+    const bool shaped = inputs == 3 ? HasRows(run, {&run.In1, &run.In2, &run.In3, &run.Out1})
+                                    : HasRows(run, {&run.In1, &run.In2, &run.Out1});
     if (!shaped || (twoOutputs && !HasRows(run, {&run.Out2}))) return false;
     n = PeriodOf(run.P1);
     if (FailsSizeTest(n, run.rowCount)) {
@@ -88,7 +89,8 @@ void DirectionalIndicators(IndicatorRun& run, DiOutput what) {
     if (rows == 0) return;
     write(0, EMPTY_VALUE, EMPTY_VALUE);
     if (n < 0) { // no warm-up row to start from
-        for (std::int32_t i = 1; i < rows; ++i) write(i, EMPTY_VALUE, EMPTY_VALUE);
+        for (std::int32_t i = 1; i < rows; ++i)
+            write(i, EMPTY_VALUE, EMPTY_VALUE);
         return;
     }
     const float alpha = SmoothingOf(n);
@@ -269,12 +271,14 @@ void RandomWalk(IndicatorRun& run, bool highs) {
     }
     float e[7] = {0, 0, 0, 0, 0, 0, 0};
     std::int32_t f = 0;
-    while (f < rows && (Empty(h[f]) || Empty(l[f]) || Empty(c[f]))) ++f;
+    while (f < rows && (Empty(h[f]) || Empty(l[f]) || Empty(c[f])))
+        ++f;
     const float* lagged = highs ? l : h;
     for (std::int32_t i = f + std::int32_t{n} + 6; i < rows; ++i) {
         if (Empty(h[i]) || Empty(l[i]) || Empty(c[i - 1])) continue;
         bool valid = true;
-        for (int k = 0; k < 7 && valid; ++k) valid = !Empty(lagged[i - (n - 1 + k)]);
+        for (int k = 0; k < 7 && valid; ++k)
+            valid = !Empty(lagged[i - (n - 1 + k)]);
         if (!valid) continue;
         const float range = (c[i - 1] >= h[i] ? c[i - 1] : h[i]) - l[i];
         if (range == 0.0f) continue; // no range to measure against
@@ -335,16 +339,23 @@ void Atr(IndicatorRun& run) {
     }
 }
 
-void Di(IndicatorRun& run) { DirectionalIndicators(run, DiOutput::Both); }
-void Pdi(IndicatorRun& run) { DirectionalIndicators(run, DiOutput::Plus); }
-void Mdi(IndicatorRun& run) { DirectionalIndicators(run, DiOutput::Minus); }
+void Di(IndicatorRun& run) {
+    DirectionalIndicators(run, DiOutput::Both);
+}
+void Pdi(IndicatorRun& run) {
+    DirectionalIndicators(run, DiOutput::Plus);
+}
+void Mdi(IndicatorRun& run) {
+    DirectionalIndicators(run, DiOutput::Minus);
+}
 
-void Dx(IndicatorRun& run) { UpDownIndex(run, DirectionalIndex); }
+void Dx(IndicatorRun& run) {
+    UpDownIndex(run, DirectionalIndex);
+}
 
 void Dic(IndicatorRun& run) {
-    UpDownIndex(run, [](float up, float down) {
-        return down < up ? 1.0f : (down > up ? -1.0f : 0.0f);
-    });
+    UpDownIndex(run,
+                [](float up, float down) { return down < up ? 1.0f : (down > up ? -1.0f : 0.0f); });
 }
 
 void Adx(IndicatorRun& run) {
@@ -448,7 +459,11 @@ void Vhf(IndicatorRun& run) {
     }
 }
 
-void Rwih(IndicatorRun& run) { RandomWalk(run, true); }
-void Rwil(IndicatorRun& run) { RandomWalk(run, false); }
+void Rwih(IndicatorRun& run) {
+    RandomWalk(run, true);
+}
+void Rwil(IndicatorRun& run) {
+    RandomWalk(run, false);
+}
 
 } // namespace tavo

@@ -10,7 +10,9 @@ namespace tavo {
 
 namespace {
 
-inline bool Empty(float v) { return v == EMPTY_VALUE; }
+inline bool Empty(float v) {
+    return v == EMPTY_VALUE;
+}
 
 void FillEmpty(float* out, std::int32_t from, std::int32_t to) {
     if (to > from) std::fill(out + from, out + to, EMPTY_VALUE);

@@ -10,8 +10,12 @@ namespace tavo {
 
 namespace {
 
-inline bool Empty(float v) { return v == EMPTY_VALUE; }
-inline float ZeroIfEmpty(float v) { return v == EMPTY_VALUE ? 0.0f : v; }
+inline bool Empty(float v) {
+    return v == EMPTY_VALUE;
+}
+inline float ZeroIfEmpty(float v) {
+    return v == EMPTY_VALUE ? 0.0f : v;
+}
 
 void FillEmpty(float* out, std::int32_t from, std::int32_t to) {
     if (to > from) std::fill(out + from, out + to, EMPTY_VALUE);
@@ -92,8 +96,8 @@ void ExponentialStage(const float* src, float* dst, std::int32_t rows, std::int3
 // The triple exponential smoothing reported as a rate of change over `lag`
 // rows, into out. Returns the first row of the third stage (3n - 3), or
 // rows when the seeds do not fit and every row is empty.
-std::int32_t TripleRateOfChange(const float* x, std::int32_t rows, std::int16_t n,
-                                std::int16_t lag, float* out) {
+std::int32_t TripleRateOfChange(const float* x, std::int32_t rows, std::int16_t n, std::int16_t lag,
+                                float* out) {
     const std::int32_t third = 3 * std::int32_t{n} - 3;
     if (n < 1 || lag < 0 || third >= rows) {
         FillEmpty(out, 0, rows);
@@ -133,9 +137,15 @@ void Comparison(IndicatorRun& run, Compare how) {
 
 } // namespace
 
-void Above(IndicatorRun& run) { Comparison(run, Compare::Above); }
-void Below(IndicatorRun& run) { Comparison(run, Compare::Below); }
-void Cross(IndicatorRun& run) { Comparison(run, Compare::Above); }
+void Above(IndicatorRun& run) {
+    Comparison(run, Compare::Above);
+}
+void Below(IndicatorRun& run) {
+    Comparison(run, Compare::Below);
+}
+void Cross(IndicatorRun& run) {
+    Comparison(run, Compare::Above);
+}
 
 void Sma(IndicatorRun& run) {
     std::int16_t n = 0;

@@ -19,8 +19,12 @@ inline float ChangeOf(const float* x, std::int32_t j) {
     return KeepIf(now != EMPTY_VALUE && before != EMPTY_VALUE, now - before);
 }
 
-inline float UpPart(float change) { return PositivePart(change); }
-inline float DownPart(float change) { return NegativePart(change); }
+inline float UpPart(float change) {
+    return PositivePart(change);
+}
+inline float DownPart(float change) {
+    return NegativePart(change);
+}
 
 // The window walk with the formula known to the compiler.
 template <typename Formula>
@@ -45,9 +49,13 @@ void WalkStrength(const float* x, std::int32_t f, std::int32_t first, std::int32
 
 } // namespace
 
-float RelativeStrengthOf(float up, float down) { return 100.0f * up / (up + down); }
+float RelativeStrengthOf(float up, float down) {
+    return 100.0f * up / (up + down);
+}
 
-float MomentumStrengthOf(float up, float down) { return 100.0f * (up - down) / (up + down); }
+float MomentumStrengthOf(float up, float down) {
+    return 100.0f * (up - down) / (up + down);
+}
 
 std::int32_t StrengthSeries(std::span<const float> in, std::int16_t n, StrengthFormula formula,
                             std::span<float> out) {
@@ -56,18 +64,21 @@ std::int32_t StrengthSeries(std::span<const float> in, std::int16_t n, StrengthF
     if (n < 1) return rows;
     const float* x = in.data();
     std::int32_t f = 0;
-    while (f < rows && x[f] == EMPTY_VALUE) ++f;
+    while (f < rows && x[f] == EMPTY_VALUE)
+        ++f;
     if (f >= rows) return rows;
     const std::int32_t first = f + n;
     if (first >= rows) return rows;
 
     // The two known formulas get a loop of their own, with the formula inlined.
     if (formula == RelativeStrengthOf)
-        WalkStrength(x, f, first, rows, n, [](float u, float d) { return RelativeStrengthOf(u, d); },
-                     out.data());
+        WalkStrength(
+            x, f, first, rows, n, [](float u, float d) { return RelativeStrengthOf(u, d); },
+            out.data());
     else if (formula == MomentumStrengthOf)
-        WalkStrength(x, f, first, rows, n, [](float u, float d) { return MomentumStrengthOf(u, d); },
-                     out.data());
+        WalkStrength(
+            x, f, first, rows, n, [](float u, float d) { return MomentumStrengthOf(u, d); },
+            out.data());
     else
         WalkStrength(x, f, first, rows, n, formula, out.data());
     return first;
@@ -89,7 +100,8 @@ void StrengthCount(std::span<float> values, std::int32_t first, float threshold,
         values[i] = static_cast<float>(count);
     }
     // Walking backward keeps the running count of row j - window at hand.
-    for (std::int32_t j = rows - 1; j > first + window; --j) values[j] -= values[j - window];
+    for (std::int32_t j = rows - 1; j > first + window; --j)
+        values[j] -= values[j - window];
 }
 
 void StrengthTrend(std::span<float> values, std::int32_t first, std::int16_t lag) {

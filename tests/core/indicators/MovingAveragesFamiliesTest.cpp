@@ -23,16 +23,14 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"sma", 1, 1},     {"wma", 1, 1},     {"ema", 1, 1},     {"tma", 1, 1},
-    {"ama", 1, 1},     {"vidya", 1, 1},   {"trix", 1, 1},    {"trixwt", 1, 2},
-    {"above", 2, 1},   {"below", 2, 1},   {"cross", 2, 1},   {"macd", 1, 1},
-    {"macdt", 1, 1},   {"macdwt", 1, 2},  {"macdosc", 1, 1}, {"macdx", 1, 1},
-    {"macdlx", 1, 1},  {"macdxc", 1, 1},  {"macdbsc", 1, 2}, {"macds", 1, 1},
-    {"macdts", 1, 1},  {"bbands", 1, 3},  {"bbandt", 1, 1},  {"bbandb", 1, 1},
-    {"bbandx", 1, 1},  {"rsi", 1, 1},     {"rsic", 1, 1},    {"rsit", 1, 1},
-    {"mfi", 3, 1},     {"tr", 3, 1},      {"atr", 3, 1},     {"di", 3, 2},
-    {"pdi", 3, 1},     {"mdi", 3, 1},     {"dx", 2, 1},      {"dic", 2, 1},
-    {"adx", 2, 1},     {"adxr", 2, 1},    {"vhf", 3, 1},     {"rwih", 3, 1},
+    {"sma", 1, 1},    {"wma", 1, 1},    {"ema", 1, 1},    {"tma", 1, 1},     {"ama", 1, 1},
+    {"vidya", 1, 1},  {"trix", 1, 1},   {"trixwt", 1, 2}, {"above", 2, 1},   {"below", 2, 1},
+    {"cross", 2, 1},  {"macd", 1, 1},   {"macdt", 1, 1},  {"macdwt", 1, 2},  {"macdosc", 1, 1},
+    {"macdx", 1, 1},  {"macdlx", 1, 1}, {"macdxc", 1, 1}, {"macdbsc", 1, 2}, {"macds", 1, 1},
+    {"macdts", 1, 1}, {"bbands", 1, 3}, {"bbandt", 1, 1}, {"bbandb", 1, 1},  {"bbandx", 1, 1},
+    {"rsi", 1, 1},    {"rsic", 1, 1},   {"rsit", 1, 1},   {"mfi", 3, 1},     {"tr", 3, 1},
+    {"atr", 3, 1},    {"di", 3, 2},     {"pdi", 3, 1},    {"mdi", 3, 1},     {"dx", 2, 1},
+    {"dic", 2, 1},    {"adx", 2, 1},    {"adxr", 2, 1},   {"vhf", 3, 1},     {"rwih", 3, 1},
     {"rwil", 3, 1},
 };
 
@@ -42,7 +40,8 @@ constexpr float kUnwritten = -123456.0f;
 // flat stretch, so that zero ranges and zero movements occur too.
 void FillInputs(IndicatorRun& run, int inputs, int rows, int gap) {
     ColumnSeries* ins[3] = {&run.In1, &run.In2, &run.In3};
-    for (int s = 0; s < inputs; ++s) ins[s]->assign(static_cast<std::size_t>(rows), 0.0f);
+    for (int s = 0; s < inputs; ++s)
+        ins[s]->assign(static_cast<std::size_t>(rows), 0.0f);
     for (int i = 0; i < rows; ++i) {
         const bool flat = i % 50 >= 40;
         const float base = flat ? 100.0f : 100.0f + 10.0f * std::sin(i * 0.3f);
@@ -137,7 +136,7 @@ TEST(StrengthWindow, MomentumFormulaAndFirstRow) {
     std::vector<float> out(rising.size());
     EXPECT_EQ(StrengthSeries(rising, 3, MomentumStrengthOf, out), 4);
     const std::vector<float> wantRising = {EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE,
-                                           100, 100, 100};
+                                           100,         100,         100};
     EXPECT_EQ(out, wantRising);
     const std::vector<float> falling = {6, 5, 4, 3, 2, 1};
     out.assign(falling.size(), 0.0f);
@@ -157,8 +156,8 @@ TEST(StrengthWindow, CountAndTrendPasses) {
     EXPECT_EQ(counted, wantCount);
     std::vector<float> trend = values;
     StrengthTrend(trend, 2, 1);
-    const std::vector<float> wantTrend = {EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, 1, -1,
-                                          EMPTY_VALUE, EMPTY_VALUE, 1};
+    const std::vector<float> wantTrend = {EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, 1,
+                                          -1,          EMPTY_VALUE, EMPTY_VALUE, 1};
     EXPECT_EQ(trend, wantTrend);
 }
 
