@@ -132,8 +132,8 @@ void IndicatorInputDialogLogic::SelectSlot(int k) {
     Changed();
 }
 
-void IndicatorInputDialogLogic::PickColumn(std::int32_t column, const std::string& label,
-                                           std::int32_t rowCount) {
+void IndicatorInputDialogLogic::PickInputColumn(std::int32_t column, const std::string& label,
+                                                std::int32_t rowCount) {
     const int s = activeSlot_;
     if (!open_ || s < 1 || s > kInputSlots) return;
     rowCount_ = rowCount;

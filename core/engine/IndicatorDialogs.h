@@ -100,8 +100,12 @@ public:
 
     // A click on radio button k.
     void SelectSlot(int k);
-    // A click on a cell of the data grid (PickInputColumn).
-    void PickColumn(std::int32_t column, const std::string& label, std::int32_t rowCount) override;
+    // A click on a cell of the data grid while the dialog waits: the active
+    // slot takes the column and its row-0 label.
+    void PickInputColumn(std::int32_t column, const std::string& label, std::int32_t rowCount);
+    void PickColumn(std::int32_t column, const std::string& label, std::int32_t rowCount) override {
+        PickInputColumn(column, label, rowCount);
+    }
     bool WaitsForColumn() const override { return open_ && activeSlot_ > 0; }
 
     // OK: the three checks. True when they passed; the dialog is then closed

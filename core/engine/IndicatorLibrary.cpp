@@ -18,6 +18,16 @@ public:
         // A directory of that name opens on some systems but is no library.
         std::error_code ec;
         if (!std::filesystem::is_directory(path, ec)) in_.open(path, std::ios::binary);
+        // Editors that save UTF-8 may put a byte-order mark before the first
+        // line; it would turn a first comment line into an entry.
+        if (in_.is_open()) {
+            char bom[3] = {};
+            in_.read(bom, 3);
+            if (in_.gcount() != 3 || bom[0] != '\xEF' || bom[1] != '\xBB' || bom[2] != '\xBF') {
+                in_.clear();
+                in_.seekg(0);
+            }
+        }
     }
     bool IsOpen() const { return in_.is_open(); }
 

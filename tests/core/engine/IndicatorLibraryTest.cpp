@@ -244,6 +244,9 @@ const PieceCase kPieceCases[] = {
     {"NoFinalLineEnd", "one\ntwo", {"one", "two"}},
     {"LongCommentGoesOnAsEntry", "/" + std::string(150, 'c') + "\n", {std::string(7, 'c')}},
     {"BlankLinesAreEntries", "a\n\nb\n", {"a", "", "b"}},
+    {"ByteOrderMarkSkipped", "\xEF\xBB\xBF// comment\nk\n", {"k"}},
+    {"ShortFile", "k", {"k"}},
+    {"EmptyFile", "", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, LibraryPieces, ::testing::ValuesIn(kPieceCases),
@@ -357,6 +360,26 @@ TEST(IndicatorsDialog, UnusableOrVanishedEntryIsRefused) {
     m.Clear();
     EXPECT_FALSE(dlg.Ok(e));
     EXPECT_EQ(m.Texts(), std::vector<std::string>{kLibraryEntryUnusableMessage});
+}
+
+} // namespace
+
+namespace {
+
+// Every entry of the libraries that go with the program can be run: none
+// breaks the grammar, none is cut by the 144-character pieces.
+TEST(ShippedLibraries, EveryEntryIsUsable) {
+    for (const char* name : {kTavoLibraryName, kUserLibraryName}) {
+        const auto path = std::filesystem::path(TAVO_SOURCE_DIR) / "data" / name;
+        IndicatorCatalogue cat;
+        ASSERT_EQ(IndicatorLibrary::LoadCatalogue(path, cat), LibraryResult::Ok) << name;
+        for (std::size_t k = 0; k < cat.size(); ++k) {
+            LibraryEntry e;
+            ASSERT_EQ(IndicatorLibrary::LoadEntry(path, static_cast<std::int32_t>(k), e),
+                      LibraryResult::Ok);
+            EXPECT_TRUE(e.Usable()) << name << " entry " << k << ": " << cat[k];
+        }
+    }
 }
 
 } // namespace
