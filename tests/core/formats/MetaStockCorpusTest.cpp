@@ -1,0 +1,153 @@
+// The MetaStock directories of the shared corpus: real files written by
+// other programs, read where they lie. They come without descriptors, with
+// mixed-case names and with EMASTER/XMASTER files that are not read.
+
+#include "formats/DataBrowser.h"
+#include "formats/MarketReaders.h"
+#include "support/MarketLoad.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tavo {
+namespace {
+
+const std::filesystem::path kCorpus = std::filesystem::path(TAVO_CORPUS_DIR) / "metastock";
+
+class MetaStockCorpus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::is_directory(kCorpus))
+            GTEST_SKIP() << "no market-data corpus at " << kCorpus << " (not shipped to users)";
+    }
+
+    // Opens entry i of a directory through the browser's OK and reads it.
+    fixtures::LoadedWorkbook Open(const std::string& dir, int entry, bool loadAll = true,
+                                  int rows = 50) {
+        Settings settings = Settings::Defaults(".");
+        settings.loadAll = loadAll;
+        settings.rowsToLoad = rows;
+        RecordingMessages m;
+        DataBrowser browser(kFileMetaStock, kCorpus / dir, settings, false, m);
+        fixtures::LoadedWorkbook l;
+        EXPECT_TRUE(browser.Open());
+        browser.Select(entry);
+        LoadRequest request;
+        EXPECT_TRUE(browser.Ok(request));
+        fixtures::Load(l, request);
+        l.wb->title = request.title;
+        return l;
+    }
+};
+
+TEST_F(MetaStockCorpus, ListsEveryDirectory) {
+    struct Case {
+        std::string dir;
+        std::size_t entries;
+        std::string first;
+    } cases[] = {
+        {"traderjoe1968-metastock/Euro-OAT_L", 6,
+         "001 Euro-OAT L 2021     \tOAT4_2021Z      \t1210928\t1211208\tDaily"},
+        {"traderjoe1968-metastock/Cash", 98,
+         "001 $Alum. Alloy        \t$AA             \t930701\t1220826\tDaily"},
+        {"traderjoe1968-metastock/Back_Adjusted", 126,
+         "001 Ethanol CCB         \tAC___CCB        \t1050427\t1210917\tDaily"},
+        {"traderjoe1968-metastock/Hang_Seng_Mini", 255,
+         "001 Hang Seng Mini      \tHSM__2000V      \t1001009\t1001030\tDaily"},
+        {"traderjoe1968-metastock/Crude_Oil_C", 255,
+         "001 Crude Oil C 198     \tCL2__1983M      \t830330\t830518\tDaily"},
+        // Intraday entries: no period word, a tab after the number.
+        {"upuldi-MetaStockProcess/META-MASTER", 255,
+         "001\tASCO.N0000          \tASCO.N0000      \t1110429\t1110506"},
+    };
+    for (const Case& c : cases) {
+        Settings settings = Settings::Defaults(".");
+        RecordingMessages m;
+        DataBrowser browser(kFileMetaStock, kCorpus / c.dir, settings, false, m);
+        ASSERT_TRUE(browser.Open()) << c.dir;
+        EXPECT_EQ(browser.Listing().lines.size(), c.entries) << c.dir;
+        EXPECT_EQ(browser.Listing().lines.front(), c.first) << c.dir;
+        EXPECT_TRUE(m.entries.empty()) << c.dir << ": " << m.Texts().front();
+    }
+}
+
+TEST_F(MetaStockCorpus, SevenFieldFilesWithoutDescriptor) {
+    fixtures::LoadedWorkbook l = Open("traderjoe1968-metastock/Euro-OAT_L", 0);
+    ASSERT_TRUE(l.ok) << testing::PrintToString(l.messages.Texts());
+    EXPECT_EQ(l.wb->title, "Euro-OAT L 2021(MetaStock)");
+    EXPECT_EQ(l.Row(0), "date\topen\thigh\tlow\tclose\tvol\toi");
+    EXPECT_EQ(l.Row(1), "1210928\t166.4800\t166.5100\t165.5800\t165.9100\t226905\t558812.0000");
+    EXPECT_EQ(l.Row(52), "1211208\t168.8500\t169.2600\t168.7600\t169.2600\t6366  \t0.0000  ");
+    EXPECT_TRUE(l.wb->data.Cell(53, 1).empty());
+    EXPECT_EQ(l.wb->roles, (ColumnRoles{0, -1, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(l.wb->rowCount, 58);
+}
+
+TEST_F(MetaStockCorpus, DatesCrossTwoThousand) {
+    // Cash entry 8 is F1.dat: 10791 daily bars from 1980 to 2022.
+    fixtures::LoadedWorkbook l = Open("traderjoe1968-metastock/Cash", 8);
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.wb->data.Cell(1, 1), "800102");
+    EXPECT_EQ(l.wb->data.Cell(10791, 1), "1220829");
+    std::int32_t firstSevenDigit = 0;
+    for (std::int32_t r = 1; r <= 10791 && !firstSevenDigit; ++r)
+        if (l.wb->data.Cell(r, 1).size() == 7) firstSevenDigit = r;
+    ASSERT_GT(firstSevenDigit, 1);
+    EXPECT_EQ(l.wb->data.Cell(firstSevenDigit - 1, 1).substr(0, 2), "99");
+    EXPECT_EQ(l.wb->data.Cell(firstSevenDigit, 1).substr(0, 3), "100");
+
+    // The last 100 of them by seeking.
+    fixtures::LoadedWorkbook last = Open("traderjoe1968-metastock/Cash", 8, false, 100);
+    ASSERT_TRUE(last.ok);
+    EXPECT_EQ(last.Row(1), l.Row(10692));
+    EXPECT_EQ(last.Row(100), l.Row(10791));
+    EXPECT_EQ(last.wb->rowCount, 105);
+}
+
+TEST_F(MetaStockCorpus, EightFieldIntradayFilesWithUpperCaseNames) {
+    // F1.DAT, found for "F1.dat": date and time first, records repeating a
+    // date kept as they stand.
+    fixtures::LoadedWorkbook l = Open("upuldi-MetaStockProcess/META-MASTER", 0);
+    ASSERT_TRUE(l.ok) << testing::PrintToString(l.messages.Texts());
+    EXPECT_EQ(l.Row(0), "date\ttime\topen\thigh\tlow\tclose\tvol\toi");
+    EXPECT_EQ(l.Row(1),
+              "1110429\t170517.0000\t126.1000\t132.0000\t125.1000\t130.7000\t103200\t0.0000  ");
+    EXPECT_EQ(l.wb->data.Cell(2, 1), "1110503");
+    EXPECT_EQ(l.wb->data.Cell(3, 1), "1110503");
+    EXPECT_FALSE(l.wb->data.Cell(2235, 1).empty());
+    EXPECT_EQ(l.wb->roles, (ColumnRoles{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(MetaStockCorpus, BarsWithoutHighAreDropped) {
+    // F84.DAT stores every high as zero with exponent byte 2: no bar is left.
+    fixtures::LoadedWorkbook none = Open("upuldi-MetaStockProcess/META-MASTER", 83);
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.messages.Texts(), std::vector<std::string>{kNoRowRead});
+
+    // F64.DAT: 4 of its 1140 bars have no high.
+    fixtures::LoadedWorkbook some = Open("upuldi-MetaStockProcess/META-MASTER", 63);
+    ASSERT_TRUE(some.ok);
+    EXPECT_FALSE(some.wb->data.Cell(1136, 1).empty());
+    EXPECT_TRUE(some.wb->data.Cell(1137, 1).empty());
+}
+
+TEST_F(MetaStockCorpus, MissingDataFileOfAListedEntry) {
+    // Hang Seng Mini lists 255 entries but holds only some data files.
+    Settings settings = Settings::Defaults(".");
+    RecordingMessages m;
+    DataBrowser browser(kFileMetaStock, kCorpus / "traderjoe1968-metastock/Hang_Seng_Mini",
+                        settings, false, m);
+    ASSERT_TRUE(browser.Open());
+    browser.Select(10);
+    LoadRequest request;
+    ASSERT_TRUE(browser.Ok(request));
+    EXPECT_EQ(request.dataFileName, "F11.dat");
+    fixtures::LoadedWorkbook l;
+    fixtures::Load(l, request);
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.messages.Texts(), std::vector<std::string>{kDataFileMissing});
+}
+
+} // namespace
+} // namespace tavo
