@@ -1,5 +1,6 @@
 #include "formats/TextReaders.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <new>
@@ -46,12 +47,20 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The grid grows in steps of five whenever an index reaches its count.
+// The row count grows in steps of five whenever a row index reaches it.
+// The grid itself grows in larger steps (each resize copies every column)
+// and is trimmed to the count when the read ends (FitRows).
 void GrowRows(Workbook& wb, std::int32_t r) {
-    if (r >= wb.rowCount) {
-        wb.rowCount = r + 5;
-        wb.data.SetRows(wb.rowCount);
+    if (r < wb.rowCount) return;
+    wb.rowCount = r + 5;
+    if (wb.rowCount > wb.data.Rows()) {
+        const std::int64_t doubled = std::int64_t{wb.data.Rows()} * 2;
+        wb.data.SetRows(static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::max<std::int64_t>(doubled, wb.rowCount), INT32_MAX)));
     }
+}
+void FitRows(Workbook& wb) {
+    if (wb.data.Rows() != wb.rowCount) wb.data.SetRows(wb.rowCount);
 }
 void GrowCols(Workbook& wb, std::int32_t c) {
     if (c >= wb.columnCount) {
@@ -215,6 +224,7 @@ bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& reques
         lastTokens = WriteRowTokens(wb, r, line);
         if (!progress.Tick()) return false;
     }
+    FitRows(wb);
     if (lines.Failed()) {
         messages.Inform(kReadFailed);
         return false;
@@ -249,6 +259,7 @@ bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadReq
         lastTokens = WriteRowTokens(wb, r, line);
         if (!progress.Tick()) return false;
     }
+    FitRows(wb);
     if (lines.Failed()) {
         messages.Inform(kReadFailed);
         return false;
