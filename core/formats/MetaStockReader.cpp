@@ -115,6 +115,8 @@ bool ReadMetaStockFrom(Workbook& wb, const LoadRequest& request, const std::stri
     if (names.size() > static_cast<std::size_t>(fields)) names.resize(static_cast<std::size_t>(fields));
 
     std::vector<std::int16_t> fieldOf(static_cast<std::size_t>(fields), 0);
+    // Wide records have labels past the grid's first columns.
+    market::GrowColsTo(wb, static_cast<std::int32_t>(names.size()));
     for (std::size_t p = 0; p < names.size(); ++p) {
         fieldOf[p] = names[p].field;
         wb.data.SetCell(0, static_cast<std::int32_t>(p) + 1, names[p].name);

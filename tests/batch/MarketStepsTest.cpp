@@ -1,0 +1,109 @@
+#include "batch/Batch.h"
+#include "support/MarketFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace tavo::batch {
+namespace {
+
+namespace fx = tavo::fixtures;
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result RunSteps(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int code = RunBatch(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string Line(const std::string& text, int n) {
+    std::istringstream in(text);
+    std::string line;
+    for (int i = 0; i <= n && std::getline(in, line);) ++i;
+    return line;
+}
+
+TEST(BatchMarketSteps, CsiDirectory) {
+    fx::TempDir dir;
+    std::vector<fx::QMasterEntry> entries(2);
+    entries[0].name = "CORN";
+    entries[0].symbol = "C";
+    entries[1].name = "WHEAT";
+    entries[1].symbol = "W";
+    entries[1].priceCode = "-1";
+    fx::WriteBytes(dir / "QMASTER", fx::QMasterFile(entries));
+    std::vector<fx::CsiBar> bars(3);
+    for (int k = 0; k < 3; ++k) {
+        bars[static_cast<std::size_t>(k)].date = 950321 + k;
+        bars[static_cast<std::size_t>(k)].close = static_cast<unsigned>(1234 + k);
+    }
+    fx::WriteBytes(dir / "F002.DTA", fx::CsiData(bars));
+
+    Result list = RunSteps({"list", "csi", dir.Path().string()});
+    ASSERT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out, "001 CORN                \tC     \tCommodity\tDaily\n"
+                        "002 WHEAT               \tW     \tCommodity\tDaily\n");
+
+    Result open = RunSteps({"open", "csi", dir.Path().string(), "--security", "1", "--last", "2",
+                       "info", "dump"});
+    ASSERT_EQ(open.code, 0) << open.err;
+    EXPECT_NE(open.out.find("fileType=3\ntitle=WHEAT(CSI)\nfileName=F002.dta\nrowCount=3\n"),
+              std::string::npos)
+        << open.out;
+    EXPECT_NE(open.out.find("roles=0,-1,1,2,3,4,5,6\n"), std::string::npos);
+    EXPECT_EQ(Line(open.out.substr(open.out.find("date\t")), 1),
+              "950322\t0.0000  \t0.0000  \t0.0000  \t123.6250\t0       \t0.0000  ");
+
+    // Entry 0 has no data file.
+    Result missing = RunSteps({"open", "csi", dir.Path().string()});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "Sorry, the file could have been deleted or moved to another "
+                           "directory.\nSorry - Unable to load the file.\n");
+}
+
+TEST(BatchMarketSteps, ComputracDirectoryWithDescriptor) {
+    fx::TempDir dir;
+    fx::MasterEntry e;
+    e.fileNumber = 3;
+    e.recordLength = 20;
+    e.fields = 5;
+    e.name = "IBM";
+    e.symbol = "IBM";
+    fx::WriteBytes(dir / "master", fx::MasterFile({e}));
+    fx::WriteBytes(dir / "f3.dop", "\"DATE\"\n\"HIGH\"\n\"LOW\"\n\"CLOSE\"\n\"VOL\"\n");
+    fx::WriteBytes(dir / "F3.DAT", fx::MetaStockData(20, {{950321, 11, 9, 10, 500}}));
+
+    Result r = RunSteps({"--step-messages", "open", "computrac", dir.Path().string(), "--all", "info",
+                    "dump"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("title=IBM(Computrac)\n"), std::string::npos);
+    EXPECT_NE(r.out.find("roles=0,-1,-1,1,2,3,4,-1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("date\thigh\tlow\tclose\tvol\n950321\t11.0000 \t9.0000  \t10.0000 \t500   \n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "Total number of files =1\nMaster file OK - Total number of files =1\n"
+                     "Loading Metastock or Computrac data file\nTotal Rows in file=2\n");
+}
+
+TEST(BatchMarketSteps, Usage) {
+    fx::TempDir dir;
+    fx::WriteBytes(dir / "MASTER", fx::MasterFile({fx::MasterEntry{}}));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"list", "metastock"},
+          {"list", "futuresource", dir.Path().string()},
+          {"open", "metastock", dir.Path().string(), "--security", "-1"},
+          {"open", "metastock", dir.Path().string(), "--security", "1"},
+          {"open", "metastock", dir.Path().string(), "--last", "ten"}}) {
+        Result r = RunSteps(args);
+        EXPECT_EQ(r.code, 2) << testing::PrintToString(args);
+        EXPECT_EQ(r.err.rfind("tavo-batch: ", 0), 0u) << r.err;
+    }
+}
+
+} // namespace
+} // namespace tavo::batch
