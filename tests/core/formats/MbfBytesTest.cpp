@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         MbfCase{{0xFF, 0xFF, 0x7F, 0x02}, 0.0f},
         // Exponent 3 is the smallest normal single, 255 stays finite.
         MbfCase{{0x00, 0x00, 0x00, 0x03}, std::numeric_limits<float>::min()},
-        MbfCase{{0xFF, 0xFF, 0x7F, 0xFF}, 0x1.FFFFFEp+125f}));
+        MbfCase{{0xFF, 0xFF, 0x7F, 0xFF}, 0x1.FFFFFEp+126f}));
 
 TEST(MbfBytes, FixtureEncoderRoundTripsThroughTheReader) {
     for (double v : {1.0, -1.0, 0.125, 950321.0, 1000321.0, 1210928.0, 166.47999572753906,
