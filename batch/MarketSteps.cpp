@@ -30,7 +30,8 @@ struct BatchBrowser {
 
 int OpenMarketWorkbook(BatchContext& ctx, std::int16_t fileType, const StepArgs& args) {
     long security = 0;
-    if (const std::string* v = args.Value("security"); v && (!ParseInt(*v, security) || security < 0))
+    if (const std::string* v = args.Value("security");
+        v && (!ParseInt(*v, security) || security < 0))
         return UsageError(ctx, "bad value for --security: " + *v);
     const std::string* last = args.Value("last");
     long rows = 0;
@@ -67,10 +68,12 @@ int OpenMarketWorkbook(BatchContext& ctx, std::int16_t fileType, const StepArgs&
 int StepList(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.size() != 2) return UsageError(ctx, "list takes TYPE and DIR");
     const FileTypeInfo* type = FindFileTypeByName(args.positional[0]);
-    if (!type || !type->browsed) return UsageError(ctx, "unknown type for list: " + args.positional[0]);
+    if (!type || !type->browsed)
+        return UsageError(ctx, "unknown type for list: " + args.positional[0]);
     BatchBrowser b(ctx, type->code, args.positional[1]);
     if (!b.browser.Open()) return kExitFailure;
-    for (const std::string& line : b.browser.Listing().lines) ctx.out << line << '\n';
+    for (const std::string& line : b.browser.Listing().lines)
+        ctx.out << line << '\n';
     return kExitOk;
 }
 

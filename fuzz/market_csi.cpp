@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavo::Workbook wb;
     wb.fileType = tavo::kFileCsi;
     tavo::SilentMessages messages;
-    wb.InitialUpdate([&](tavo::Workbook& w) { return tavo::ReadCsiFrom(w, request, &file, messages); });
+    wb.InitialUpdate(
+        [&](tavo::Workbook& w) { return tavo::ReadCsiFrom(w, request, &file, messages); });
     return 0;
 }

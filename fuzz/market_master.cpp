@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavo::MemorySource file(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     tavo::SilentMessages messages;
     tavo::MasterListing listing;
-    const bool ok = (data[0] & 1)
-                        ? tavo::ListQMaster(&file, maxListed, messages, listing)
-                        : tavo::ListMaster(&file, maxListed, (data[0] & 0x10) != 0, messages, listing);
+    const bool ok = (data[0] & 1) ? tavo::ListQMaster(&file, maxListed, messages, listing)
+                                  : tavo::ListMaster(&file, maxListed, (data[0] & 0x10) != 0,
+                                                     messages, listing);
     if (ok && listing.lines.size() > static_cast<std::size_t>(tavo::ListingCapacity(maxListed)))
         __builtin_trap();
     for (const std::string& line : listing.lines)

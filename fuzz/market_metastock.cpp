@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t dopLength = data[3];
     if (dopLength > size - 4) dopLength = size - 4;
     const std::string descriptor(reinterpret_cast<const char*>(data + 4), dopLength);
-    tavo::MemorySource file(
-        std::string_view(reinterpret_cast<const char*>(data + 4 + dopLength), size - 4 - dopLength));
+    tavo::MemorySource file(std::string_view(reinterpret_cast<const char*>(data + 4 + dopLength),
+                                             size - 4 - dopLength));
     tavo::Workbook wb;
     wb.fileType = tavo::kFileMetaStock;
     tavo::SilentMessages messages;

@@ -66,7 +66,8 @@ DataBrowserDialog::DataBrowserDialog(DataBrowser& logic, LoadRequest& request, Q
 
     // Each pair toggles its flag on any click, the checked button included,
     // so the buttons are not left to Qt's own exclusive grouping.
-    for (QRadioButton* b : {loadAll_, loadLast_, charts_, noCharts_}) b->setAutoExclusive(false);
+    for (QRadioButton* b : {loadAll_, loadLast_, charts_, noCharts_})
+        b->setAutoExclusive(false);
     auto toggleLoad = [this] {
         logic_.ClickLoadButton();
         ShowOptions();

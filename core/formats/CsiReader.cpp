@@ -13,34 +13,42 @@ using market::AppendFixed;
 
 constexpr std::int32_t kCsiRecord = 32;
 constexpr std::int32_t kCsiColumns = 7;
-constexpr std::array<const char*, kCsiColumns> kCsiLabels = {"date", "open",  "high", "low",
-                                                             "close", "vol", "oi"};
+constexpr std::array<const char*, kCsiColumns> kCsiLabels = {"date",  "open", "high", "low",
+                                                             "close", "vol",  "oi"};
 
-std::uint16_t CloseOf(const unsigned char* record) { return ReadU16(record + 11); }
+std::uint16_t CloseOf(const unsigned char* record) {
+    return ReadU16(record + 11);
+}
 
 } // namespace
 
 float CsiPrice(std::uint16_t raw, std::int16_t priceCode) {
     const float whole = static_cast<float>(raw);
     switch (priceCode) {
-    case -1: return static_cast<float>(raw / 10) + static_cast<float>(raw % 10) * 0.125f;
-    case -2: return static_cast<float>(raw / 100) + static_cast<float>(raw % 100) * 0.0625f;
-    case -3: return static_cast<float>(raw / 100) + static_cast<float>(raw % 100) * 0.03125f;
-    case -4: return static_cast<float>(raw / 100) + static_cast<float>(raw % 100) * 0.015625f;
-    default: break;
+    case -1:
+        return static_cast<float>(raw / 10) + static_cast<float>(raw % 10) * 0.125f;
+    case -2:
+        return static_cast<float>(raw / 100) + static_cast<float>(raw % 100) * 0.0625f;
+    case -3:
+        return static_cast<float>(raw / 100) + static_cast<float>(raw % 100) * 0.03125f;
+    case -4:
+        return static_cast<float>(raw / 100) + static_cast<float>(raw % 100) * 0.015625f;
+    default:
+        break;
     }
     if (priceCode <= 0) return whole;
     float divisor = 1.0f;
-    for (std::int16_t k = 0; k < priceCode; ++k) divisor *= 10.0f;
+    for (std::int16_t k = 0; k < priceCode; ++k)
+        divisor *= 10.0f;
     return whole / divisor;
 }
 
-bool ReadCsiFrom(Workbook& wb, const LoadRequest& request, ByteSource* data,
-                 Messages& messages) {
+bool ReadCsiFrom(Workbook& wb, const LoadRequest& request, ByteSource* data, Messages& messages) {
     market::Step(request, messages, "Loading CSI data file.");
     wb.lastUsedColumn = kCsiColumns;
     wb.roles = {0, -1, 1, 2, 3, 4, 5, 6};
-    for (std::int32_t c = 0; c < kCsiColumns; ++c) wb.data.SetCell(0, c + 1, kCsiLabels[c]);
+    for (std::int32_t c = 0; c < kCsiColumns; ++c)
+        wb.data.SetCell(0, c + 1, kCsiLabels[c]);
     if (!data) {
         messages.Inform(kDataFileMissing);
         return false;

@@ -13,7 +13,8 @@ const char* MasterName(std::int16_t fileType) {
 }
 
 std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
     return text;
 }
 
@@ -22,11 +23,13 @@ std::string Trimmed(std::string text) {
 std::int32_t ParseRows(std::string_view text) {
     text = text.substr(0, 7);
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     std::int32_t value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        value = value * 10 + (text[i++] - '0');
     return negative ? -value : value;
 }
 
@@ -36,7 +39,8 @@ std::string ExpandTabs(std::string_view line, int tabStop) {
     std::string out;
     for (char c : line) {
         if (c == '\t') {
-            do out += ' ';
+            do
+                out += ' ';
             while (out.size() % static_cast<std::size_t>(tabStop) != 0);
         } else {
             out += c;
@@ -61,8 +65,8 @@ std::string FoldBlanks(std::string_view line) {
     return out;
 }
 
-DataBrowser::DataBrowser(std::int16_t fileType, std::filesystem::path directory,
-                         Settings& settings, bool stepMessages, Messages& messages)
+DataBrowser::DataBrowser(std::int16_t fileType, std::filesystem::path directory, Settings& settings,
+                         bool stepMessages, Messages& messages)
     : fileType_(fileType), directory_(std::move(directory)), settings_(settings),
       stepMessages_(stepMessages), messages_(messages), displayCharts_(settings.displayCharts != 0),
       loadAll_(settings.loadAll != 0) {

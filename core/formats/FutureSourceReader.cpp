@@ -29,33 +29,43 @@ struct LayoutInfo {
 };
 
 const LayoutInfo& InfoOf(Layout layout) {
-    static const LayoutInfo kVi = {147, 150, 7, 10, 3, {"volume", "openint"},
-                                   {0, -1, -1, -1, -1, -1, 1, 2}};
-    static const LayoutInfo kBars = {150, 144, 10, 18, 5, {"open", "high", "low", "close"},
-                                     {0, -1, 1, 2, 3, 4, -1, -1}};
-    static const LayoutInfo kIntraday = {144, 160, 12, 20, 6,
-                                         {"time", "open", "high", "low", "close"},
-                                         {0, 1, 2, 3, 4, 5, -1, -1}};
-    static const LayoutInfo kTicks = {144, 144, 6, 8, 3, {"time", "close"},
-                                      {0, 1, -1, -1, -1, 2, -1, -1}};
+    static const LayoutInfo kVi = {
+        147, 150, 7, 10, 3, {"volume", "openint"}, {0, -1, -1, -1, -1, -1, 1, 2}};
+    static const LayoutInfo kBars = {
+        150, 144, 10, 18, 5, {"open", "high", "low", "close"}, {0, -1, 1, 2, 3, 4, -1, -1}};
+    static const LayoutInfo kIntraday = {
+        144, 160, 12, 20, 6, {"time", "open", "high", "low", "close"}, {0, 1, 2, 3, 4, 5, -1, -1}};
+    static const LayoutInfo kTicks = {
+        144, 144, 6, 8, 3, {"time", "close"}, {0, 1, -1, -1, -1, 2, -1, -1}};
     switch (layout) {
-    case Layout::Vi: return kVi;
-    case Layout::Bars: return kBars;
-    case Layout::Intraday: return kIntraday;
-    case Layout::Ticks: return kTicks;
+    case Layout::Vi:
+        return kVi;
+    case Layout::Bars:
+        return kBars;
+    case Layout::Intraday:
+        return kIntraday;
+    case Layout::Ticks:
+        return kTicks;
     }
     return kBars;
 }
 
 const char* KindWord(char kind) {
     switch (kind) {
-    case 'D': return "Daily";
-    case 'W': return "Weekly";
-    case 'M': return "Monthly";
-    case 'P': return "Perpetual";
-    case 'V': return "Variable";
-    case 'T': return "Ticks";
-    default: return nullptr;
+    case 'D':
+        return "Daily";
+    case 'W':
+        return "Weekly";
+    case 'M':
+        return "Monthly";
+    case 'P':
+        return "Perpetual";
+    case 'V':
+        return "Variable";
+    case 'T':
+        return "Ticks";
+    default:
+        return nullptr;
     }
 }
 
@@ -214,12 +224,14 @@ bool ReadFutureSourceFrom(Workbook& wb, const LoadRequest& request, ByteSource* 
             }
             break;
         case Layout::Bars:
-            for (int k = 0; k < 4; ++k) AppendUnsigned(text, value(k, 2));
+            for (int k = 0; k < 4; ++k)
+                AppendUnsigned(text, value(k, 2));
             break;
         case Layout::Intraday:
             text += '\t';
             text += FutureSourceTime(ReadU16(record + 2));
-            for (int k = 0; k < 4; ++k) AppendUnsigned(text, value(k, 4));
+            for (int k = 0; k < 4; ++k)
+                AppendUnsigned(text, value(k, 4));
             break;
         case Layout::Ticks:
             text += '\t';

@@ -15,7 +15,9 @@ void BlockDelivery::EndRow() {
     if (++collected_ >= blockRows_) Flush();
 }
 
-void BlockDelivery::Finish() { Flush(); }
+void BlockDelivery::Finish() {
+    Flush();
+}
 
 void BlockDelivery::Flush() {
     if (collected_ == 0) return;

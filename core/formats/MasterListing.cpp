@@ -14,7 +14,8 @@ namespace {
 // The bytes of a field up to its first NUL.
 std::string CString(const unsigned char* p, std::size_t n) {
     std::size_t len = 0;
-    while (len < n && p[len] != 0) ++len;
+    while (len < n && p[len] != 0)
+        ++len;
     return std::string(reinterpret_cast<const char*>(p), len);
 }
 
@@ -44,31 +45,42 @@ std::string Capped(std::string line) {
 
 const char* PeriodWord(char period) {
     switch (period) {
-    case 'D': return "Daily";
-    case 'W': return "Weekly";
-    case 'M': return "Monthly";
-    case 'Y': return "Yearly";
-    default: return nullptr;
+    case 'D':
+        return "Daily";
+    case 'W':
+        return "Weekly";
+    case 'M':
+        return "Monthly";
+    case 'Y':
+        return "Yearly";
+    default:
+        return nullptr;
     }
 }
 
 const char* KindWord(char kind) {
     switch (kind) {
-    case 'S': return "Stock        ";
-    case 'I': return "Index        ";
-    case 'C': return "Commodity";
-    default: return nullptr;
+    case 'S':
+        return "Stock        ";
+    case 'I':
+        return "Index        ";
+    case 'C':
+        return "Commodity";
+    default:
+        return nullptr;
     }
 }
 
 // Two characters read as a signed decimal number, as atoi reads them.
 std::int16_t ReadPriceCode(const unsigned char* p) {
     std::size_t i = 0;
-    while (i < 2 && (p[i] == ' ' || p[i] == '\t')) ++i;
+    while (i < 2 && (p[i] == ' ' || p[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < 2 && (p[i] == '-' || p[i] == '+')) negative = p[i++] == '-';
     int value = 0;
-    while (i < 2 && p[i] >= '0' && p[i] <= '9') value = value * 10 + (p[i++] - '0');
+    while (i < 2 && p[i] >= '0' && p[i] <= '9')
+        value = value * 10 + (p[i++] - '0');
     return static_cast<std::int16_t>(negative ? -value : value);
 }
 

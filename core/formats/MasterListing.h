@@ -19,20 +19,20 @@ inline constexpr std::size_t kQMasterRecord = 64;
 inline constexpr std::size_t kListingLineMax = 99;
 
 struct MasterRecord {
-    std::uint8_t fileNumber = 0;   // data file "F%d.dat", descriptor "F%d.dop"
+    std::uint8_t fileNumber = 0; // data file "F%d.dat", descriptor "F%d.dop"
     std::uint8_t recordLength = 0;
     std::uint8_t fieldsPerRecord = 0;
-    std::string name;              // up to 15 characters, to its first NUL
-    std::string symbol;            // up to 13 characters, to its first NUL
+    std::string name;   // up to 15 characters, to its first NUL
+    std::string symbol; // up to 13 characters, to its first NUL
     float firstDate = 0.0f, lastDate = 0.0f;
     char period = ' ';
 };
 MasterRecord ParseMasterRecord(const unsigned char* record);
 
 struct QMasterRecord {
-    bool end = false;              // "99999" in place of the name
-    std::string name;              // 19 characters
-    std::string symbol;            // 5 characters
+    bool end = false;   // "99999" in place of the name
+    std::string name;   // 19 characters
+    std::string symbol; // 5 characters
     char period = ' ';
     char kind = ' ';
     std::int16_t priceCode = 0;

@@ -56,7 +56,9 @@ std::unique_ptr<FileSource> FileSource::Open(const std::filesystem::path& path) 
     return std::unique_ptr<FileSource>(new FileSource(f, size));
 }
 
-FileSource::~FileSource() { std::fclose(file_); }
+FileSource::~FileSource() {
+    std::fclose(file_);
+}
 
 bool FileSource::Seek(std::uint64_t offset) {
     if (offset > static_cast<std::uint64_t>(LONG_MAX)) return false;

@@ -84,7 +84,6 @@ private:
 // of its name on disk ("MASTER", "master", "F1.DAT", "f1.dat"): the exact
 // name when it exists, else the first entry whose name matches ignoring
 // ASCII case, else the exact name (which then fails to open).
-std::filesystem::path FindMarketFile(const std::filesystem::path& directory,
-                                     std::string_view name);
+std::filesystem::path FindMarketFile(const std::filesystem::path& directory, std::string_view name);
 
 } // namespace tavo

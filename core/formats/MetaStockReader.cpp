@@ -14,8 +14,8 @@ using market::AppendFixed;
 using market::Step;
 
 constexpr std::size_t kDescriptorLine = 179; // longer lines read as several
-constexpr std::array<std::string_view, 8> kFieldNames = {"date", "time", "open", "high",
-                                                         "low",  "close", "vol", "oi"};
+constexpr std::array<std::string_view, 8> kFieldNames = {"date", "time",  "open", "high",
+                                                         "low",  "close", "vol",  "oi"};
 constexpr std::int16_t kHighField = 3;
 
 struct CellFormat {
@@ -30,7 +30,9 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string Format(const char* format, long value) {
     char buf[64];
@@ -47,13 +49,15 @@ std::vector<DescriptorField> ParseDescriptor(std::string_view text) {
         // One line as a 180-byte line buffer reads it: up to and with its
         // line feed, at most 179 characters, text ending at a NUL byte.
         std::size_t end = pos;
-        while (end < text.size() && end - pos < kDescriptorLine && text[end] != '\n') ++end;
+        while (end < text.size() && end - pos < kDescriptorLine && text[end] != '\n')
+            ++end;
         if (end < text.size() && text[end] == '\n' && end - pos < kDescriptorLine) ++end;
         std::string_view line = text.substr(pos, end - pos);
         pos = end;
         if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos)
             line = line.substr(0, nul);
-        while (!line.empty() && IsSpace(line.back())) line.remove_suffix(1);
+        while (!line.empty() && IsSpace(line.back()))
+            line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
 
         std::string_view quoted = line.substr(1);
@@ -61,7 +65,8 @@ std::vector<DescriptorField> ParseDescriptor(std::string_view text) {
             quoted = quoted.substr(0, q);
         std::string name;
         name.reserve(quoted.size());
-        for (char c : quoted) name.push_back(Lower(c));
+        for (char c : quoted)
+            name.push_back(Lower(c));
         for (std::size_t k = 0; k < kFieldNames.size(); ++k) {
             if (name == kFieldNames[k]) {
                 fields.push_back({std::move(name), static_cast<std::int16_t>(k)});
@@ -75,11 +80,20 @@ std::vector<DescriptorField> ParseDescriptor(std::string_view text) {
 std::vector<DescriptorField> ConventionalFields(int fieldsPerRecord) {
     std::vector<std::int16_t> order;
     switch (fieldsPerRecord) {
-    case 5: order = {0, 3, 4, 5, 6}; break;
-    case 6: order = {0, 2, 3, 4, 5, 6}; break;
-    case 7: order = {0, 2, 3, 4, 5, 6, 7}; break;
-    case 8: order = {0, 1, 2, 3, 4, 5, 6, 7}; break;
-    default: return {};
+    case 5:
+        order = {0, 3, 4, 5, 6};
+        break;
+    case 6:
+        order = {0, 2, 3, 4, 5, 6};
+        break;
+    case 7:
+        order = {0, 2, 3, 4, 5, 6, 7};
+        break;
+    case 8:
+        order = {0, 1, 2, 3, 4, 5, 6, 7};
+        break;
+    default:
+        return {};
     }
     std::vector<DescriptorField> fields;
     for (std::int16_t f : order)
@@ -112,7 +126,8 @@ bool ReadMetaStockFrom(Workbook& wb, const LoadRequest& request, const std::stri
         }
     }
     // Names beyond the record's fields have no column to name.
-    if (names.size() > static_cast<std::size_t>(fields)) names.resize(static_cast<std::size_t>(fields));
+    if (names.size() > static_cast<std::size_t>(fields))
+        names.resize(static_cast<std::size_t>(fields));
 
     std::vector<std::int16_t> fieldOf(static_cast<std::size_t>(fields), 0);
     // Wide records have labels past the grid's first columns.
@@ -212,8 +227,8 @@ bool ReadMetaStock(Workbook& wb, const LoadRequest& request, Messages& messages)
         // and is read no further than this.
         constexpr std::uint64_t kDescriptorLimit = 1 << 20;
         descriptor.resize(static_cast<std::size_t>(std::min(dop->Size(), kDescriptorLimit)));
-        descriptor.resize(dop->Read(reinterpret_cast<unsigned char*>(descriptor.data()),
-                                    descriptor.size()));
+        descriptor.resize(
+            dop->Read(reinterpret_cast<unsigned char*>(descriptor.data()), descriptor.size()));
         haveDescriptor = true;
     }
     std::unique_ptr<FileSource> data;

@@ -2,7 +2,6 @@
 #include "support/MarketFixtures.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace tavo::batch {
@@ -24,7 +23,8 @@ Result RunSteps(std::vector<std::string> args) {
 std::string Line(const std::string& text, int n) {
     std::istringstream in(text);
     std::string line;
-    for (int i = 0; i <= n && std::getline(in, line);) ++i;
+    for (int i = 0; i <= n && std::getline(in, line);)
+        ++i;
     return line;
 }
 
@@ -49,8 +49,8 @@ TEST(BatchMarketSteps, CsiDirectory) {
     EXPECT_EQ(list.out, "001 CORN                \tC     \tCommodity\tDaily\n"
                         "002 WHEAT               \tW     \tCommodity\tDaily\n");
 
-    Result open = RunSteps({"open", "csi", dir.Path().string(), "--security", "1", "--last", "2",
-                       "info", "dump"});
+    Result open = RunSteps(
+        {"open", "csi", dir.Path().string(), "--security", "1", "--last", "2", "info", "dump"});
     ASSERT_EQ(open.code, 0) << open.err;
     EXPECT_NE(open.out.find("fileType=3\ntitle=WHEAT(CSI)\nfileName=F002.dta\nrowCount=3\n"),
               std::string::npos)
@@ -78,13 +78,14 @@ TEST(BatchMarketSteps, ComputracDirectoryWithDescriptor) {
     fx::WriteBytes(dir / "f3.dop", "\"DATE\"\n\"HIGH\"\n\"LOW\"\n\"CLOSE\"\n\"VOL\"\n");
     fx::WriteBytes(dir / "F3.DAT", fx::MetaStockData(20, {{950321, 11, 9, 10, 500}}));
 
-    Result r = RunSteps({"--step-messages", "open", "computrac", dir.Path().string(), "--all", "info",
-                    "dump"});
+    Result r = RunSteps(
+        {"--step-messages", "open", "computrac", dir.Path().string(), "--all", "info", "dump"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("title=IBM(Computrac)\n"), std::string::npos);
     EXPECT_NE(r.out.find("roles=0,-1,-1,1,2,3,4,-1\n"), std::string::npos);
-    EXPECT_NE(r.out.find("date\thigh\tlow\tclose\tvol\n950321\t11.0000 \t9.0000  \t10.0000 \t500   \n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("date\thigh\tlow\tclose\tvol\n950321\t11.0000 \t9.0000  \t10.0000 \t500   \n"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(r.err, "Total number of files =1\nMaster file OK - Total number of files =1\n"
                      "Loading Metastock or Computrac data file\nTotal Rows in file=2\n");

@@ -32,7 +32,8 @@ inline void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
     PutU16(b, at + 2, v >> 16);
 }
 inline void PutText(Bytes& b, std::size_t at, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) PutU8(b, at + i, static_cast<unsigned char>(text[i]));
+    for (std::size_t i = 0; i < text.size(); ++i)
+        PutU8(b, at + i, static_cast<unsigned char>(text[i]));
 }
 
 // An MBF single: value = 0.1mmm... (binary) x 2^(e - 128); byte 3 holds e,
@@ -83,8 +84,10 @@ inline Bytes MasterRecord(const MasterEntry& e) {
 }
 inline Bytes MasterFile(const std::vector<MasterEntry>& entries, int countByte = -1) {
     Bytes b(53, '\0');
-    PutU8(b, 0, countByte < 0 ? static_cast<unsigned>(entries.size()) : static_cast<unsigned>(countByte));
-    for (const MasterEntry& e : entries) b += MasterRecord(e);
+    PutU8(b, 0,
+          countByte < 0 ? static_cast<unsigned>(entries.size()) : static_cast<unsigned>(countByte));
+    for (const MasterEntry& e : entries)
+        b += MasterRecord(e);
     return b;
 }
 
@@ -94,11 +97,13 @@ inline Bytes MasterFile(const std::vector<MasterEntry>& entries, int countByte =
 inline Bytes MetaStockData(unsigned recordLength, const std::vector<std::vector<double>>& rows,
                            int totalOverride = INT32_MIN) {
     Bytes b(recordLength, '\0');
-    const int total = totalOverride == INT32_MIN ? static_cast<int>(rows.size()) + 1 : totalOverride;
+    const int total =
+        totalOverride == INT32_MIN ? static_cast<int>(rows.size()) + 1 : totalOverride;
     PutU16(b, 2, static_cast<unsigned>(total) & 0xFFFF);
     for (const auto& row : rows) {
         Bytes r(recordLength, '\0');
-        for (std::size_t k = 0; k < row.size(); ++k) PutMbf(r, 4 * k, row[k]);
+        for (std::size_t k = 0; k < row.size(); ++k)
+            PutMbf(r, 4 * k, row[k]);
         r.resize(recordLength);
         b += r;
     }
@@ -117,11 +122,11 @@ inline std::vector<std::vector<double>> Bars7(int n, double firstDate = 950101) 
 
 // QMASTER: 64-byte records, no header; "99999" at offset 4 ends the list.
 struct QMasterEntry {
-    std::string name;      // 19 bytes at 4
-    char period = 'D';     // 24
+    std::string name;             // 19 bytes at 4
+    char period = 'D';            // 24
     std::string priceCode = " 2"; // 2 characters at 29
-    char kind = 'C';       // 38
-    std::string symbol;    // 5 bytes at 45
+    char kind = 'C';              // 38
+    std::string symbol;           // 5 bytes at 45
 };
 inline Bytes QMasterRecord(const QMasterEntry& e) {
     Bytes r(64, '\0');
@@ -140,7 +145,8 @@ inline Bytes QMasterEnd() {
 }
 inline Bytes QMasterFile(const std::vector<QMasterEntry>& entries, bool endMarker = true) {
     Bytes b;
-    for (const auto& e : entries) b += QMasterRecord(e);
+    for (const auto& e : entries)
+        b += QMasterRecord(e);
     if (endMarker) b += QMasterEnd();
     return b;
 }
@@ -169,7 +175,8 @@ inline Bytes CsiRecord(const CsiBar& bar) {
 }
 inline Bytes CsiData(const std::vector<CsiBar>& bars) {
     Bytes b(32, '\0');
-    for (const auto& bar : bars) b += CsiRecord(bar);
+    for (const auto& bar : bars)
+        b += CsiRecord(bar);
     return b;
 }
 

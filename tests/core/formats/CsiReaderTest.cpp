@@ -89,7 +89,8 @@ TEST_F(CsiDir, ReadsTheSevenColumns) {
 TEST_F(CsiDir, TrailingRecordsWithoutCloseEndTheTable) {
     // 200 bars, the last 10 without a close: total 191.
     std::vector<CsiBar> bars = Bars(200);
-    for (int k = 190; k < 200; ++k) bars[static_cast<std::size_t>(k)].close = 0;
+    for (int k = 190; k < 200; ++k)
+        bars[static_cast<std::size_t>(k)].close = 0;
     bars[20].close = 0; // a bar inside is dropped without a gap
     Data(bars);
     request.loadAll = false;
@@ -128,10 +129,10 @@ TEST_F(CsiDir, Failures) {
     // No record with a close, an empty file, a file of record 0 only:
     // false without a message of the reader's.
     std::vector<CsiBar> closed = Bars(5);
-    for (CsiBar& b : closed) b.close = 0;
-    for (const fixtures::Bytes& bytes :
-         {fixtures::CsiData(closed), fixtures::Bytes(), fixtures::CsiData({}),
-          fixtures::Bytes(31, '\x01')}) {
+    for (CsiBar& b : closed)
+        b.close = 0;
+    for (const fixtures::Bytes& bytes : {fixtures::CsiData(closed), fixtures::Bytes(),
+                                         fixtures::CsiData({}), fixtures::Bytes(31, '\x01')}) {
         fixtures::WriteBytes(dir / "F001.dta", bytes);
         fixtures::LoadedWorkbook l;
         fixtures::Load(l, request);

@@ -1,4 +1,5 @@
 #include "formats/DataBrowser.h"
+
 #include "support/MarketFixtures.h"
 #include "support/RecordingMessages.h"
 
@@ -111,7 +112,8 @@ TEST_F(Browser, SelectionShowsTheFoldedLine) {
     EXPECT_EQ(b.FileBoxText(), "003 SEC2 SEC2 950101 951231 Daily");
     b.DoubleClick(1);
     EXPECT_EQ(b.Selected(), 1);
-    EXPECT_EQ(b.FileBoxText(), "003 SEC2 SEC2 950101 951231 Daily") << "a double click only selects";
+    EXPECT_EQ(b.FileBoxText(), "003 SEC2 SEC2 950101 951231 Daily")
+        << "a double click only selects";
     b.Select(3); // past the list: nothing changes
     EXPECT_EQ(b.Selected(), 1);
 }
@@ -259,9 +261,9 @@ TEST_F(Browser, StepMessagesOfTheListing) {
     MetaStockMaster(2);
     DataBrowser b = Make(4, true);
     ASSERT_TRUE(b.Open());
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
-                                    "Total number of files =2",
-                                    "Master file OK - Total number of files =2"}));
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Total number of files =2",
+                                        "Master file OK - Total number of files =2"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "formats/MasterListing.h"
+
 #include "support/MarketFixtures.h"
 #include "support/RecordingMessages.h"
 
@@ -43,7 +44,7 @@ TEST(MasterListing, LineFieldsAreCutAndPadded) {
     MasterEntry e;
     e.name = "ABCDEFGHIJKLMNO"; // the full 15 bytes, no end byte
     e.symbol = "SYMBOL1234567";
-    e.firstDate = 1000321;      // from 2000 on: seven digits
+    e.firstDate = 1000321; // from 2000 on: seven digits
     e.lastDate = 0;
     const fixtures::Bytes r = fixtures::MasterRecord(e);
     const MasterRecord m = ParseMasterRecord(reinterpret_cast<const unsigned char*>(r.data()));
@@ -53,9 +54,9 @@ TEST(MasterListing, LineFieldsAreCutAndPadded) {
     e.firstDate = 1.5e38;
     e.lastDate = 1.5e38;
     const fixtures::Bytes big = fixtures::MasterRecord(e);
-    EXPECT_EQ(MasterLine(0, ParseMasterRecord(reinterpret_cast<const unsigned char*>(big.data())))
-                  .size(),
-              kListingLineMax);
+    EXPECT_EQ(
+        MasterLine(0, ParseMasterRecord(reinterpret_cast<const unsigned char*>(big.data()))).size(),
+        kListingLineMax);
 }
 
 struct QLineCase {
@@ -130,10 +131,14 @@ TEST_F(ListFixture, CountIsLimitedByMaxListedFiles) {
     struct {
         std::int16_t maxListed;
         std::size_t listed;
-    } cases[] = {{500, 255}, {100, 100}, {11, 11},
+    } cases[] = {{500, 255},
+                 {100, 100},
+                 {11, 11},
                  // At 10 or below the setting does not cut the count, but
                  // the listing still holds only maxListedFiles + 5 entries.
-                 {10, 15}, {5, 10}, {0, 5}};
+                 {10, 15},
+                 {5, 10},
+                 {0, 5}};
     for (const auto& c : cases) {
         ASSERT_TRUE(List(master, c.maxListed)) << c.maxListed;
         EXPECT_EQ(listing.lines.size(), c.listed) << c.maxListed;
@@ -145,8 +150,9 @@ TEST_F(ListFixture, CountIsLimitedByMaxListedFiles) {
 
 TEST_F(ListFixture, StepMessagesAroundTheListing) {
     ASSERT_TRUE(List(fixtures::MasterFile(Entries(3)), 500, true));
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Total number of files =3",
-                                                          "Master file OK - Total number of files =3"}));
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Total number of files =3",
+                                        "Master file OK - Total number of files =3"}));
 }
 
 TEST_F(ListFixture, MasterFailures) {
@@ -177,7 +183,8 @@ TEST_F(ListFixture, MasterFailures) {
 
 TEST_F(ListFixture, QMasterEndsAtTheMarker) {
     std::vector<QMasterEntry> q(5);
-    for (int i = 0; i < 5; ++i) q[static_cast<std::size_t>(i)].name = "Q" + std::to_string(i);
+    for (int i = 0; i < 5; ++i)
+        q[static_cast<std::size_t>(i)].name = "Q" + std::to_string(i);
     fixtures::Bytes bytes = fixtures::QMasterRecord(q[0]) + fixtures::QMasterRecord(q[1]) +
                             fixtures::QMasterEnd() + fixtures::QMasterRecord(q[3]);
     ASSERT_TRUE(ListQ(bytes, 500));
@@ -195,7 +202,7 @@ TEST_F(ListFixture, QMasterFailures) {
     EXPECT_EQ(messages.Texts().back(), kQMasterMissing);
     for (const fixtures::Bytes& bad :
          {fixtures::QMasterFile({QMasterEntry{}}, false), fixtures::Bytes(),
-          fixtures::QMasterFile({QMasterEntry{}}) .substr(0, 100)}) {
+          fixtures::QMasterFile({QMasterEntry{}}).substr(0, 100)}) {
         messages.Clear();
         EXPECT_FALSE(ListQ(bad, 500));
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kQMasterErrors});

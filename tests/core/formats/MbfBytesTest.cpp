@@ -1,9 +1,9 @@
 #include "formats/MbfBytes.h"
+
 #include "support/MarketFixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace tavo {
@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         MbfCase{{0xFF, 0xFF, 0x7F, 0xFF}, 0x1.FFFFFEp+126f}));
 
 TEST(MbfBytes, FixtureEncoderRoundTripsThroughTheReader) {
-    for (double v : {1.0, -1.0, 0.125, 950321.0, 1000321.0, 1210928.0, 166.47999572753906,
-                     -3.75, 16777215.0}) {
+    for (double v : {1.0, -1.0, 0.125, 950321.0, 1000321.0, 1210928.0, 166.47999572753906, -3.75,
+                     16777215.0}) {
         const fixtures::Bytes b = fixtures::Mbf(v);
         EXPECT_EQ(MbfToFloat(reinterpret_cast<const unsigned char*>(b.data())),
                   static_cast<float>(v))

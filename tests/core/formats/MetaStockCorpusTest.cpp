@@ -6,9 +6,8 @@
 #include "formats/MarketReaders.h"
 #include "support/MarketLoad.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace tavo {
 namespace {

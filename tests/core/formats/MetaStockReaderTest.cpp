@@ -26,9 +26,9 @@ struct MetaStockDir : ::testing::Test {
         request.title = "IBM(MetaStock)";
     }
     void Data(const std::vector<std::vector<double>>& rows, int total = INT32_MIN) {
-        fixtures::WriteBytes(dir / "F1.dat",
-                             fixtures::MetaStockData(static_cast<unsigned>(request.recordLength),
-                                                     rows, total));
+        fixtures::WriteBytes(
+            dir / "F1.dat",
+            fixtures::MetaStockData(static_cast<unsigned>(request.recordLength), rows, total));
     }
     void Dop(const std::string& text) { fixtures::WriteBytes(dir / "F1.dop", text); }
     void Load() { fixtures::Load(loaded, request); }
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MetaStockLast,
 TEST_F(MetaStockDir, BarWithoutHighIsLeftOutWithoutGap) {
     Dop(kDop7);
     auto rows = fixtures::Bars7(4);
-    rows[1][2] = 0.0;      // zero high
+    rows[1][2] = 0.0;       // zero high
     rows[2][2] = 0.0000001; // below the threshold
     Data(rows);
     Load();
@@ -140,7 +140,8 @@ TEST_F(MetaStockDir, BarWithoutHighIsLeftOutWithoutGap) {
 }
 
 TEST_F(MetaStockDir, DescriptorNamesColumnsAndRoles) {
-    Dop("\"DATE\"\r\n\"HIGH\"\r\n# a comment\r\n\r\n  \t\r\n\"LOW\"\r\n\"CLOSE\"  trailing words\r\n"
+    Dop("\"DATE\"\r\n\"HIGH\"\r\n# a comment\r\n\r\n  \t\r\n\"LOW\"\r\n\"CLOSE\"  trailing "
+        "words\r\n"
         "\"VOL\"\r\n");
     request.fieldsPerRecord = 5;
     request.recordLength = 20;
@@ -175,7 +176,8 @@ TEST(MetaStockDescriptor, ParsesNamesByTheirLines) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> got;
-        for (const DescriptorField& f : ParseDescriptor(c.text)) got.push_back(f.name);
+        for (const DescriptorField& f : ParseDescriptor(c.text))
+            got.push_back(f.name);
         EXPECT_EQ(got, c.names) << testing::PrintToString(c.text);
     }
 }
@@ -266,9 +268,9 @@ TEST_P(MetaStockFailure, ReportsAndFails) {
     request.rowsToLoad = 10;
     if (c.dop) Dop(kDop7);
     if (c.data) {
-        fixtures::Bytes bytes = fixtures::MetaStockData(
-            c.recordLength > 0 ? static_cast<unsigned>(c.recordLength) : 4, fixtures::Bars7(3),
-            c.total);
+        fixtures::Bytes bytes =
+            fixtures::MetaStockData(c.recordLength > 0 ? static_cast<unsigned>(c.recordLength) : 4,
+                                    fixtures::Bars7(3), c.total);
         if (c.dataBytes >= 0) bytes.resize(static_cast<std::size_t>(c.dataBytes));
         fixtures::WriteBytes(dir / "F1.dat", bytes);
     }
@@ -281,22 +283,43 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MetaStockFailure,
     ::testing::Values(
         FailureCase{"no data file", 7, 28, true, false, -1, INT32_MIN, true, {kDataFileMissing}},
-        FailureCase{"no descriptor, 9 fields", 9, 36, false, true, -1, INT32_MIN, true,
-                    {kNoDopFile}},
+        FailureCase{
+            "no descriptor, 9 fields", 9, 36, false, true, -1, INT32_MIN, true, {kNoDopFile}},
         FailureCase{"header count 1", 7, 28, true, true, -1, 1, true, {kNoRowRead}},
         FailureCase{"header count 0", 7, 28, true, true, -1, 0, true, {kNoRowRead}},
         FailureCase{"negative header count", 7, 28, true, true, -1, -200, true, {kNoRowRead}},
-        FailureCase{"negative header count, last N", 7, 28, true, true, -1, -200, false,
-                    {kNoRowRead}},
-        FailureCase{"header only", 7, 28, true, true, 28, INT32_MIN, true,
+        FailureCase{
+            "negative header count, last N", 7, 28, true, true, -1, -200, false, {kNoRowRead}},
+        FailureCase{"header only",
+                    7,
+                    28,
+                    true,
+                    true,
+                    28,
+                    INT32_MIN,
+                    true,
                     {kDataShorterThanHeader, kNoRowRead}},
-        FailureCase{"file shorter than its header", 7, 28, true, true, 27, INT32_MIN, true,
+        FailureCase{"file shorter than its header",
+                    7,
+                    28,
+                    true,
+                    true,
+                    27,
+                    INT32_MIN,
+                    true,
                     {kDataHeaderShort}},
         FailureCase{"empty file", 7, 28, true, true, 0, INT32_MIN, true, {kDataHeaderShort}},
-        FailureCase{"record length below 4 x fields", 7, 27, true, true, -1, INT32_MIN, true,
+        FailureCase{"record length below 4 x fields",
+                    7,
+                    27,
+                    true,
+                    true,
+                    -1,
+                    INT32_MIN,
+                    true,
                     {kBadRecordLayout}},
-        FailureCase{"zero record length", 7, 0, true, true, -1, INT32_MIN, true,
-                    {kBadRecordLayout}},
+        FailureCase{
+            "zero record length", 7, 0, true, true, -1, INT32_MIN, true, {kBadRecordLayout}},
         FailureCase{"zero fields", 0, 28, true, true, -1, INT32_MIN, true, {kBadRecordLayout}}));
 
 TEST_F(MetaStockDir, OversizedHeaderCountIsCutToTheFile) {
