@@ -47,17 +47,13 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The row count grows in steps of five whenever a row index reaches it.
-// The grid itself grows in larger steps (each resize copies every column)
-// and is trimmed to the count when the read ends (FitRows).
+// The row count grows in steps of five whenever a row index reaches it;
+// the cell store grows its columns geometrically underneath, so this stays
+// linear in the rows read.
 void GrowRows(Workbook& wb, std::int32_t r) {
     if (r < wb.rowCount) return;
     wb.rowCount = r + 5;
-    if (wb.rowCount > wb.data.Rows()) {
-        const std::int64_t doubled = std::int64_t{wb.data.Rows()} * 2;
-        wb.data.SetRows(static_cast<std::int32_t>(
-            std::min<std::int64_t>(std::max<std::int64_t>(doubled, wb.rowCount), INT32_MAX)));
-    }
+    wb.data.SetRows(wb.rowCount);
 }
 void FitRows(Workbook& wb) {
     if (wb.data.Rows() != wb.rowCount) wb.data.SetRows(wb.rowCount);

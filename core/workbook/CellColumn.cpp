@@ -1,5 +1,6 @@
 #include "workbook/CellColumn.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -28,8 +29,11 @@ std::uint32_t CellColumn::Append(std::string_view text) {
     if (pages_.empty() || pages_.back().capacity - pages_.back().used < need) {
         if (pages_.size() >= kMaxPages) throw std::bad_alloc();
         Page page;
-        page.capacity = need > kPageSize ? static_cast<std::uint32_t>(need) : kPageSize;
-        page.bytes.reset(new char[page.capacity]);
+        std::uint32_t size = pages_.empty() ? kFirstPageSize : pages_.back().capacity * 2;
+        if (size > kPageSize) size = kPageSize;
+        while (size < need && size < kPageSize) size *= 2;
+        page.capacity = need > size ? static_cast<std::uint32_t>(need) : size;
+        page.bytes.reset(static_cast<char*>(AllocateBlock(page.capacity)));
         pages_.push_back(std::move(page));
     }
     Page& page = pages_.back();
@@ -95,13 +99,18 @@ void CellColumn::Resize(std::int32_t rows) {
         }
     }
     if (n > refs_.capacity()) {
-        // Grow to exactly the size asked for: tables are sized once by
-        // their readers, and spare capacity would be memory for nothing.
-        std::vector<std::uint32_t> grown;
-        grown.reserve(n);
-        grown.assign(refs_.begin(), refs_.end());
-        grown.resize(n, kNone);
-        refs_.swap(grown);
+        // Grow by half again at least, so that a table grown a few rows at a
+        // time is copied a logarithmic number of times.
+        const std::size_t want = std::max(n, refs_.capacity() + refs_.capacity() / 2);
+        refs_.reserve(want);
+        refs_.resize(n, kNone);
+    } else if (n < refs_.size() && n < refs_.capacity() / 4 * 3 && refs_.capacity() > 65536) {
+        // Give back the spare room of a table trimmed after its read.
+        decltype(refs_) trimmed;
+        trimmed.reserve(n);
+        trimmed.assign(refs_.begin(), refs_.begin() + static_cast<std::ptrdiff_t>(std::min(n, refs_.size())));
+        trimmed.resize(n, kNone);
+        refs_.swap(trimmed);
     } else {
         refs_.resize(n, kNone);
     }

@@ -3,6 +3,8 @@
 // row into pages of length-prefixed texts. No heap string per cell, so a
 // table of millions of rows costs little more than its text.
 
+#include "workbook/BlockAllocator.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -36,12 +38,18 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    static constexpr int kOffsetBits = 18;
-    static constexpr std::uint32_t kPageSize = 1u << kOffsetBits; // 256 KiB
+    // Pages start small (a column of a few labels costs little) and double
+    // up to 2 MiB; a text longer than that gets a page of its own.
+    static constexpr int kOffsetBits = 21;
+    static constexpr std::uint32_t kPageSize = 1u << kOffsetBits; // 2 MiB
+    static constexpr std::uint32_t kFirstPageSize = 4096;
     static constexpr std::uint32_t kMaxPages = (1u << (32 - kOffsetBits)) - 1;
 
+    struct BlockDeleter {
+        void operator()(char* p) const noexcept { FreeBlock(p); }
+    };
     struct Page {
-        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<char[], BlockDeleter> bytes;
         std::uint32_t capacity = 0;
         std::uint32_t used = 0;
     };
@@ -66,7 +74,7 @@ private:
     void Compact();
     std::uint32_t StoredSize(std::uint32_t ref) const;
 
-    std::vector<std::uint32_t> refs_;
+    std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> refs_;
     std::vector<Page> pages_;
     std::uint64_t liveBytes_ = 0;
     std::uint64_t garbageBytes_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <new>
 
@@ -23,8 +24,8 @@ Workbook::~Workbook() {
 void Workbook::NumberRows() {
     for (std::int32_t r = 1; r < data.Rows(); ++r) {
         char buf[16];
-        int n = std::snprintf(buf, sizeof buf, "%d", static_cast<int>(r));
-        data.SetCell(r, 0, std::string_view(buf, static_cast<std::size_t>(n)));
+        auto end = std::to_chars(buf, buf + sizeof buf, r).ptr;
+        data.SetCell(r, 0, std::string_view(buf, static_cast<std::size_t>(end - buf)));
     }
 }
 

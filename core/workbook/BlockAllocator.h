@@ -1,0 +1,28 @@
+#pragma once
+// Memory for the large arrays of the cell store. Blocks of a megabyte or
+// more are aligned to 2 MiB and offered to the kernel for transparent huge
+// pages: loading a table of millions of rows then costs a few hundred page
+// faults instead of tens of thousands.
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace tavo {
+
+void* AllocateBlock(std::size_t bytes);
+void FreeBlock(void* p) noexcept;
+
+template <class T> struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U> BlockAllocator(const BlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(AllocateBlock(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t) noexcept { FreeBlock(p); }
+    template <class U> bool operator==(const BlockAllocator<U>&) const noexcept { return true; }
+};
+
+} // namespace tavo
