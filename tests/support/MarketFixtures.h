@@ -4,6 +4,7 @@
 // Computrac), QMASTER and F<nnn>.dta (CSI), FutureSource 3.0 files. The
 // product itself never writes these formats.
 
+#include "support/ScratchDir.h"
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -218,26 +219,8 @@ inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A fresh directory removed at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tavo-market-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
-    std::filesystem::path path_;
-};
+// A fresh directory removed at the end of the test.
+using TempDir = ::tavo_test::ScratchDir;
 
 } // namespace tavo::fixtures

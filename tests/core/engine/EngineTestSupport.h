@@ -2,6 +2,7 @@
 // Small helpers of the engine tests: a scratch directory and workbooks with
 // known columns.
 
+#include "support/ScratchDir.h"
 #include "workbook/Workbook.h"
 
 #include <filesystem>
@@ -13,29 +14,8 @@
 
 namespace tavo::testing {
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tavo-engine-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path Write(const std::string& name, std::string_view bytes) const {
-        std::filesystem::path p = path_ / name;
-        std::ofstream out(p, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return p;
-    }
+using ::tavo_test::ScratchDir;
 
-private:
-    std::filesystem::path path_;
-};
 
 // A new workbook (30 rows, 20 columns) whose columns 1.. hold the given
 // texts in rows 1.., the labels in row 0, and the grid sized to the rows.

@@ -2,6 +2,7 @@
 // Helpers of the text-format tests: a scratch directory, and loading a
 // file into a fresh workbook as a workbook window's first update does.
 
+#include "support/ScratchDir.h"
 #include "formats/OpenFlow.h"
 #include "formats/ReadDataFile.h"
 #include "support/RecordingMessages.h"
@@ -15,30 +16,8 @@
 
 namespace tavo::testing {
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        static std::atomic<int> n{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("tavo-text-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-        return path_ / name;
-    }
+using ::tavo_test::ScratchDir;
 
-private:
-    std::filesystem::path path_;
-};
 
 inline std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
