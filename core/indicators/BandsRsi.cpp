@@ -1,4 +1,5 @@
 #include "indicators/BandsRsi.h"
+#include "indicators/Averages.h"
 
 #include "indicators/IndicatorRows.h"
 #include "indicators/RsiCore.h"
@@ -9,10 +10,6 @@
 namespace tavo {
 
 namespace {
-
-inline bool Empty(float v) {
-    return v == EMPTY_VALUE;
-}
 
 enum class Band { All, Upper, Lower, Signal };
 
@@ -37,7 +34,7 @@ void Bands(IndicatorRun& run, Band band) {
     float sum = 0.0f;
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < rows; ++i) {
-        if (Empty(x[i])) continue;
+        if (IsEmptyValue(x[i])) continue;
         sum += x[i];
         ++count;
     }
@@ -45,7 +42,7 @@ void Bands(IndicatorRun& run, Band band) {
     const float mean = sum / static_cast<float>(count);
     float squares = 0.0f;
     for (std::int32_t i = 0; i < rows; ++i) {
-        if (Empty(x[i])) continue;
+        if (IsEmptyValue(x[i])) continue;
         const float d = x[i] - mean;
         squares += d * d;
     }
@@ -71,13 +68,13 @@ void Bands(IndicatorRun& run, Band band) {
     std::int16_t windowCount = 0;
     for (std::int32_t i = 0; i < rows; ++i) {
         const float in = x[i];
-        if (!Empty(in)) {
+        if (!IsEmptyValue(in)) {
             windowSum += in;
             ++windowCount;
         }
         if (i >= n) {
             const float leaving = x[i - n];
-            if (!Empty(leaving)) {
+            if (!IsEmptyValue(leaving)) {
                 windowSum -= leaving;
                 --windowCount;
             }
@@ -117,16 +114,16 @@ struct FlowWalker {
     float previous;
 
     static float Midpoint(float h, float l) {
-        return Empty(h) || Empty(l) ? EMPTY_VALUE : (h + l) * 0.5f;
+        return IsEmptyValue(h) || IsEmptyValue(l) ? EMPTY_VALUE : (h + l) * 0.5f;
     }
     // Adds the row's flow to its side of the window, or removes it again
     // for the trailing walker.
     void Step(std::int32_t j, float& positive, float& negative, bool add) {
         const float mid = Midpoint(high[j], low[j]);
-        if (Empty(mid)) return;
+        if (IsEmptyValue(mid)) return;
         const float before = previous;
         previous = mid;
-        if (Empty(volume[j]) || mid == before) return;
+        if (IsEmptyValue(volume[j]) || mid == before) return;
         const float flow = mid * volume[j];
         float& side = mid > before ? positive : negative;
         side = add ? side + flow : side - flow;
@@ -172,7 +169,7 @@ void Mfi(IndicatorRun& run) {
     run.error = kIndicatorOk;
     if (n < 0) return; // the leaving row would lie after the row
     std::int32_t f = 0;
-    while (f < rows && Empty(FlowWalker::Midpoint(run.In1[f], run.In2[f])))
+    while (f < rows && IsEmptyValue(FlowWalker::Midpoint(run.In1[f], run.In2[f])))
         ++f;
     if (f >= rows) return;
     const float start = FlowWalker::Midpoint(run.In1[f], run.In2[f]);

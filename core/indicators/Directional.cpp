@@ -10,14 +10,6 @@ namespace tavo {
 
 namespace {
 
-inline bool Empty(float v) {
-    return v == EMPTY_VALUE;
-}
-
-void FillEmpty(float* out, std::int32_t from, std::int32_t to) {
-    if (to > from) std::fill(out + from, out + to, EMPTY_VALUE);
-}
-
 inline float TrueRange(float high, float low, float previousClose) {
     if (previousClose > high) return previousClose - low;
     if (previousClose < low) return high - previousClose;
@@ -96,7 +88,7 @@ void DirectionalIndicators(IndicatorRun& run, DiOutput what) {
     const float alpha = SmoothingOf(n);
     float ph = h[0], pl = l[0], pc = c[0];
     auto valid = [&](std::int32_t i) {
-        return !Empty(h[i]) && !Empty(l[i]) && !Empty(ph) && !Empty(pl) && !Empty(pc);
+        return !IsEmptyValue(h[i]) && !IsEmptyValue(l[i]) && !IsEmptyValue(ph) && !IsEmptyValue(pl) && !IsEmptyValue(pc);
     };
     float sTr = 0.0f, sUp = 0.0f, sDown = 0.0f;
     std::int16_t count = 0;
@@ -146,12 +138,12 @@ template <typename Reduce> void UpDownIndex(IndicatorRun& run, Reduce reduce) {
     const float* l = run.In2.data();
     float* out = run.Out1.data();
     run.error = kIndicatorOk;
-    FillEmpty(out, 0, rows);
+    FillEmptyRows(out, 0, rows);
     if (rows == 0 || n < 0) return;
     const float alpha = SmoothingOf(n);
     float ph = h[0], pl = l[0];
     auto valid = [&](std::int32_t i) {
-        return !Empty(h[i]) && !Empty(l[i]) && !Empty(ph) && !Empty(pl);
+        return !IsEmptyValue(h[i]) && !IsEmptyValue(l[i]) && !IsEmptyValue(ph) && !IsEmptyValue(pl);
     };
     float up = 0.0f, down = 0.0f;
     std::int16_t count = 0;
@@ -184,12 +176,12 @@ template <typename Reduce> void UpDownIndex(IndicatorRun& run, Reduce reduce) {
 // row n (when it has a value) and those of the valid rows n + 1 ... 2n - 1.
 void AverageDirectional(const float* h, const float* l, std::int32_t rows, std::int16_t n,
                         float* out) {
-    FillEmpty(out, 0, rows);
+    FillEmptyRows(out, 0, rows);
     if (n < 1) return; // the later stages would reach before row 0
     const float alpha = SmoothingOf(n);
     float ph = h[0], pl = l[0];
     auto valid = [&](std::int32_t i) {
-        return !Empty(h[i]) && !Empty(l[i]) && !Empty(ph) && !Empty(pl);
+        return !IsEmptyValue(h[i]) && !IsEmptyValue(l[i]) && !IsEmptyValue(ph) && !IsEmptyValue(pl);
     };
     auto take = [&](std::int32_t i) {
         ph = h[i];
@@ -211,7 +203,7 @@ void AverageDirectional(const float* h, const float* l, std::int32_t rows, std::
         up /= count;
         down /= count;
         const float first = DirectionalIndex(up, down);
-        if (!Empty(first)) {
+        if (!IsEmptyValue(first)) {
             x = first;
             summed = 1;
         }
@@ -224,7 +216,7 @@ void AverageDirectional(const float* h, const float* l, std::int32_t rows, std::
         up = Smooth(up, alpha, UpMove(h[i], ph));
         down = Smooth(down, alpha, DownMove(l[i], pl));
         const float dx = DirectionalIndex(up, down);
-        if (!Empty(dx)) {
+        if (!IsEmptyValue(dx)) {
             x += dx;
             ++summed;
         }
@@ -241,7 +233,7 @@ void AverageDirectional(const float* h, const float* l, std::int32_t rows, std::
             up = Smooth(up, alpha, UpMove(h[i], ph));
             down = Smooth(down, alpha, DownMove(l[i], pl));
             const float dx = DirectionalIndex(up, down);
-            if (!Empty(dx)) {
+            if (!IsEmptyValue(dx)) {
                 x = Smooth(x, alpha, dx);
                 out[i] = x;
             }
@@ -261,7 +253,7 @@ void RandomWalk(IndicatorRun& run, bool highs) {
     const float* c = run.In3.data();
     float* out = run.Out1.data();
     run.error = kIndicatorOk;
-    FillEmpty(out, 0, rows);
+    FillEmptyRows(out, 0, rows);
     if (n < 1) return; // the shortest lag would reach the row after
     float alpha[7] = {0.5f};
     float weight[7];
@@ -271,14 +263,14 @@ void RandomWalk(IndicatorRun& run, bool highs) {
     }
     float e[7] = {0, 0, 0, 0, 0, 0, 0};
     std::int32_t f = 0;
-    while (f < rows && (Empty(h[f]) || Empty(l[f]) || Empty(c[f])))
+    while (f < rows && (IsEmptyValue(h[f]) || IsEmptyValue(l[f]) || IsEmptyValue(c[f])))
         ++f;
     const float* lagged = highs ? l : h;
     for (std::int32_t i = f + std::int32_t{n} + 6; i < rows; ++i) {
-        if (Empty(h[i]) || Empty(l[i]) || Empty(c[i - 1])) continue;
+        if (IsEmptyValue(h[i]) || IsEmptyValue(l[i]) || IsEmptyValue(c[i - 1])) continue;
         bool valid = true;
         for (int k = 0; k < 7 && valid; ++k)
-            valid = !Empty(lagged[i - (n - 1 + k)]);
+            valid = !IsEmptyValue(lagged[i - (n - 1 + k)]);
         if (!valid) continue;
         const float range = (c[i - 1] >= h[i] ? c[i - 1] : h[i]) - l[i];
         if (range == 0.0f) continue; // no range to measure against
@@ -302,7 +294,7 @@ void Tr(IndicatorRun& run) {
     if (rows > 0) run.Out1[0] = EMPTY_VALUE;
     for (std::int32_t i = 1; i < rows; ++i) {
         const float h = run.In1[i], l = run.In2[i], pc = run.In3[i - 1];
-        run.Out1[i] = Empty(h) || Empty(l) || Empty(pc) ? EMPTY_VALUE : TrueRange(h, l, pc);
+        run.Out1[i] = IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(pc) ? EMPTY_VALUE : TrueRange(h, l, pc);
     }
     run.error = kIndicatorOk;
 }
@@ -316,10 +308,10 @@ void Atr(IndicatorRun& run) {
     const float* c = run.In3.data();
     float* out = run.Out1.data();
     run.error = kIndicatorOk;
-    FillEmpty(out, 0, rows);
+    FillEmptyRows(out, 0, rows);
     if (rows == 0 || n < 0) return;
     const float alpha = SmoothingOf(n);
-    auto valid = [&](std::int32_t i) { return !Empty(h[i]) && !Empty(l[i]) && !Empty(c[i - 1]); };
+    auto valid = [&](std::int32_t i) { return !IsEmptyValue(h[i]) && !IsEmptyValue(l[i]) && !IsEmptyValue(c[i - 1]); };
     float sum = 0.0f;
     std::int16_t count = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -376,9 +368,9 @@ void Adxr(IndicatorRun& run) {
         for (std::int32_t j = rows - 1; j >= 3 * std::int32_t{n} - 2; --j) {
             const float now = out[j];
             const float back = out[j - n];
-            out[j] = Empty(now) || Empty(back) ? EMPTY_VALUE : (now + back) * 0.5f;
+            out[j] = IsEmptyValue(now) || IsEmptyValue(back) ? EMPTY_VALUE : (now + back) * 0.5f;
         }
-        FillEmpty(out, 2 * std::int32_t{n} - 1, std::min(3 * std::int32_t{n} - 2, rows));
+        FillEmptyRows(out, 2 * std::int32_t{n} - 1, std::min(3 * std::int32_t{n} - 2, rows));
     }
     run.error = kIndicatorOk;
 }
@@ -392,7 +384,7 @@ void Vhf(IndicatorRun& run) {
     const float* c = run.In3.data();
     float* out = run.Out1.data();
     run.error = kIndicatorOk;
-    FillEmpty(out, 0, rows);
+    FillEmptyRows(out, 0, rows);
     if (n < 0) return; // the leaving row would lie after the row
     float highest = -99999997952.0f, lowest = 99999997952.0f;
     std::int32_t highRow = 0, lowRow = 0;
@@ -403,19 +395,19 @@ void Vhf(IndicatorRun& run) {
     float enteringClose = EMPTY_VALUE, leavingClose = EMPTY_VALUE;
     auto moveChange = [&](std::int32_t j, float& previous, bool add) {
         const float close = c[j];
-        if (!Empty(close) && !Empty(previous)) {
+        if (!IsEmptyValue(close) && !IsEmptyValue(previous)) {
             const float change = std::fabs(close - previous);
             sum = add ? sum + change : sum - change;
         }
         previous = close;
     };
     for (std::int32_t i = 0; i < n && i < rows; ++i) {
-        if (!Empty(h[i]) && h[i] > highest) {
+        if (!IsEmptyValue(h[i]) && h[i] > highest) {
             highest = h[i];
             highRow = i;
             haveHigh = true;
         }
-        if (!Empty(l[i]) && l[i] < lowest) {
+        if (!IsEmptyValue(l[i]) && l[i] < lowest) {
             lowest = l[i];
             lowRow = i;
             haveLow = true;
@@ -423,7 +415,7 @@ void Vhf(IndicatorRun& run) {
         moveChange(i, enteringClose, true);
     }
     for (std::int32_t i = n; i < rows; ++i) {
-        if (!Empty(h[i])) {
+        if (!IsEmptyValue(h[i])) {
             haveHigh = true;
             if (h[i] > highest) {
                 highest = h[i];
@@ -432,13 +424,13 @@ void Vhf(IndicatorRun& run) {
                 highest = h[i];
                 highRow = i;
                 for (std::int32_t j = 1; j < n; ++j)
-                    if (!Empty(h[i - j]) && h[i - j] > highest) {
+                    if (!IsEmptyValue(h[i - j]) && h[i - j] > highest) {
                         highest = h[i - j];
                         highRow = i - j;
                     }
             }
         }
-        if (!Empty(l[i])) {
+        if (!IsEmptyValue(l[i])) {
             haveLow = true;
             if (l[i] < lowest) {
                 lowest = l[i];
@@ -447,7 +439,7 @@ void Vhf(IndicatorRun& run) {
                 lowest = l[i];
                 lowRow = i;
                 for (std::int32_t j = 1; j < n; ++j)
-                    if (!Empty(l[i - j]) && l[i - j] < lowest) {
+                    if (!IsEmptyValue(l[i - j]) && l[i - j] < lowest) {
                         lowest = l[i - j];
                         lowRow = i - j;
                     }

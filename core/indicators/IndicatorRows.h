@@ -6,6 +6,7 @@
 
 #include "engine/IndicatorRun.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 
@@ -17,6 +18,11 @@ inline bool HasRows(const IndicatorRun& run, std::initializer_list<const ColumnS
     for (const ColumnSeries* s : series)
         if (s->size() < n) return false;
     return true;
+}
+
+// Writes EMPTY_VALUE into rows from ... to - 1 (nothing when to <= from).
+inline void FillEmptyRows(float* out, std::int32_t from, std::int32_t to) {
+    if (to > from) std::fill(out + from, out + to, EMPTY_VALUE);
 }
 
 } // namespace tavo

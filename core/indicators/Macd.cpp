@@ -10,14 +10,6 @@ namespace tavo {
 
 namespace {
 
-inline bool Empty(float v) {
-    return v == EMPTY_VALUE;
-}
-
-void FillEmpty(float* out, std::int32_t from, std::int32_t to) {
-    if (to > from) std::fill(out + from, out + to, EMPTY_VALUE);
-}
-
 void FillAll(IndicatorRun& run, float value, bool both) {
     std::fill(run.Out1.begin(), run.Out1.begin() + run.rowCount, value);
     if (both) std::fill(run.Out2.begin(), run.Out2.begin() + run.rowCount, value);
@@ -33,11 +25,11 @@ void Periods(const IndicatorRun& run, std::int16_t& s, std::int16_t& l) {
 // Writes the MACD M(i) of x into out. The seed row l - 1 divides the sums
 // of the seed windows by the full periods, empty rows counting as 0.
 void MacdInto(const float* x, std::int32_t rows, std::int16_t s, std::int16_t l, float* out) {
-    FillEmpty(out, 0, l - 1);
+    FillEmptyRows(out, 0, l - 1);
     float fastSum = 0.0f, slowSum = 0.0f;
     bool any = false;
     for (std::int32_t j = 0; j < l; ++j) {
-        if (Empty(x[j])) continue;
+        if (IsEmptyValue(x[j])) continue;
         any = true;
         slowSum += x[j];
         if (j >= l - s) fastSum += x[j];
@@ -54,7 +46,7 @@ void MacdInto(const float* x, std::int32_t rows, std::int16_t s, std::int16_t l,
     const float al = SmoothingOf(l);
     for (std::int32_t i = l; i < rows; ++i) {
         const float v = x[i];
-        if (Empty(v)) {
+        if (IsEmptyValue(v)) {
             out[i] = EMPTY_VALUE;
             continue;
         }
@@ -78,12 +70,12 @@ struct SignalLine {
         seeded = SeedMean(macd, l, l + m - 1, g);
     }
     // An empty M lets the line decay.
-    void Step(float macd) { g = Empty(macd) ? (1.0f - alpha) * g : Smooth(g, alpha, macd); }
+    void Step(float macd) { g = IsEmptyValue(macd) ? (1.0f - alpha) * g : Smooth(g, alpha, macd); }
 };
 
 // +1 while the MACD is above its signal, -1 below, 0 for no side yet.
 int SideAtSeed(float macd, const SignalLine& line) {
-    if (Empty(macd) || !line.seeded) return 0;
+    if (IsEmptyValue(macd) || !line.seeded) return 0;
     if (line.g < macd) return 1;
     if (line.g > macd) return -1;
     return 0;
@@ -118,7 +110,7 @@ void SignalInPlace(float* out, std::int32_t rows, std::int16_t l, std::int16_t m
     SignalLine line;
     line.Seed(out, l, m);
     const std::int32_t seed = std::int32_t{l} + m - 1;
-    FillEmpty(out, 0, seed);
+    FillEmptyRows(out, 0, seed);
     out[seed] = line.seeded ? line.g : EMPTY_VALUE;
     for (std::int32_t i = seed + 1; i < rows; ++i) {
         line.Step(out[i]);
@@ -129,18 +121,18 @@ void SignalInPlace(float* out, std::int32_t rows, std::int16_t l, std::int16_t m
 // Rewrites a series into the sign of its change over `lag` rows.
 void SlopeInPlace(float* out, std::int32_t rows, std::int16_t lag) {
     if (lag < 0) { // the lagged row would lie after the row
-        FillEmpty(out, 0, rows);
+        FillEmptyRows(out, 0, rows);
         return;
     }
     for (std::int32_t i = rows - 1; i >= lag; --i) {
         const float now = out[i];
         const float back = out[i - lag];
-        if (Empty(now) || Empty(back))
+        if (IsEmptyValue(now) || IsEmptyValue(back))
             out[i] = EMPTY_VALUE;
         else
             out[i] = now > back ? 1.0f : (now < back ? -1.0f : 0.0f);
     }
-    FillEmpty(out, 0, lag);
+    FillEmptyRows(out, 0, lag);
 }
 
 // The crossing counts of macdxc and macdbsc: up into `up`, down into `down`
@@ -159,7 +151,7 @@ void CrossingCounts(const IndicatorRun& run, std::int16_t l, std::int16_t m, std
     for (std::int32_t i = seed + 1; i < rows; ++i) {
         const float macd = up[i];
         line.Step(macd);
-        if (!Empty(macd)) {
+        if (!IsEmptyValue(macd)) {
             if (line.g < macd) {
                 if (side == -1) ++ups;
                 side = 1;
@@ -224,12 +216,12 @@ void MacdOsc(IndicatorRun& run) {
     SignalLine line;
     line.Seed(out, l, m);
     const std::int32_t seed = std::int32_t{l} + m - 1;
-    FillEmpty(out, 0, seed);
+    FillEmptyRows(out, 0, seed);
     out[seed] = 0.0f;
     for (std::int32_t i = seed + 1; i < run.rowCount; ++i) {
         const float macd = out[i];
         line.Step(macd);
-        out[i] = Empty(macd) ? EMPTY_VALUE : macd - line.g;
+        out[i] = IsEmptyValue(macd) ? EMPTY_VALUE : macd - line.g;
     }
     run.error = kIndicatorOk;
 }
@@ -245,7 +237,7 @@ void MacdX(IndicatorRun& run) {
     line.Seed(out, l, m);
     const std::int32_t seed = std::int32_t{l} + m - 1;
     int side = SideAtSeed(out[seed], line);
-    FillEmpty(out, 0, seed);
+    FillEmptyRows(out, 0, seed);
     out[seed] = 0.0f;
     // A crossing renews the pulse only once the halved amplitude has faded
     // below 0.06; a quicker crossing reports what is left of it.
@@ -254,7 +246,7 @@ void MacdX(IndicatorRun& run) {
         amplitude = 0.5f * amplitude;
         const float macd = out[i];
         line.Step(macd);
-        if (Empty(macd)) {
+        if (IsEmptyValue(macd)) {
             out[i] = EMPTY_VALUE;
         } else if (line.g < macd) {
             if (side == 0) {
@@ -293,12 +285,12 @@ void MacdLx(IndicatorRun& run) {
     SignalLine line;
     line.Seed(out, l, m);
     const std::int32_t seed = std::int32_t{l} + m - 1;
-    FillEmpty(out, 0, seed);
+    FillEmptyRows(out, 0, seed);
     out[seed] = 0.0f;
     for (std::int32_t i = seed + 1; i < run.rowCount; ++i) {
         const float macd = out[i];
         line.Step(macd);
-        if (Empty(macd))
+        if (IsEmptyValue(macd))
             out[i] = EMPTY_VALUE;
         else
             out[i] = line.g < macd ? 1.0f : (line.g > macd ? -1.0f : 0.0f);

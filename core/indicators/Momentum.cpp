@@ -1,4 +1,5 @@
 #include "indicators/Momentum.h"
+#include "indicators/Averages.h"
 
 #include "indicators/IndicatorRows.h"
 
@@ -10,14 +11,6 @@
 namespace tavo {
 
 namespace {
-
-bool IsEmpty(float v) {
-    return v == EMPTY_VALUE;
-}
-
-void FillEmpty(ColumnSeries& out, std::int32_t rows) {
-    std::fill(out.begin(), out.begin() + rows, EMPTY_VALUE);
-}
 
 // Shape check and size test shared by the keywords with a lag or window n.
 // Returns false when the run must stop (error already set or left at 1).
@@ -42,7 +35,7 @@ void LagMeasure(IndicatorRun& run, LagKind kind) {
     float* out = run.Out1.data();
     // A wrapped (negative) lag would look ahead of the row: nothing to compare.
     if (n < 0) {
-        FillEmpty(run.Out1, rows);
+        FillEmptyRows(run.Out1.data(), 0, rows);
         run.error = kIndicatorOk;
         return;
     }
@@ -51,7 +44,7 @@ void LagMeasure(IndicatorRun& run, LagKind kind) {
     for (std::int32_t i = warm; i < rows; ++i) {
         const float now = x[i];
         const float then = x[i - n];
-        if (IsEmpty(now) || IsEmpty(then)) {
+        if (IsEmptyValue(now) || IsEmptyValue(then)) {
             out[i] = EMPTY_VALUE;
         } else if (kind == LagKind::Difference) {
             out[i] = now - then;
@@ -80,7 +73,7 @@ void DeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* o
     float sum = 0.0f;
     std::int16_t count = 0;
     for (std::int32_t i = 0; i < window; ++i) {
-        if (!IsEmpty(x[i])) {
+        if (!IsEmptyValue(x[i])) {
             sum += x[i];
             ++count;
         }
@@ -88,11 +81,11 @@ void DeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* o
     }
     if (window == n) out[n - 1] = count > 0 ? sum / count : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
-        if (!IsEmpty(x[i])) {
+        if (!IsEmptyValue(x[i])) {
             sum += x[i];
             ++count;
         }
-        if (!IsEmpty(x[i - n])) {
+        if (!IsEmptyValue(x[i - n])) {
             sum -= x[i - n];
             --count;
         }
@@ -100,11 +93,11 @@ void DeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* o
     }
     for (std::int32_t r = n - 1; r < rows; ++r) {
         const float mean = out[r];
-        if (IsEmpty(mean)) continue;
+        if (IsEmptyValue(mean)) continue;
         float squares = 0.0f;
         std::int16_t used = 0;
         for (std::int32_t j = r - n + 1; j <= r; ++j) {
-            if (IsEmpty(x[j])) continue;
+            if (IsEmptyValue(x[j])) continue;
             const float d = x[j] - mean;
             squares += d * d;
             ++used;
@@ -120,7 +113,7 @@ std::vector<float> SpreadOf(const IndicatorRun& run) {
     for (std::int32_t i = 0; i < rows; ++i) {
         const float a = run.In1[i];
         const float b = run.In2[i];
-        spread[i] = IsEmpty(a) || IsEmpty(b) ? EMPTY_VALUE : a - b;
+        spread[i] = IsEmptyValue(a) || IsEmptyValue(b) ? EMPTY_VALUE : a - b;
     }
     return spread;
 }
@@ -135,7 +128,7 @@ void Gap(IndicatorRun& run, GapKind kind) {
     const float* low = run.In2.data();
     float* out = run.Out1.data();
     if (n < 0) {
-        FillEmpty(run.Out1, rows);
+        FillEmptyRows(run.Out1.data(), 0, rows);
         run.error = kIndicatorOk;
         return;
     }
@@ -146,7 +139,7 @@ void Gap(IndicatorRun& run, GapKind kind) {
         // stays under the low of n rows before.
         const float h = kind == GapKind::Up ? high[i - n] : high[i];
         const float l = kind == GapKind::Up ? low[i] : low[i - n];
-        if (IsEmpty(h) || IsEmpty(l)) {
+        if (IsEmptyValue(h) || IsEmptyValue(l)) {
             out[i] = EMPTY_VALUE;
         } else {
             out[i] = h < l ? 1.0f : 0.0f;
@@ -166,7 +159,7 @@ void Bar(IndicatorRun& run, BarKind kind) {
     if (rows > 0) out[0] = EMPTY_VALUE;
     for (std::int32_t i = 1; i < rows; ++i) {
         const float h = high[i], l = low[i], ph = high[i - 1], pl = low[i - 1];
-        if (IsEmpty(h) || IsEmpty(l) || IsEmpty(ph) || IsEmpty(pl)) {
+        if (IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(ph) || IsEmptyValue(pl)) {
             out[i] = EMPTY_VALUE;
         } else if (kind == BarKind::Inside) {
             out[i] = h < ph && l > pl ? 1.0f : 0.0f;
@@ -203,7 +196,7 @@ void Velocity(IndicatorRun& run) {
     float* out = run.Out1.data();
     // A span of 0 rows would reach the row after the current one.
     if (n <= 0) {
-        FillEmpty(run.Out1, rows);
+        FillEmptyRows(run.Out1.data(), 0, rows);
         run.error = kIndicatorOk;
         return;
     }
@@ -213,7 +206,7 @@ void Velocity(IndicatorRun& run) {
     for (std::int32_t i = first; i < rows; ++i) {
         const float older = x[i - n + 1];
         const float now = x[i];
-        out[i] = IsEmpty(older) || IsEmpty(now) ? EMPTY_VALUE : (older - now) / span;
+        out[i] = IsEmptyValue(older) || IsEmptyValue(now) ? EMPTY_VALUE : (older - now) / span;
     }
     run.error = kIndicatorOk;
 }
@@ -236,7 +229,7 @@ void StdDevC(IndicatorRun& run) {
     int previousDirection = 0;
     for (std::int32_t r = 0; r < rows; ++r) {
         const float sd = out[r];
-        if (IsEmpty(sd)) continue;
+        if (IsEmptyValue(sd)) continue;
         const int direction = sd > previous ? 1 : (sd < previous ? -1 : 0);
         if (direction > 0 && previousDirection <= 0) {
             out[r] = 1.0f;

@@ -10,15 +10,8 @@ namespace tavo {
 
 namespace {
 
-inline bool Empty(float v) {
-    return v == EMPTY_VALUE;
-}
 inline float ZeroIfEmpty(float v) {
     return v == EMPTY_VALUE ? 0.0f : v;
-}
-
-void FillEmpty(float* out, std::int32_t from, std::int32_t to) {
-    if (to > from) std::fill(out + from, out + to, EMPTY_VALUE);
 }
 
 // Common start of the one-input averages: the run's shape, its period and
@@ -39,14 +32,14 @@ bool StartSingle(IndicatorRun& run, std::int16_t& n) {
 void SimpleAverage(const float* x, std::int32_t rows, std::int16_t n, bool keepEmptyRows,
                    float* out) {
     if (n < 1) { // the window holds nothing
-        FillEmpty(out, 0, rows);
+        FillEmptyRows(out, 0, rows);
         return;
     }
-    FillEmpty(out, 0, n - 1);
+    FillEmptyRows(out, 0, n - 1);
     float sum = 0.0f;
     std::int16_t count = 0;
     for (std::int32_t j = 0; j < n; ++j) {
-        if (Empty(x[j])) continue;
+        if (IsEmptyValue(x[j])) continue;
         sum += x[j];
         ++count;
     }
@@ -56,8 +49,8 @@ void SimpleAverage(const float* x, std::int32_t rows, std::int16_t n, bool keepE
         const float leaving = x[i - n];
         // Adding or subtracting +0 leaves the sum as it is (it is never -0),
         // so the empty tests need no jumps.
-        const bool entering = !Empty(in);
-        const bool leaves = !Empty(leaving);
+        const bool entering = !IsEmptyValue(in);
+        const bool leaves = !IsEmptyValue(leaving);
         sum += KeepIf(entering, in);
         sum -= KeepIf(leaves, leaving);
         count = static_cast<std::int16_t>(count + entering - leaves);
@@ -78,13 +71,13 @@ void ExponentialStage(const float* src, float* dst, std::int32_t rows, std::int3
     if (seed >= from) {
         float mean = 0.0f;
         const bool any = SeedMean(src, from, seed, mean);
-        FillEmpty(dst, from, seed);
+        FillEmptyRows(dst, from, seed);
         dst[seed] = any ? mean : EMPTY_VALUE;
         if (any) e = mean;
     }
     for (std::int32_t i = std::max(seed + 1, std::int32_t{0}); i < rows; ++i) {
         const float v = src[i];
-        if (Empty(v)) {
+        if (IsEmptyValue(v)) {
             dst[i] = EMPTY_VALUE;
             continue;
         }
@@ -100,7 +93,7 @@ std::int32_t TripleRateOfChange(const float* x, std::int32_t rows, std::int16_t 
                                 float* out) {
     const std::int32_t third = 3 * std::int32_t{n} - 3;
     if (n < 1 || lag < 0 || third >= rows) {
-        FillEmpty(out, 0, rows);
+        FillEmptyRows(out, 0, rows);
         return rows;
     }
     const float alpha = SmoothingOf(n);
@@ -111,12 +104,12 @@ std::int32_t TripleRateOfChange(const float* x, std::int32_t rows, std::int16_t 
     for (std::int32_t i = rows - 1; i >= lag; --i) {
         const float now = out[i];
         const float back = out[i - lag];
-        if (Empty(now) || Empty(back) || back == 0.0f)
+        if (IsEmptyValue(now) || IsEmptyValue(back) || back == 0.0f)
             out[i] = EMPTY_VALUE;
         else
             out[i] = 100.0f * (now - back) / back;
     }
-    FillEmpty(out, 0, lag);
+    FillEmptyRows(out, 0, lag);
     return third;
 }
 
@@ -127,7 +120,7 @@ void Comparison(IndicatorRun& run, Compare how) {
     for (std::int32_t i = 0; i < run.rowCount; ++i) {
         const float a = run.In1[i];
         const float b = run.In2[i];
-        if (Empty(a) || Empty(b))
+        if (IsEmptyValue(a) || IsEmptyValue(b))
             run.Out1[i] = EMPTY_VALUE;
         else
             run.Out1[i] = (how == Compare::Above ? a > b : a < b) ? 1.0f : 0.0f;
@@ -161,18 +154,18 @@ void Wma(IndicatorRun& run) {
     float* out = run.Out1.data();
     const std::int32_t rows = run.rowCount;
     if (n < 1) { // no weights: the divisor would be 0
-        FillEmpty(out, 0, rows);
+        FillEmptyRows(out, 0, rows);
         run.error = kIndicatorOk;
         return;
     }
     const float w = static_cast<float>(std::int32_t{n} * (std::int32_t{n} + 1) / 2);
     const float weightNewest = static_cast<float>(n);
-    FillEmpty(out, 0, n - 1);
+    FillEmptyRows(out, 0, n - 1);
     float s = 0.0f, t = 0.0f;
     bool any = false;
     for (std::int32_t j = 1; j <= n; ++j) {
         const float v = x[j - 1];
-        any = any || !Empty(v);
+        any = any || !IsEmptyValue(v);
         s += static_cast<float>(j) * ZeroIfEmpty(v);
         t += ZeroIfEmpty(v);
     }
@@ -181,7 +174,7 @@ void Wma(IndicatorRun& run) {
         const float in = ZeroIfEmpty(x[i]);
         s = s + weightNewest * in - t;
         t = t + in - ZeroIfEmpty(x[i - n]);
-        out[i] = Empty(x[i]) ? EMPTY_VALUE : s / w;
+        out[i] = IsEmptyValue(x[i]) ? EMPTY_VALUE : s / w;
     }
     run.error = kIndicatorOk;
 }
@@ -191,7 +184,7 @@ void Ema(IndicatorRun& run) {
     if (!StartSingle(run, n)) return;
     const std::int32_t rows = run.rowCount;
     if (n < 0) { // the smoothing constant has no meaning
-        FillEmpty(run.Out1.data(), 0, rows);
+        FillEmptyRows(run.Out1.data(), 0, rows);
     } else {
         ExponentialStage(run.In1.data(), run.Out1.data(), rows, 0, n - 1, SmoothingOf(n));
     }
@@ -205,7 +198,7 @@ void Tma(IndicatorRun& run) {
     float* out = run.Out1.data();
     const std::int32_t rows = run.rowCount;
     if (n < 1) {
-        FillEmpty(out, 0, rows);
+        FillEmptyRows(out, 0, rows);
         run.error = kIndicatorOk;
         return;
     }
@@ -220,20 +213,20 @@ void Tma(IndicatorRun& run) {
         const std::int32_t wj = j <= h ? j : n - j + 1;
         wsum += wj;
         const float v = x[j - 1];
-        any = any || !Empty(v);
+        any = any || !IsEmptyValue(v);
         s += static_cast<float>(wj) * ZeroIfEmpty(v);
         if (j <= h) b += ZeroIfEmpty(v);
         if (j > h2) a += ZeroIfEmpty(v);
     }
     const float w = static_cast<float>(wsum);
-    FillEmpty(out, 0, n - 1);
+    FillEmptyRows(out, 0, n - 1);
     out[n - 1] = any ? s / w : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
         const float in = ZeroIfEmpty(x[i]);
         s = s - b + (a + in);
         a = a + in - ZeroIfEmpty(x[i - n + h2]);
         b = b - ZeroIfEmpty(x[i - n]) + ZeroIfEmpty(x[i - n + h]);
-        out[i] = Empty(x[i]) ? EMPTY_VALUE : s / w;
+        out[i] = IsEmptyValue(x[i]) ? EMPTY_VALUE : s / w;
     }
     run.error = kIndicatorOk;
 }
@@ -245,7 +238,7 @@ void Ama(IndicatorRun& run) {
     float* out = run.Out1.data();
     const std::int32_t rows = run.rowCount;
     if (n < 0) { // the trailing value would lie after the row
-        FillEmpty(out, 0, rows);
+        FillEmptyRows(out, 0, rows);
         run.error = kIndicatorOk;
         return;
     }
@@ -253,25 +246,25 @@ void Ama(IndicatorRun& run) {
     std::int16_t count = 0;
     for (std::int32_t j = 0; j < n; ++j) {
         const float v = x[j];
-        if (Empty(v)) continue;
+        if (IsEmptyValue(v)) continue;
         ++count;
         volatility += std::fabs(v - lead);
         lead = v;
         last = v;
     }
     if (n >= 1) {
-        FillEmpty(out, 0, n - 1);
+        FillEmptyRows(out, 0, n - 1);
         average = last;
         out[n - 1] = count > 0 ? average : EMPTY_VALUE;
     }
     for (std::int32_t i = n; i < rows; ++i) {
         const float in = x[i];
         const float t = x[i - n];
-        if (Empty(t)) {
+        if (IsEmptyValue(t)) {
             out[i] = EMPTY_VALUE;
             continue;
         }
-        if (Empty(in)) {
+        if (IsEmptyValue(in)) {
             out[i] = EMPTY_VALUE;
             trail = t;
             continue;
@@ -303,7 +296,7 @@ void Vidya(IndicatorRun& run) {
     const float* x = run.In1.data();
     float* out = run.Out1.data();
     if (n < 1 || m < 0) { // the seed windows would lie before row 0
-        FillEmpty(out, 0, rows);
+        FillEmptyRows(out, 0, rows);
         run.error = kIndicatorOk;
         return;
     }
@@ -316,11 +309,11 @@ void Vidya(IndicatorRun& run) {
     // Pass 2: the population deviation of each window about its mean.
     for (std::int32_t r = n - 1; r < rows; ++r) {
         const float mean = out[r];
-        if (Empty(mean)) continue;
+        if (IsEmptyValue(mean)) continue;
         float sum = 0.0f;
         std::int16_t count = 0;
         for (std::int32_t j = r - n + 1; j <= r; ++j) {
-            if (Empty(x[j])) continue;
+            if (IsEmptyValue(x[j])) continue;
             const float d = x[j] - mean;
             sum += d * d;
             ++count;
@@ -332,12 +325,12 @@ void Vidya(IndicatorRun& run) {
     const std::int32_t kSeed = 5 * std::int32_t{n} - 2;
     float d = 0.0f;
     const bool anyDeviation = SeedMean(out, n - 1, kSeed, d);
-    FillEmpty(out, n - 1, kSeed);
+    FillEmptyRows(out, n - 1, kSeed);
     auto ratio = [&d](float dev) { return d != 0.0f ? dev / d : EMPTY_VALUE; };
-    out[kSeed] = anyDeviation && !Empty(out[kSeed]) ? ratio(out[kSeed]) : EMPTY_VALUE;
+    out[kSeed] = anyDeviation && !IsEmptyValue(out[kSeed]) ? ratio(out[kSeed]) : EMPTY_VALUE;
     for (std::int32_t i = kSeed + 1; i < rows; ++i) {
         const float dev = out[i];
-        if (Empty(dev)) {
+        if (IsEmptyValue(dev)) {
             d = (1.0f - c1) * d;
             continue; // the row is already empty
         }
@@ -349,15 +342,15 @@ void Vidya(IndicatorRun& run) {
     const std::int32_t ySeed = kSeed - 1 + m;
     float y = 0.0f;
     const bool anyValue = SeedMean(x, kSeed, ySeed, y);
-    FillEmpty(out, kSeed, ySeed);
+    FillEmptyRows(out, kSeed, ySeed);
     if (ySeed >= kSeed) out[ySeed] = anyValue ? y : EMPTY_VALUE;
     for (std::int32_t i = std::max(ySeed + 1, kSeed); i < rows; ++i) {
         const float k = out[i];
         const float in = x[i];
-        if (Empty(in)) {
-            if (!Empty(k)) y = (1.0f - c2 * k) * y;
+        if (IsEmptyValue(in)) {
+            if (!IsEmptyValue(k)) y = (1.0f - c2 * k) * y;
             out[i] = EMPTY_VALUE;
-        } else if (Empty(k)) {
+        } else if (IsEmptyValue(k)) {
             out[i] = EMPTY_VALUE;
         } else {
             const float ck = c2 * k;
@@ -395,9 +388,9 @@ void TemaWt(IndicatorRun& run) {
     const std::int32_t from = third + 1;
     const std::int32_t seed = third + m;
     if (third >= rows || m < 0 || seed >= rows) {
-        FillEmpty(signal, 0, rows);
+        FillEmptyRows(signal, 0, rows);
     } else {
-        FillEmpty(signal, 0, from);
+        FillEmptyRows(signal, 0, from);
         ExponentialStage(run.Out1.data(), signal, rows, from, seed, SmoothingOf(m));
     }
     run.error = kIndicatorOk;

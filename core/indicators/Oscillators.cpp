@@ -1,4 +1,5 @@
 #include "indicators/Oscillators.h"
+#include "indicators/Averages.h"
 
 #include "indicators/IndicatorRows.h"
 #include "indicators/RsiCore.h"
@@ -10,14 +11,6 @@
 namespace tavo {
 
 namespace {
-
-bool IsEmpty(float v) {
-    return v == EMPTY_VALUE;
-}
-
-float AlphaOf(std::int32_t period) {
-    return static_cast<float>(2.0 / (period + 1));
-}
 
 // What a stochastic keyword writes into its outputs.
 enum class StochOutput { KAndD, K, D, Osc, Obos };
@@ -41,20 +34,20 @@ public:
 
     // Rows 0 ... n - 1: only replacement.
     void Seed(const float* x, std::int32_t i) {
-        if (!IsEmpty(x[i]) && Beyond(x[i])) Take(x[i], i);
+        if (!IsEmptyValue(x[i]) && Beyond(x[i])) Take(x[i], i);
     }
 
     // Rows i >= n. An empty value leaves the extreme untouched on its row.
     void Slide(const float* x, std::int32_t i, std::int32_t n) {
         const float v = x[i];
-        if (IsEmpty(v)) return;
+        if (IsEmptyValue(v)) return;
         if (Beyond(v)) {
             Take(v, i);
         } else if (i >= row_ + n - 1) {
             Take(v, i);
             for (std::int32_t j = 1; j <= n - 1; ++j) {
                 const float older = x[i - j];
-                if (!IsEmpty(older) && Beyond(older)) Take(older, i - j);
+                if (!IsEmptyValue(older) && Beyond(older)) Take(older, i - j);
             }
         }
     }
@@ -104,8 +97,8 @@ void Stochastic(IndicatorRun& run, float scale, StochOutput what) {
         return;
     }
     const bool slowed = a >= 2;
-    const float alphaA = AlphaOf(a);
-    const float alphaB = AlphaOf(b);
+    const float alphaA = SmoothingOf(a);
+    const float alphaB = SmoothingOf(b);
     const float overbought = static_cast<float>(PeriodOf(run.P4));
     const float oversold = static_cast<float>(PeriodOf(run.P5));
     const std::int32_t kFrom = slowed ? n + a - 2 : n - 1;
@@ -119,7 +112,7 @@ void Stochastic(IndicatorRun& run, float scale, StochOutput what) {
     // %K over the current extremes (smoothed ones when slowed); false when
     // there is none: no close, no high or low seen yet, or no range.
     auto percentK = [&](std::int32_t i, float top, float bottom, float& k) {
-        if (IsEmpty(close[i]) || !hMax.seen() || !lMin.seen()) return false;
+        if (IsEmptyValue(close[i]) || !hMax.seen() || !lMin.seen()) return false;
         const float range = top - bottom;
         if (range == 0.0f) return false;
         k = scale * (close[i] - bottom) / range;
@@ -183,24 +176,24 @@ void CciSeries(const IndicatorRun& run, std::int16_t n, float* out) {
     }
     for (std::int32_t i = 0; i < rows; ++i) {
         const float h = run.In1[i], l = run.In2[i], c = run.In3[i];
-        out[i] = IsEmpty(h) || IsEmpty(l) || IsEmpty(c)
+        out[i] = IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c)
                      ? EMPTY_VALUE
                      : static_cast<float>((c + l + h) * 0.3333333333333333);
     }
     for (std::int32_t r = rows - 1; r >= n - 1; --r) {
         const float tp = out[r];
-        if (IsEmpty(tp)) continue;
+        if (IsEmptyValue(tp)) continue;
         float sum = 0.0f;
         std::int16_t count = 0;
         for (std::int32_t j = r - n + 1; j <= r; ++j) {
-            if (IsEmpty(out[j])) continue;
+            if (IsEmptyValue(out[j])) continue;
             sum += out[j];
             ++count;
         }
         const float mean = sum / count; // count >= 1: row r itself is in the window
         float deviations = 0.0f;
         for (std::int32_t j = r - n + 1; j <= r; ++j)
-            if (!IsEmpty(out[j])) deviations += std::fabs(out[j] - mean);
+            if (!IsEmptyValue(out[j])) deviations += std::fabs(out[j] - mean);
         out[r] = deviations > 0.0f
                      ? (tp - mean) / (static_cast<float>(count) * deviations) * 6700.0f
                      : EMPTY_VALUE;
@@ -303,8 +296,8 @@ void Ultimate(IndicatorRun& run) {
         return;
     }
     auto bar = [&](std::int32_t t, float previousClose) {
-        return !IsEmpty(high[t]) && !IsEmpty(low[t]) && !IsEmpty(close[t]) &&
-               !IsEmpty(previousClose);
+        return !IsEmptyValue(high[t]) && !IsEmptyValue(low[t]) && !IsEmptyValue(close[t]) &&
+               !IsEmptyValue(previousClose);
     };
     UltimateWindow shortW, middleW, longW;
     for (UltimateWindow* w : {&shortW, &middleW, &longW}) {
@@ -367,7 +360,7 @@ void Qstick(IndicatorRun& run) {
         run.error = kIndicatorOk;
         return;
     }
-    auto hasBody = [&](std::int32_t i) { return !IsEmpty(open[i]) && !IsEmpty(close[i]); };
+    auto hasBody = [&](std::int32_t i) { return !IsEmptyValue(open[i]) && !IsEmptyValue(close[i]); };
     float sum = 0.0f;
     std::int16_t count = 0;
     const std::int32_t warm = std::min<std::int32_t>(n, rows);

@@ -1,4 +1,5 @@
 #include "indicators/RegressionSar.h"
+#include "indicators/Averages.h"
 
 #include "indicators/IndicatorRows.h"
 
@@ -9,10 +10,6 @@
 namespace tavo {
 
 namespace {
-
-bool IsEmpty(float v) {
-    return v == EMPTY_VALUE;
-}
 
 // The least-squares sums over the values of a window, numbered 1 ... c in row
 // order; empty rows take no position, so the positions close up over gaps.
@@ -77,19 +74,19 @@ void MovingLine(IndicatorRun& run, LineOutput what) {
         } else if (what == LineOutput::EndPoint) {
             out[i] = line;
         } else {
-            out[i] = IsEmpty(x[i]) ? EMPTY_VALUE : x[i] - line;
+            out[i] = IsEmptyValue(x[i]) ? EMPTY_VALUE : x[i] - line;
         }
     };
     LineSums sums;
     const std::int32_t warm = std::min<std::int32_t>(n, rows);
     for (std::int32_t i = 0; i < warm; ++i) {
-        if (!IsEmpty(x[i])) sums.Enter(x[i]);
+        if (!IsEmptyValue(x[i])) sums.Enter(x[i]);
         out[i] = EMPTY_VALUE;
     }
-    if (n >= 1 && n <= rows && !IsEmpty(x[n - 1])) write(n - 1, sums);
+    if (n >= 1 && n <= rows && !IsEmptyValue(x[n - 1])) write(n - 1, sums);
     for (std::int32_t i = n; i < rows; ++i) {
-        if (!IsEmpty(x[i - n])) sums.Leave(x[i - n]);
-        if (!IsEmpty(x[i])) sums.Enter(x[i]);
+        if (!IsEmptyValue(x[i - n])) sums.Leave(x[i - n]);
+        if (!IsEmptyValue(x[i])) sums.Enter(x[i]);
         write(i, sums);
     }
     run.error = kIndicatorOk;
@@ -113,7 +110,7 @@ void Lsf(IndicatorRun& run) {
     // A 32-bit count: the whole series can hold more values than a 16-bit one.
     LineSums sums;
     for (std::int32_t i = 0; i < rows; ++i)
-        if (!IsEmpty(x[i])) sums.Enter(x[i]);
+        if (!IsEmptyValue(x[i])) sums.Enter(x[i]);
     if (sums.c == 0) return;
     const float count = static_cast<float>(sums.c);
     const float divisor = sums.k2 - sums.k * sums.k / count;
@@ -139,7 +136,7 @@ void Sar(IndicatorRun& run) {
     const float* low = run.In2.data();
     float* out = run.Out1.data();
     std::fill(out, out + rows, EMPTY_VALUE);
-    auto full = [&](std::int32_t i) { return !IsEmpty(high[i]) && !IsEmpty(low[i]); };
+    auto full = [&](std::int32_t i) { return !IsEmptyValue(high[i]) && !IsEmptyValue(low[i]); };
     std::int32_t f0 = 0;
     while (f0 < rows && !full(f0))
         ++f0;
@@ -201,7 +198,7 @@ void Filter(IndicatorRun& run) {
     float* out = run.Out1.data();
     const float threshold = static_cast<float>(run.P1 * 0.01);
     std::int32_t first = 0;
-    while (first < rows && IsEmpty(x[first]))
+    while (first < rows && IsEmptyValue(x[first]))
         ++first;
     std::fill(out, out + first, EMPTY_VALUE);
     if (first < rows) {
@@ -211,7 +208,7 @@ void Filter(IndicatorRun& run) {
         for (std::int32_t i = first + 1; i < rows; ++i) {
             const float value = x[i];
             out[i] = value;
-            if (IsEmpty(value)) continue;
+            if (IsEmptyValue(value)) continue;
             // Any move away from a zero pivot is more than every threshold.
             const bool turns =
                 pivot == 0.0f ? value != 0.0f : std::fabs(value - pivot) / pivot >= threshold;
@@ -230,7 +227,7 @@ void Mp(IndicatorRun& run) {
     if (!HasRows(run, {&run.In1, &run.In2, &run.Out1})) return;
     for (std::int32_t i = 0; i < run.rowCount; ++i) {
         const float a = run.In1[i], b = run.In2[i];
-        run.Out1[i] = IsEmpty(a) || IsEmpty(b) ? EMPTY_VALUE : (a + b) * 0.5f;
+        run.Out1[i] = IsEmptyValue(a) || IsEmptyValue(b) ? EMPTY_VALUE : (a + b) * 0.5f;
     }
     run.error = kIndicatorOk;
 }
@@ -241,7 +238,7 @@ void Log(IndicatorRun& run) {
         const float x = run.In1[i];
         // The logarithm of zero or a negative value has no value.
         run.Out1[i] =
-            IsEmpty(x) || !(x > 0.0f) ? EMPTY_VALUE : static_cast<float>(std::log(double{x}));
+            IsEmptyValue(x) || !(x > 0.0f) ? EMPTY_VALUE : static_cast<float>(std::log(double{x}));
     }
     run.error = kIndicatorOk;
 }

@@ -1,4 +1,5 @@
 #include "indicators/Volume.h"
+#include "indicators/Averages.h"
 
 #include "indicators/IndicatorRows.h"
 
@@ -9,14 +10,6 @@ namespace tavo {
 
 namespace {
 
-bool IsEmpty(float v) {
-    return v == EMPTY_VALUE;
-}
-
-float AlphaOf(std::int32_t period) {
-    return static_cast<float>(2.0 / (period + 1));
-}
-
 enum class LineKind { Obv, ObvFromZero, Pvt, Nvi, Pvi };
 
 // The cumulative line over close (In1) and volume (In2) into out. The first
@@ -26,7 +19,7 @@ enum class LineKind { Obv, ObvFromZero, Pvt, Nvi, Pvi };
 void CumulativeLine(const float* close, const float* volume, std::int32_t rows, LineKind kind,
                     float* out) {
     std::int32_t base = 0;
-    while (base < rows && (IsEmpty(close[base]) || IsEmpty(volume[base])))
+    while (base < rows && (IsEmptyValue(close[base]) || IsEmptyValue(volume[base])))
         ++base;
     std::fill(out, out + std::min(base + 1, rows), EMPTY_VALUE);
     if (base >= rows) return;
@@ -36,7 +29,7 @@ void CumulativeLine(const float* close, const float* volume, std::int32_t rows, 
     for (std::int32_t i = base + 1; i < rows; ++i) {
         const float c = close[i];
         const float v = volume[i];
-        if (IsEmpty(c) || IsEmpty(v)) {
+        if (IsEmptyValue(c) || IsEmptyValue(v)) {
             out[i] = EMPTY_VALUE;
             continue;
         }
@@ -104,11 +97,11 @@ void IndexOscillator(IndicatorRun& run, LineKind kind) {
     CumulativeLine(run.In1.data(), run.In2.data(), rows, kind, out);
     for (std::int32_t k = rows - 1; k >= n; --k) {
         const float x = out[k];
-        if (IsEmpty(x)) continue;
+        if (IsEmptyValue(x)) continue;
         float sum = 0.0f;
         std::int16_t count = 0;
         for (std::int32_t j = k - n + 1; j <= k; ++j) {
-            if (IsEmpty(out[j])) continue;
+            if (IsEmptyValue(out[j])) continue;
             sum += out[j];
             ++count;
         }
@@ -129,7 +122,7 @@ void AdLine(const IndicatorRun& run, float* out) {
     float line = 0.0f;
     for (std::int32_t i = 0; i < run.rowCount; ++i) {
         const float h = high[i], l = low[i], c = close[i], v = volume[i];
-        if (IsEmpty(h) || IsEmpty(l) || IsEmpty(c) || IsEmpty(v) || h - l == 0.0f) {
+        if (IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) || IsEmptyValue(v) || h - l == 0.0f) {
             out[i] = EMPTY_VALUE;
             continue;
         }
@@ -198,12 +191,12 @@ void AdvOsc(IndicatorRun& run) {
         return;
     }
     AdLine(run, out);
-    const float alpha = AlphaOf(n);
+    const float alpha = SmoothingOf(n);
     const std::int32_t warm = std::min<std::int32_t>(n, rows);
     float sum = 0.0f;
     std::int16_t count = 0;
     for (std::int32_t i = 0; i < warm; ++i) {
-        if (!IsEmpty(out[i])) {
+        if (!IsEmptyValue(out[i])) {
             sum += out[i];
             ++count;
         }
@@ -212,12 +205,12 @@ void AdvOsc(IndicatorRun& run) {
     if (warm == n) {
         const float a = out[n - 1];
         if (count >= 1) average = sum / count;
-        out[n - 1] = count >= 1 && !IsEmpty(a) ? a - average : EMPTY_VALUE;
+        out[n - 1] = count >= 1 && !IsEmptyValue(a) ? a - average : EMPTY_VALUE;
     }
     std::fill(out, out + std::max<std::int32_t>(warm - 1, 0), EMPTY_VALUE);
     for (std::int32_t i = n; i < rows; ++i) {
         const float a = out[i];
-        if (IsEmpty(a)) {
+        if (IsEmptyValue(a)) {
             // An empty row counts as 0 in the smoothing.
             average = (1.0f - alpha) * average;
             continue;
@@ -252,7 +245,7 @@ void Chaikin(IndicatorRun& run) {
     std::int16_t count = 0;
     for (std::int32_t i = 0; i < warm; ++i) {
         const float a = out[i];
-        if (IsEmpty(a)) continue;
+        if (IsEmptyValue(a)) continue;
         sumLong += a;
         if (i >= l - s) sumShort += a;
         ++count;
@@ -268,11 +261,11 @@ void Chaikin(IndicatorRun& run) {
         }
     }
     std::fill(out, out + std::max<std::int32_t>(warm - 1, 0), EMPTY_VALUE);
-    const float alphaShort = AlphaOf(s);
-    const float alphaLong = AlphaOf(l);
+    const float alphaShort = SmoothingOf(s);
+    const float alphaLong = SmoothingOf(l);
     for (std::int32_t i = l; i < rows; ++i) {
         const float a = out[i];
-        if (IsEmpty(a)) {
+        if (IsEmptyValue(a)) {
             averageShort = (1.0f - alphaShort) * averageShort;
             averageLong = (1.0f - alphaLong) * averageLong;
         } else {
@@ -297,7 +290,7 @@ void Hlc(IndicatorRun& run) {
     for (std::int32_t i = 0; i < run.rowCount; ++i) {
         const float h = high[i], l = low[i], c = close[i];
         // A divisor of 0 passes the test but weighs nothing.
-        if (IsEmpty(h) || IsEmpty(l) || IsEmpty(c) || run.P4 == 0.0f) {
+        if (IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) || run.P4 == 0.0f) {
             out[i] = EMPTY_VALUE;
         } else {
             out[i] = (h * run.P1 + l * run.P2 + c * run.P3) / run.P4;
@@ -319,7 +312,7 @@ void Wad(IndicatorRun& run) {
         out[0] = 0.0f;
         for (std::int32_t i = 1; i < rows; ++i) {
             const float h = high[i], l = low[i], c = close[i];
-            if (IsEmpty(h) || IsEmpty(l) || IsEmpty(c) || IsEmpty(previousClose)) {
+            if (IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) || IsEmptyValue(previousClose)) {
                 out[i] = EMPTY_VALUE;
                 continue;
             }
@@ -344,7 +337,7 @@ void WadDrf(IndicatorRun& run) {
     float* out = run.Out1.data();
     for (std::int32_t i = 0; i < run.rowCount; ++i) {
         const float o = open[i], h = high[i], l = low[i], c = close[i];
-        if (IsEmpty(o) || IsEmpty(h) || IsEmpty(l) || IsEmpty(c) || h - l == 0.0f) {
+        if (IsEmptyValue(o) || IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) || h - l == 0.0f) {
             out[i] = EMPTY_VALUE;
         } else {
             out[i] = (c - l - o + h) / (h - l) * 50.0f;
