@@ -1,6 +1,6 @@
 #include "indicators/BandsRsi.h"
-#include "indicators/Averages.h"
 
+#include "indicators/Averages.h"
 #include "indicators/IndicatorRows.h"
 #include "indicators/RsiCore.h"
 

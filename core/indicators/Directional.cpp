@@ -88,7 +88,8 @@ void DirectionalIndicators(IndicatorRun& run, DiOutput what) {
     const float alpha = SmoothingOf(n);
     float ph = h[0], pl = l[0], pc = c[0];
     auto valid = [&](std::int32_t i) {
-        return !IsEmptyValue(h[i]) && !IsEmptyValue(l[i]) && !IsEmptyValue(ph) && !IsEmptyValue(pl) && !IsEmptyValue(pc);
+        return !IsEmptyValue(h[i]) && !IsEmptyValue(l[i]) && !IsEmptyValue(ph) &&
+               !IsEmptyValue(pl) && !IsEmptyValue(pc);
     };
     float sTr = 0.0f, sUp = 0.0f, sDown = 0.0f;
     std::int16_t count = 0;
@@ -294,7 +295,8 @@ void Tr(IndicatorRun& run) {
     if (rows > 0) run.Out1[0] = EMPTY_VALUE;
     for (std::int32_t i = 1; i < rows; ++i) {
         const float h = run.In1[i], l = run.In2[i], pc = run.In3[i - 1];
-        run.Out1[i] = IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(pc) ? EMPTY_VALUE : TrueRange(h, l, pc);
+        run.Out1[i] = IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(pc) ? EMPTY_VALUE
+                                                                             : TrueRange(h, l, pc);
     }
     run.error = kIndicatorOk;
 }
@@ -311,7 +313,9 @@ void Atr(IndicatorRun& run) {
     FillEmptyRows(out, 0, rows);
     if (rows == 0 || n < 0) return;
     const float alpha = SmoothingOf(n);
-    auto valid = [&](std::int32_t i) { return !IsEmptyValue(h[i]) && !IsEmptyValue(l[i]) && !IsEmptyValue(c[i - 1]); };
+    auto valid = [&](std::int32_t i) {
+        return !IsEmptyValue(h[i]) && !IsEmptyValue(l[i]) && !IsEmptyValue(c[i - 1]);
+    };
     float sum = 0.0f;
     std::int16_t count = 0;
     for (std::int32_t i = 1; i <= n; ++i) {

@@ -1,6 +1,6 @@
 #include "indicators/Momentum.h"
-#include "indicators/Averages.h"
 
+#include "indicators/Averages.h"
 #include "indicators/IndicatorRows.h"
 
 #include <algorithm>

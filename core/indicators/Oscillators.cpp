@@ -1,6 +1,6 @@
 #include "indicators/Oscillators.h"
-#include "indicators/Averages.h"
 
+#include "indicators/Averages.h"
 #include "indicators/IndicatorRows.h"
 #include "indicators/RsiCore.h"
 
@@ -360,7 +360,9 @@ void Qstick(IndicatorRun& run) {
         run.error = kIndicatorOk;
         return;
     }
-    auto hasBody = [&](std::int32_t i) { return !IsEmptyValue(open[i]) && !IsEmptyValue(close[i]); };
+    auto hasBody = [&](std::int32_t i) {
+        return !IsEmptyValue(open[i]) && !IsEmptyValue(close[i]);
+    };
     float sum = 0.0f;
     std::int16_t count = 0;
     const std::int32_t warm = std::min<std::int32_t>(n, rows);

@@ -1,6 +1,6 @@
 #include "indicators/RegressionSar.h"
-#include "indicators/Averages.h"
 
+#include "indicators/Averages.h"
 #include "indicators/IndicatorRows.h"
 
 #include <algorithm>

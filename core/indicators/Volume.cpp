@@ -1,6 +1,6 @@
 #include "indicators/Volume.h"
-#include "indicators/Averages.h"
 
+#include "indicators/Averages.h"
 #include "indicators/IndicatorRows.h"
 
 #include <algorithm>
@@ -122,7 +122,8 @@ void AdLine(const IndicatorRun& run, float* out) {
     float line = 0.0f;
     for (std::int32_t i = 0; i < run.rowCount; ++i) {
         const float h = high[i], l = low[i], c = close[i], v = volume[i];
-        if (IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) || IsEmptyValue(v) || h - l == 0.0f) {
+        if (IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) || IsEmptyValue(v) ||
+            h - l == 0.0f) {
             out[i] = EMPTY_VALUE;
             continue;
         }
@@ -312,7 +313,8 @@ void Wad(IndicatorRun& run) {
         out[0] = 0.0f;
         for (std::int32_t i = 1; i < rows; ++i) {
             const float h = high[i], l = low[i], c = close[i];
-            if (IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) || IsEmptyValue(previousClose)) {
+            if (IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) ||
+                IsEmptyValue(previousClose)) {
                 out[i] = EMPTY_VALUE;
                 continue;
             }
@@ -337,7 +339,8 @@ void WadDrf(IndicatorRun& run) {
     float* out = run.Out1.data();
     for (std::int32_t i = 0; i < run.rowCount; ++i) {
         const float o = open[i], h = high[i], l = low[i], c = close[i];
-        if (IsEmptyValue(o) || IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) || h - l == 0.0f) {
+        if (IsEmptyValue(o) || IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) ||
+            h - l == 0.0f) {
             out[i] = EMPTY_VALUE;
         } else {
             out[i] = (c - l - o + h) / (h - l) * 50.0f;
