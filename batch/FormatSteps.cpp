@@ -19,6 +19,10 @@ int StepOpen(BatchContext& ctx, const StepArgs& args) {
     // Batch loads never show charts.
     auto wb = MakeTextWorkbook(type->code, split.fileName, 0);
     const LoadRequest request = MakeFileRequest(type->code, dir, split.fileName, ctx.stepMessages);
+    return LoadCurrentWorkbook(ctx, std::move(wb), request);
+}
+
+int LoadCurrentWorkbook(BatchContext& ctx, std::unique_ptr<Workbook> wb, const LoadRequest& request) {
     wb->InitialUpdate([&](Workbook& w) { return ReadDataFile(w, request, ctx.messages); });
     if (!wb->loadResult) {
         ctx.messages.Inform(kUnableToLoad);

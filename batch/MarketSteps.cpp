@@ -1,5 +1,7 @@
 #include "batch/MarketSteps.h"
 
+#include "batch/FormatSteps.h"
+
 #include "formats/DataBrowser.h"
 #include "formats/FileTypes.h"
 #include "formats/OpenFlow.h"
@@ -56,13 +58,7 @@ int OpenMarketWorkbook(BatchContext& ctx, std::int16_t fileType, const StepArgs&
     wb->title = request.title;
     wb->fileName = request.dataFileName;
     wb->chartsShown = 0; // batch loads never show charts
-    wb->InitialUpdate([&](Workbook& w) { return ReadDataFile(w, request, ctx.messages); });
-    if (!wb->loadResult) {
-        ctx.messages.Inform(kUnableToLoad);
-        return kExitFailure;
-    }
-    ctx.workbook = std::move(wb);
-    return kExitOk;
+    return LoadCurrentWorkbook(ctx, std::move(wb), request);
 }
 
 int StepList(BatchContext& ctx, const StepArgs& args) {
