@@ -5,7 +5,6 @@
 #include "formats/DataBrowser.h"
 #include "formats/FileTypes.h"
 #include "formats/OpenFlow.h"
-#include "formats/ReadDataFile.h"
 
 #include <charconv>
 
