@@ -50,8 +50,26 @@ double AtofPrefix(std::string_view text) {
     return negative ? -v : v;
 }
 
+namespace {
+
+// The common cell, a plain decimal number: straight to the parser, with no
+// white space, sign or hexadecimal prefix to look for.
+inline bool PlainDecimal(std::string_view text, float& out) {
+    const char c = text[0];
+    if (c < '0' || c > '9') return false;
+    if (c == '0' && text.size() > 1 && (text[1] == 'x' || text[1] == 'X')) return false;
+    double v = 0.0;
+    fast_float::from_chars(text.data(), text.data() + text.size(), v);
+    out = static_cast<float>(v);
+    return true;
+}
+
+} // namespace
+
 float CellTextToFloat(std::string_view text) {
     if (text.empty() || text[0] == 'e' || text[0] == '?') return EMPTY_VALUE;
+    float v;
+    if (PlainDecimal(text, v)) return v;
     return static_cast<float>(AtofPrefix(text));
 }
 
@@ -59,7 +77,10 @@ float SeriesTextToFloat(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     if (i == text.size() || text[i] == 'e') return EMPTY_VALUE;
-    return static_cast<float>(AtofPrefix(text.substr(i)));
+    text.remove_prefix(i);
+    float v;
+    if (PlainDecimal(text, v)) return v;
+    return static_cast<float>(AtofPrefix(text));
 }
 
 namespace {

@@ -52,7 +52,22 @@ std::uint32_t CellColumn::Append(std::string_view text) {
 }
 
 void CellColumn::Set(std::int32_t row, std::string_view text) {
-    std::uint32_t& ref = refs_[static_cast<std::size_t>(row)];
+    const std::size_t r = static_cast<std::size_t>(row);
+    if (r >= refs_.size()) {
+        if (text.empty()) return;
+        if (r >= refs_.capacity()) {
+            // Grow by half again at least, so that a column filled row by
+            // row is copied a logarithmic number of times.
+            std::size_t want = std::max(r + 1, refs_.capacity() + refs_.capacity() / 2);
+            // When the column's own size leaves room enough, stop there:
+            // a table sized up front ends without spare capacity.
+            const std::size_t rows = static_cast<std::size_t>(size_);
+            if (rows < want && rows >= r + 1 + (r + 1) / 4) want = rows;
+            refs_.reserve(want);
+        }
+        refs_.resize(r + 1, kNone);
+    }
+    std::uint32_t& ref = refs_[r];
     if (ref != kNone) {
         // Overwrite in place when the new text fits and its length prefix
         // keeps its size: the common case of a value replaced by a value.
@@ -89,8 +104,7 @@ void CellColumn::Compact() {
         if (ref != kNone) ref = Append(Decode(old, ref));
 }
 
-void CellColumn::Resize(std::int32_t rows) {
-    const std::size_t n = static_cast<std::size_t>(rows);
+void CellColumn::ReleaseRefsFrom(std::size_t n) {
     for (std::size_t r = n; r < refs_.size(); ++r) {
         if (refs_[r] != kNone) {
             const std::uint32_t size = StoredSize(refs_[r]);
@@ -98,22 +112,21 @@ void CellColumn::Resize(std::int32_t rows) {
             garbageBytes_ += size;
         }
     }
-    if (n > refs_.capacity()) {
-        // Grow by half again at least, so that a table grown a few rows at a
-        // time is copied a logarithmic number of times.
-        const std::size_t want = std::max(n, refs_.capacity() + refs_.capacity() / 2);
-        refs_.reserve(want);
-        refs_.resize(n, kNone);
-    } else if (n < refs_.size() && n < refs_.capacity() / 4 * 3 && refs_.capacity() > 65536) {
-        // Give back the spare room of a table trimmed after its read.
+    if (n >= refs_.size()) return;
+    if (n < refs_.capacity() / 4 * 3 && refs_.capacity() > 65536) {
+        // Give back the spare room of a column cut short.
         decltype(refs_) trimmed;
         trimmed.reserve(n);
-        trimmed.assign(refs_.begin(), refs_.begin() + static_cast<std::ptrdiff_t>(std::min(n, refs_.size())));
-        trimmed.resize(n, kNone);
+        trimmed.assign(refs_.begin(), refs_.begin() + static_cast<std::ptrdiff_t>(n));
         refs_.swap(trimmed);
     } else {
-        refs_.resize(n, kNone);
+        refs_.resize(n);
     }
+}
+
+void CellColumn::Resize(std::int32_t rows) {
+    size_ = rows;
+    ReleaseRefsFrom(static_cast<std::size_t>(rows));
     if (liveBytes_ == 0) {
         pages_.clear();
         garbageBytes_ = 0;
@@ -123,13 +136,16 @@ void CellColumn::Resize(std::int32_t rows) {
 }
 
 void CellColumn::InsertRow(std::int32_t before) {
-    refs_.insert(refs_.begin() + before, kNone);
+    ++size_;
+    if (static_cast<std::size_t>(before) < refs_.size()) refs_.insert(refs_.begin() + before, kNone);
 }
 
 void CellColumn::RemoveRow(std::int32_t row) {
-    std::uint32_t ref = refs_[static_cast<std::size_t>(row)];
-    if (ref != kNone) {
-        const std::uint32_t size = StoredSize(ref);
+    --size_;
+    const std::size_t r = static_cast<std::size_t>(row);
+    if (r >= refs_.size()) return;
+    if (refs_[r] != kNone) {
+        const std::uint32_t size = StoredSize(refs_[r]);
         liveBytes_ -= size;
         garbageBytes_ += size;
     }
@@ -137,6 +153,7 @@ void CellColumn::RemoveRow(std::int32_t row) {
 }
 
 void CellColumn::Clear() {
+    size_ = 0;
     refs_.clear();
     refs_.shrink_to_fit();
     pages_.clear();

@@ -1,7 +1,9 @@
 #pragma once
 // The texts of one grid column, stored compactly: a 32-bit reference per
 // row into pages of length-prefixed texts. No heap string per cell, so a
-// table of millions of rows costs little more than its text.
+// table of millions of rows costs little more than its text. References are
+// kept only up to the last row that ever held a text: the empty columns of
+// a long table cost nothing.
 
 #include "workbook/BlockAllocator.h"
 
@@ -17,11 +19,12 @@ public:
     CellColumn() = default;
     CellColumn(CellColumn&&) noexcept = default;
     CellColumn& operator=(CellColumn&&) noexcept = default;
-    explicit CellColumn(std::int32_t rows) : refs_(static_cast<std::size_t>(rows), kNone) {}
+    explicit CellColumn(std::int32_t rows) : size_(rows) {}
 
-    std::int32_t Size() const { return static_cast<std::int32_t>(refs_.size()); }
+    std::int32_t Size() const { return size_; }
     // The text stays valid until the column is next changed.
     std::string_view Get(std::int32_t row) const {
+        if (static_cast<std::size_t>(row) >= refs_.size()) return {};
         std::uint32_t ref = refs_[static_cast<std::size_t>(row)];
         if (ref == kNone) return {};
         return Decode(ref);
@@ -74,7 +77,10 @@ private:
     void Compact();
     std::uint32_t StoredSize(std::uint32_t ref) const;
 
-    std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> refs_;
+    void ReleaseRefsFrom(std::size_t row);
+
+    std::int32_t size_ = 0; // rows of the column
+    std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> refs_; // rows 0 .. refs_.size() - 1
     std::vector<Page> pages_;
     std::uint64_t liveBytes_ = 0;
     std::uint64_t garbageBytes_ = 0;
