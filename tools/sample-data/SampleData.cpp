@@ -434,10 +434,11 @@ bool WriteSampleFolder(const fs::path& dir, const SampleFolder& folder,
         return fs::exists(FindMarketFile(dir, name), e);
     };
     if (!folder.master.empty()) {
-        for (const SampleFile& f : folder.files) {
-            if (present(f.name)) {
+        // The master file is named first: it is what the user would open.
+        for (auto f = folder.files.rbegin(); f != folder.files.rend(); ++f) {
+            if (present(f->name)) {
                 report.push_back(dir.string() + " kept as it is: it already holds " +
-                                 FindMarketFile(dir, f.name).filename().string());
+                                 FindMarketFile(dir, f->name).filename().string());
                 return true;
             }
         }
