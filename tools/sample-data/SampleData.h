@@ -65,7 +65,7 @@ struct Security {
     std::string fileName;    // FutureSource: the file's name
     bool volumeFile = false; // FutureSource: a volume and open interest file
     bool wide = false;       // FutureSource: 32-bit values
-    double scale = 1;        // FutureSource: price units per stored integer step
+    double scale = 1;        // FutureSource: stored integer per price unit (100: cents)
     std::vector<Bar> bars;
 };
 
