@@ -84,7 +84,10 @@ private:
 // Writes one line's tokens into row r; returns the token count.
 std::int32_t WriteRowTokens(Workbook& wb, std::int32_t r, std::string_view line) {
     std::int32_t c = 0;
-    ForEachTokenIf(line, IsDataDelimiter, [&](std::string_view token) {
+    // A lambda rather than the function itself, so that the test of every
+    // character is inlined into the scan.
+    const auto delimiter = [](char ch) { return IsDataDelimiter(ch); };
+    ForEachTokenIf(line, delimiter, [&](std::string_view token) {
         ++c;
         GrowCols(wb, c);
         wb.data.SetCell(r, c, token);
