@@ -206,49 +206,66 @@ void MacdT(IndicatorRun& run) {
     run.error = kIndicatorOk;
 }
 
-void MacdOsc(IndicatorRun& run) {
+namespace {
+
+// The common start of the keywords that compare the MACD of In1 with its
+// signal line: Out1 holds the MACD, the line is seeded, and `seed` is the
+// first row the comparison writes (rows before it are left to the caller,
+// which may look at the seed row first). False when the run has ended.
+struct SignalComparison {
+    float* out = nullptr;
+    SignalLine line;
+    std::int32_t seed = 0;
+};
+
+bool StartSignalComparison(IndicatorRun& run, SignalComparison& c) {
     std::int16_t s = 0, l = 0;
     const std::int16_t m = PeriodOf(run.P3);
-    if (!Start(run, false, m, s, l)) return;
-    if (Degenerate(run, s, m, false)) return;
-    float* out = run.Out1.data();
-    MacdInto(run.In1.data(), run.rowCount, s, l, out);
-    SignalLine line;
-    line.Seed(out, l, m);
-    const std::int32_t seed = std::int32_t{l} + m - 1;
-    FillEmptyRows(out, 0, seed);
-    out[seed] = 0.0f;
-    for (std::int32_t i = seed + 1; i < run.rowCount; ++i) {
-        const float macd = out[i];
-        line.Step(macd);
-        out[i] = IsEmptyValue(macd) ? EMPTY_VALUE : macd - line.g;
+    if (!Start(run, false, m, s, l)) return false;
+    if (Degenerate(run, s, m, false)) return false;
+    c.out = run.Out1.data();
+    MacdInto(run.In1.data(), run.rowCount, s, l, c.out);
+    c.line.Seed(c.out, l, m);
+    c.seed = std::int32_t{l} + m - 1;
+    return true;
+}
+
+// Empty rows before the seed row, 0.0 on it.
+void ClearToSeed(SignalComparison& c) {
+    FillEmptyRows(c.out, 0, c.seed);
+    c.out[c.seed] = 0.0f;
+}
+
+} // namespace
+
+void MacdOsc(IndicatorRun& run) {
+    SignalComparison c;
+    if (!StartSignalComparison(run, c)) return;
+    ClearToSeed(c);
+    for (std::int32_t i = c.seed + 1; i < run.rowCount; ++i) {
+        const float macd = c.out[i];
+        c.line.Step(macd);
+        c.out[i] = IsEmptyValue(macd) ? EMPTY_VALUE : macd - c.line.g;
     }
     run.error = kIndicatorOk;
 }
 
 void MacdX(IndicatorRun& run) {
-    std::int16_t s = 0, l = 0;
-    const std::int16_t m = PeriodOf(run.P3);
-    if (!Start(run, false, m, s, l)) return;
-    if (Degenerate(run, s, m, false)) return;
-    float* out = run.Out1.data();
-    MacdInto(run.In1.data(), run.rowCount, s, l, out);
-    SignalLine line;
-    line.Seed(out, l, m);
-    const std::int32_t seed = std::int32_t{l} + m - 1;
-    int side = SideAtSeed(out[seed], line);
-    FillEmptyRows(out, 0, seed);
-    out[seed] = 0.0f;
+    SignalComparison c;
+    if (!StartSignalComparison(run, c)) return;
+    float* out = c.out;
+    int side = SideAtSeed(out[c.seed], c.line);
+    ClearToSeed(c);
     // A crossing renews the pulse only once the halved amplitude has faded
     // below 0.06; a quicker crossing reports what is left of it.
     float amplitude = 0.0f;
-    for (std::int32_t i = seed + 1; i < run.rowCount; ++i) {
+    for (std::int32_t i = c.seed + 1; i < run.rowCount; ++i) {
         amplitude = 0.5f * amplitude;
         const float macd = out[i];
-        line.Step(macd);
+        c.line.Step(macd);
         if (IsEmptyValue(macd)) {
             out[i] = EMPTY_VALUE;
-        } else if (line.g < macd) {
+        } else if (c.line.g < macd) {
             if (side == 0) {
                 out[i] = EMPTY_VALUE;
             } else if (side == 1) {
@@ -258,7 +275,7 @@ void MacdX(IndicatorRun& run) {
                 out[i] = amplitude;
             }
             side = 1;
-        } else if (line.g > macd) {
+        } else if (c.line.g > macd) {
             if (side == 0) {
                 out[i] = EMPTY_VALUE;
             } else if (side == -1) {
@@ -276,24 +293,16 @@ void MacdX(IndicatorRun& run) {
 }
 
 void MacdLx(IndicatorRun& run) {
-    std::int16_t s = 0, l = 0;
-    const std::int16_t m = PeriodOf(run.P3);
-    if (!Start(run, false, m, s, l)) return;
-    if (Degenerate(run, s, m, false)) return;
-    float* out = run.Out1.data();
-    MacdInto(run.In1.data(), run.rowCount, s, l, out);
-    SignalLine line;
-    line.Seed(out, l, m);
-    const std::int32_t seed = std::int32_t{l} + m - 1;
-    FillEmptyRows(out, 0, seed);
-    out[seed] = 0.0f;
-    for (std::int32_t i = seed + 1; i < run.rowCount; ++i) {
-        const float macd = out[i];
-        line.Step(macd);
+    SignalComparison c;
+    if (!StartSignalComparison(run, c)) return;
+    ClearToSeed(c);
+    for (std::int32_t i = c.seed + 1; i < run.rowCount; ++i) {
+        const float macd = c.out[i];
+        c.line.Step(macd);
         if (IsEmptyValue(macd))
-            out[i] = EMPTY_VALUE;
+            c.out[i] = EMPTY_VALUE;
         else
-            out[i] = line.g < macd ? 1.0f : (line.g > macd ? -1.0f : 0.0f);
+            c.out[i] = c.line.g < macd ? 1.0f : (c.line.g > macd ? -1.0f : 0.0f);
     }
     run.error = kIndicatorOk;
 }
