@@ -96,6 +96,30 @@ std::int32_t WriteRowTokens(Workbook& wb, std::int32_t r, std::string_view line)
     return c;
 }
 
+// The data lines: each line with text is the next row after r, its tokens
+// the row's cells. On return r is the last row written and lastTokens the
+// token count of the last line. False when cancelled or the file could not
+// be read to its end (reported).
+bool ReadDataRows(Workbook& wb, TextLines& lines, const LoadRequest& request, Messages& messages,
+                  std::int32_t& r, std::int32_t& lastTokens) {
+    Progress progress(request, lines);
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (!lines.HadText()) continue;
+        if (r >= kRowLimit) break;
+        ++r;
+        GrowRows(wb, r);
+        lastTokens = WriteRowTokens(wb, r, line);
+        if (!progress.Tick()) return false;
+    }
+    FitRows(wb);
+    if (lines.Failed()) {
+        messages.Inform(kReadFailed);
+        return false;
+    }
+    return true;
+}
+
 // Label line of a Synaptrix header: labels into row 0 from column 1.
 void ReadLabels(Workbook& wb, TextLines& lines, std::string_view rest, const LoadRequest& request,
                 Messages& messages) {
@@ -213,21 +237,8 @@ bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& reques
                             " is missing. Open to see an example file provided.");
     }
 
-    Progress progress(request, lines);
     std::int32_t r = 0, lastTokens = 0;
-    while (lines.Next(line)) {
-        if (!lines.HadText()) continue;
-        if (r >= kRowLimit) break;
-        ++r;
-        GrowRows(wb, r);
-        lastTokens = WriteRowTokens(wb, r, line);
-        if (!progress.Tick()) return false;
-    }
-    FitRows(wb);
-    if (lines.Failed()) {
-        messages.Inform(kReadFailed);
-        return false;
-    }
+    if (!ReadDataRows(wb, lines, request, messages, r, lastTokens)) return false;
     if (r < 1) {
         messages.Inform(kNoRowsSynaptrix);
         return false;
@@ -246,23 +257,9 @@ bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& reques
 bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadRequest& request,
                    Messages& messages) {
     wb.lastUsedColumn = 0;
-    Progress progress(request, lines);
     std::int32_t r = labelLine ? -1 : 0;
     std::int32_t lastTokens = 0;
-    std::string_view line;
-    while (lines.Next(line)) {
-        if (!lines.HadText()) continue;
-        if (r >= kRowLimit) break;
-        ++r;
-        GrowRows(wb, r);
-        lastTokens = WriteRowTokens(wb, r, line);
-        if (!progress.Tick()) return false;
-    }
-    FitRows(wb);
-    if (lines.Failed()) {
-        messages.Inform(kReadFailed);
-        return false;
-    }
+    if (!ReadDataRows(wb, lines, request, messages, r, lastTokens)) return false;
     wb.lastUsedColumn = lastTokens;
     if (labelLine && r < 1) {
         messages.Inform(kNoRowsTable);
