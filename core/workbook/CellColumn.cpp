@@ -65,7 +65,10 @@ void CellColumn::Set(std::int32_t row, std::string_view text) {
             if (rows < want && rows >= r + 1 + (r + 1) / 4) want = rows;
             refs_.reserve(want);
         }
-        refs_.resize(r + 1, kNone);
+        if (r == refs_.size())
+            refs_.push_back(kNone); // the next row of a column filled in order
+        else
+            refs_.resize(r + 1, kNone);
     }
     std::uint32_t& ref = refs_[r];
     if (ref != kNone) {
@@ -126,6 +129,8 @@ void CellColumn::ReleaseRefsFrom(std::size_t n) {
 
 void CellColumn::Resize(std::int32_t rows) {
     size_ = rows;
+    // Growing only moves the end: references follow the texts written.
+    if (static_cast<std::size_t>(rows) >= refs_.size()) return;
     ReleaseRefsFrom(static_cast<std::size_t>(rows));
     if (liveBytes_ == 0) {
         pages_.clear();
