@@ -149,6 +149,26 @@ TEST(Grid, EventsAndProperties) {
     EXPECT_EQ(g.Cell(99, 99), "");
 }
 
+// Empty columns of a long table cost nothing, and rows added or removed
+// beyond a column's last text keep every text in its row.
+TEST(Grid, LongEmptyColumnsAreFreeAndKeepTheirRows) {
+    Grid g = Sized(2000001, 20);
+    EXPECT_LT(g.MemoryBytes(), 1u << 20);
+    g.SetCell(10, 3, "x");
+    g.SetCell(1500000, 4, "far");
+    g.AddRow("new", 500000); // below column 3's last text, above column 4's
+    EXPECT_EQ(g.Cell(10, 3), "x");
+    EXPECT_EQ(g.Cell(1500001, 4), "far");
+    EXPECT_EQ(g.Cell(500000, 0), "new");
+    g.RemoveRow(5);
+    EXPECT_EQ(g.Cell(9, 3), "x");
+    EXPECT_EQ(g.Cell(1500000, 4), "far");
+    g.SetRows(1000);
+    EXPECT_EQ(g.Cell(9, 3), "x");
+    g.SetRows(2000000);
+    EXPECT_EQ(g.Cell(1500000, 4), ""); // dropped rows come back empty
+}
+
 // Rewriting cells many times reuses the store instead of growing it.
 TEST(Grid, RewritingCellsDoesNotGrowWithoutBound) {
     Grid g = Sized(10001, 2);
