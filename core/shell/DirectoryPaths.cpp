@@ -76,12 +76,16 @@ void DirectorySelection::Refresh() {
     std::sort(dirs.begin(), dirs.end());
     std::sort(files_.begin(), files_.end());
     directories_.insert(directories_.end(), dirs.begin(), dirs.end());
+    // Where the list once ended with the drives, it ends with the root.
+    if (browsed_ != browsed_.root_path()) directories_.push_back(browsed_.root_path().string());
 }
 
 void DirectorySelection::SelectDirectory(const std::string& entry) {
     std::error_code ec;
-    std::filesystem::path next =
-        entry == ".." ? browsed_.parent_path() : browsed_ / std::filesystem::path(entry);
+    const std::filesystem::path named(entry);
+    std::filesystem::path next = entry == ".."          ? browsed_.parent_path()
+                                 : named.is_absolute() ? named
+                                                       : browsed_ / named;
     if (next.empty() || !std::filesystem::is_directory(next, ec)) return;
     browsed_ = std::filesystem::weakly_canonical(next, ec);
     if (ec) browsed_ = next;

@@ -388,7 +388,7 @@ void DialogsDirectoryPathsTest::selectionDialogListsAndChanges() {
     QListWidget* files = Child<QListWidget>(&sel, "files");
     QListWidget* dirs = Child<QListWidget>(&sel, "directories");
     QCOMPARE(texts(files), QStringList({"F1.dat", "MASTER"}));
-    QCOMPARE(texts(dirs), QStringList({"..", "a-dir", "b-dir"}));
+    QCOMPARE(texts(dirs), QStringList({"..", "a-dir", "b-dir", "/"}));
     for (const char* label : {"Files in current directory:", "Click to select a directory:"}) {
         bool found = false;
         for (QLabel* l : sel.findChildren<QLabel*>())
@@ -401,14 +401,14 @@ void DialogsDirectoryPathsTest::selectionDialogListsAndChanges() {
     QCOMPARE(Child<QLineEdit>(&sel, "path")->text(),
              QString::fromStdString((root / "top" / "a-dir").string()));
     QCOMPARE(texts(files), QStringList({"F2.dat"}));
-    QCOMPARE(texts(dirs), QStringList({"..", "inner"}));
+    QCOMPARE(texts(dirs), QStringList({"..", "inner", "/"}));
 
     // ".." climbs back.
     QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {},
                       dirs->visualItemRect(dirs->item(0)).center());
     QCOMPARE(Child<QLineEdit>(&sel, "path")->text(),
              QString::fromStdString((root / "top").string()));
-    QCOMPARE(texts(dirs), QStringList({"..", "a-dir", "b-dir"}));
+    QCOMPARE(texts(dirs), QStringList({"..", "a-dir", "b-dir", "/"}));
 
     // A typed path is what OK gives.
     auto* path = Child<QLineEdit>(&sel, "path");

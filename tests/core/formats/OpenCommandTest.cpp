@@ -227,13 +227,18 @@ TEST(DirectorySelectionLogic, ListsAndBrowses) {
     dir.Write("f1.txt", "x");
     DirectorySelection s("- For ASCII Data Files:", dir.Path().string());
     EXPECT_EQ(s.Files(), (std::vector<std::string>{"f1.txt", "f2.txt"}));
-    EXPECT_EQ(s.Directories(), (std::vector<std::string>{"..", "a", "b"}));
+    EXPECT_EQ(s.Directories(), (std::vector<std::string>{"..", "a", "b", "/"}));
     s.SelectDirectory("b");
     EXPECT_EQ(s.Path(), (dir.Path() / "b").string());
-    EXPECT_EQ(s.Directories(), (std::vector<std::string>{"..", "inner"}));
+    EXPECT_EQ(s.Directories(), (std::vector<std::string>{"..", "inner", "/"}));
     EXPECT_TRUE(s.Files().empty());
     s.SelectDirectory("..");
     EXPECT_EQ(s.Path(), dir.Path().string());
+    s.SelectDirectory("/"); // the root ends the list, as the drives once did
+    EXPECT_EQ(s.Path(), "/");
+    EXPECT_EQ(s.Directories().front(), "..");
+    EXPECT_NE(s.Directories().back(), "/");
+    s.SelectDirectory(dir.Path().string());
     s.SelectDirectory("nosuch"); // nothing changes
     EXPECT_EQ(s.Path(), dir.Path().string());
     s.SetPath("/typed/path");
