@@ -23,29 +23,31 @@ std::uint32_t CellColumn::StoredSize(std::uint32_t ref) const {
     return static_cast<std::uint32_t>(LengthBytes(t.size()) + t.size());
 }
 
+void CellColumn::NewPage(std::size_t need) {
+    if (need > 0xFFFFFFF0u || pages_.size() >= kMaxPages) throw std::bad_alloc();
+    Page page;
+    std::uint32_t size = pages_.empty() ? kFirstPageSize : pages_.back().capacity * 2;
+    if (size > kPageSize) size = kPageSize;
+    while (size < need && size < kPageSize) size *= 2;
+    page.capacity = need > size ? static_cast<std::uint32_t>(need) : size;
+    page.bytes.reset(static_cast<char*>(AllocateBlock(page.capacity)));
+    pages_.push_back(std::move(page));
+}
+
 std::uint32_t CellColumn::Append(std::string_view text) {
-    const std::size_t need = static_cast<std::size_t>(LengthBytes(text.size())) + text.size();
-    if (need > 0xFFFFFFF0u) throw std::bad_alloc();
-    if (pages_.empty() || pages_.back().capacity - pages_.back().used < need) {
-        if (pages_.size() >= kMaxPages) throw std::bad_alloc();
-        Page page;
-        std::uint32_t size = pages_.empty() ? kFirstPageSize : pages_.back().capacity * 2;
-        if (size > kPageSize) size = kPageSize;
-        while (size < need && size < kPageSize) size *= 2;
-        page.capacity = need > size ? static_cast<std::uint32_t>(need) : size;
-        page.bytes.reset(static_cast<char*>(AllocateBlock(page.capacity)));
-        pages_.push_back(std::move(page));
-    }
+    const std::size_t len = text.size();
+    const std::size_t need = (len < 0x80 ? 1 : static_cast<std::size_t>(LengthBytes(len))) + len;
+    if (pages_.empty() || pages_.back().capacity - pages_.back().used < need) NewPage(need);
     Page& page = pages_.back();
     const std::uint32_t offset = page.used;
     unsigned char* p = reinterpret_cast<unsigned char*>(page.bytes.get()) + offset;
-    std::size_t len = text.size();
-    while (len >= 0x80) {
-        *p++ = static_cast<unsigned char>((len & 0x7F) | 0x80);
-        len >>= 7;
+    std::size_t rest = len;
+    while (rest >= 0x80) {
+        *p++ = static_cast<unsigned char>((rest & 0x7F) | 0x80);
+        rest >>= 7;
     }
-    *p++ = static_cast<unsigned char>(len);
-    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    *p++ = static_cast<unsigned char>(rest);
+    if (len) std::memcpy(p, text.data(), len);
     page.used += static_cast<std::uint32_t>(need);
     liveBytes_ += need;
     return (static_cast<std::uint32_t>(pages_.size() - 1) << kOffsetBits) | offset;
@@ -65,11 +67,20 @@ void CellColumn::Set(std::int32_t row, std::string_view text) {
             if (rows < want && rows >= r + 1 + (r + 1) / 4) want = rows;
             refs_.reserve(want);
         }
-        if (r == refs_.size())
-            refs_.push_back(kNone); // the next row of a column filled in order
-        else
+        if (pages_.size() + 1 >= kMaxPages) Compact();
+        const std::uint32_t ref = Append(text);
+        if (r == refs_.size()) {
+            refs_.push_back(ref); // the next row of a column filled in order
+        } else {
             refs_.resize(r + 1, kNone);
+            refs_[r] = ref;
+        }
+        return;
     }
+    Replace(r, text);
+}
+
+void CellColumn::Replace(std::size_t r, std::string_view text) {
     std::uint32_t& ref = refs_[r];
     if (ref != kNone) {
         // Overwrite in place when the new text fits and its length prefix
@@ -93,7 +104,7 @@ void CellColumn::Set(std::int32_t row, std::string_view text) {
     }
     if (!text.empty()) {
         if (pages_.size() + 1 >= kMaxPages) Compact();
-        refs_[static_cast<std::size_t>(row)] = Append(text);
+        refs_[r] = Append(text);
     }
     if (garbageBytes_ > liveBytes_ && garbageBytes_ > (4u << 20)) Compact();
 }

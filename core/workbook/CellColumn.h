@@ -74,6 +74,9 @@ private:
         return {reinterpret_cast<const char*>(p), len};
     }
     std::uint32_t Append(std::string_view text);
+    [[gnu::noinline]] void NewPage(std::size_t need);
+    // Set for a row that already has a reference: the slower path.
+    [[gnu::noinline]] void Replace(std::size_t row, std::string_view text);
     void Compact();
     std::uint32_t StoredSize(std::uint32_t ref) const;
 

@@ -67,12 +67,6 @@ void Grid::SetCol(std::int32_t col) {
     Raise(GridEvent::RowColChange);
 }
 
-void Grid::SetCell(std::int32_t row, std::int32_t col, std::string_view text) {
-    if (row < 0 || row >= rows_ || col < 0 || col >= Cols()) return;
-    columns_[static_cast<std::size_t>(col)].Set(row, text);
-    NotifyCells(row, col, row, col);
-}
-
 void Grid::ClampSelection() {
     selStartRow_ = ClampRow(selStartRow_);
     selEndRow_ = ClampRow(selEndRow_);

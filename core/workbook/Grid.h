@@ -54,7 +54,11 @@ public:
         if (row < 0 || row >= rows_ || col < 0 || col >= Cols()) return {};
         return columns_[static_cast<std::size_t>(col)].Get(row);
     }
-    void SetCell(std::int32_t row, std::int32_t col, std::string_view text);
+    void SetCell(std::int32_t row, std::int32_t col, std::string_view text) {
+        if (row < 0 || row >= rows_ || col < 0 || col >= Cols()) return;
+        columns_[static_cast<std::size_t>(col)].Set(row, text);
+        if (observer_) observer_->CellsChanged(row, col, row, col);
+    }
 
     // The selected block, bounds inclusive (clamped into the grid).
     std::int32_t SelStartRow() const { return selStartRow_; }
