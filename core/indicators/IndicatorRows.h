@@ -25,4 +25,10 @@ inline void FillEmptyRows(float* out, std::int32_t from, std::int32_t to) {
     if (to > from) std::fill(out + from, out + to, EMPTY_VALUE);
 }
 
+// Ends a run that has nothing to compute: every row of Out1 empty, success.
+inline void SucceedEmpty(IndicatorRun& run) {
+    FillEmptyRows(run.Out1.data(), 0, run.rowCount);
+    run.error = kIndicatorOk;
+}
+
 } // namespace tavo

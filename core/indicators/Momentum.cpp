@@ -35,8 +35,7 @@ void LagMeasure(IndicatorRun& run, LagKind kind) {
     float* out = run.Out1.data();
     // A wrapped (negative) lag would look ahead of the row: nothing to compare.
     if (n < 0) {
-        FillEmptyRows(run.Out1.data(), 0, rows);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     const std::int32_t warm = std::min<std::int32_t>(n, rows);
@@ -128,8 +127,7 @@ void Gap(IndicatorRun& run, GapKind kind) {
     const float* low = run.In2.data();
     float* out = run.Out1.data();
     if (n < 0) {
-        FillEmptyRows(run.Out1.data(), 0, rows);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     const std::int32_t warm = std::min<std::int32_t>(n, rows);
@@ -196,8 +194,7 @@ void Velocity(IndicatorRun& run) {
     float* out = run.Out1.data();
     // A span of 0 rows would reach the row after the current one.
     if (n <= 0) {
-        FillEmptyRows(run.Out1.data(), 0, rows);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     const std::int32_t first = std::min<std::int32_t>(n - 1, rows);

@@ -154,8 +154,7 @@ void Wma(IndicatorRun& run) {
     float* out = run.Out1.data();
     const std::int32_t rows = run.rowCount;
     if (n < 1) { // no weights: the divisor would be 0
-        FillEmptyRows(out, 0, rows);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     const float w = static_cast<float>(std::int32_t{n} * (std::int32_t{n} + 1) / 2);
@@ -198,8 +197,7 @@ void Tma(IndicatorRun& run) {
     float* out = run.Out1.data();
     const std::int32_t rows = run.rowCount;
     if (n < 1) {
-        FillEmptyRows(out, 0, rows);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     // Weights rise 1 ... h and fall back to 1; from position h2 + 1 on they
@@ -238,8 +236,7 @@ void Ama(IndicatorRun& run) {
     float* out = run.Out1.data();
     const std::int32_t rows = run.rowCount;
     if (n < 0) { // the trailing value would lie after the row
-        FillEmptyRows(out, 0, rows);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     float average = 0.0f, volatility = 0.0f, lead = 0.0f, trail = 0.0f, last = 0.0f;
@@ -296,8 +293,7 @@ void Vidya(IndicatorRun& run) {
     const float* x = run.In1.data();
     float* out = run.Out1.data();
     if (n < 1 || m < 0) { // the seed windows would lie before row 0
-        FillEmptyRows(out, 0, rows);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     const float c1 = SmoothingOf(4 * std::int32_t{n});

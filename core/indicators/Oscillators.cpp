@@ -356,8 +356,7 @@ void Qstick(IndicatorRun& run) {
     const float* close = run.In2.data();
     float* out = run.Out1.data();
     if (n < 0) {
-        std::fill(out, out + rows, EMPTY_VALUE);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     auto hasBody = [&](std::int32_t i) {

@@ -63,8 +63,7 @@ void MovingLine(IndicatorRun& run, LineOutput what) {
     const std::int16_t n = PeriodOf(run.P1);
     // A wrapped (negative) window would take values from rows ahead.
     if (n < 0) {
-        std::fill(out, out + rows, EMPTY_VALUE);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     auto write = [&](std::int32_t i, const LineSums& sums) {
@@ -116,8 +115,7 @@ void Lsf(IndicatorRun& run) {
     const float divisor = sums.k2 - sums.k * sums.k / count;
     if (sums.c == 1 || divisor == 0.0f) {
         // One value gives no slope.
-        std::fill(out, out + rows, EMPTY_VALUE);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     const float slope = (sums.ky - sums.y * sums.k / count) / divisor;

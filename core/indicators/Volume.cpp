@@ -90,8 +90,7 @@ void IndexOscillator(IndicatorRun& run, LineKind kind) {
     float* out = run.Out1.data();
     if (n <= 0) {
         // No row holds a window of values.
-        std::fill(out, out + rows, EMPTY_VALUE);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     CumulativeLine(run.In1.data(), run.In2.data(), rows, kind, out);
@@ -187,8 +186,7 @@ void AdvOsc(IndicatorRun& run) {
     float* out = run.Out1.data();
     if (n <= 0) {
         // No average over no rows (and 2 / (0 + 1) is no smoothing factor).
-        std::fill(out, out + rows, EMPTY_VALUE);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     AdLine(run, out);
@@ -235,8 +233,7 @@ void Chaikin(IndicatorRun& run) {
     float* out = run.Out1.data();
     if (shortPeriod <= 0) {
         // The averages are divided by the periods: a period of 0 has none.
-        std::fill(out, out + rows, EMPTY_VALUE);
-        run.error = kIndicatorOk;
+        SucceedEmpty(run);
         return;
     }
     AdLine(run, out);
