@@ -307,27 +307,30 @@ void MacdLx(IndicatorRun& run) {
     run.error = kIndicatorOk;
 }
 
-void MacdXc(IndicatorRun& run) {
+namespace {
+
+// macdxc writes the crossing counts over the MACD in Out1; macdbsc keeps the
+// MACD in Out1 and writes the counts into Out2.
+void CrossingCountRun(IndicatorRun& run, bool intoOut2) {
     std::int16_t s = 0, l = 0;
     const std::int16_t m = PeriodOf(run.P3);
     const std::int16_t w = PeriodOf(run.P4);
-    if (!Start(run, false, std::int32_t{m} + w, s, l)) return;
+    if (!Start(run, intoOut2, std::int32_t{m} + w, s, l)) return;
     // A window below 1 would subtract rows after the row itself.
-    if (Degenerate(run, s, std::min<std::int32_t>(m, w - 1), false)) return;
+    if (Degenerate(run, s, std::min<std::int32_t>(m, w - 1), intoOut2)) return;
     MacdInto(run.In1.data(), run.rowCount, s, l, run.Out1.data());
-    CrossingCounts(run, l, m, w, run.Out1.data(), run.Out1.data());
+    CrossingCounts(run, l, m, w, run.Out1.data(), (intoOut2 ? run.Out2 : run.Out1).data());
     run.error = kIndicatorOk;
 }
 
+} // namespace
+
+void MacdXc(IndicatorRun& run) {
+    CrossingCountRun(run, false);
+}
+
 void MacdBsc(IndicatorRun& run) {
-    std::int16_t s = 0, l = 0;
-    const std::int16_t m = PeriodOf(run.P3);
-    const std::int16_t w = PeriodOf(run.P4);
-    if (!Start(run, true, std::int32_t{m} + w, s, l)) return;
-    if (Degenerate(run, s, std::min<std::int32_t>(m, w - 1), true)) return;
-    MacdInto(run.In1.data(), run.rowCount, s, l, run.Out1.data());
-    CrossingCounts(run, l, m, w, run.Out1.data(), run.Out2.data());
-    run.error = kIndicatorOk;
+    CrossingCountRun(run, true);
 }
 
 void MacdS(IndicatorRun& run) {
