@@ -5,14 +5,22 @@
 
 #include "engine/IndicatorRun.h"
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace tavo {
 
+// Whether row i of a result depends on input rows 0..i only, or on later
+// rows too (whole-series statistics, fits over the whole series, pivots that
+// rewrite earlier rows). Training data built from a look-ahead column leaks
+// the future into the past.
+enum class Horizon : std::uint8_t { kPastOnly, kLooksAhead };
+
 struct DispatchRow {
     std::string_view name;
     IndicatorAlgorithm algorithm;
+    Horizon horizon = Horizon::kPastOnly;
 };
 
 std::span<const DispatchRow> DispatchList();
@@ -24,5 +32,9 @@ void DispatchAlgorithms(IndicatorRun& run);
 // True when the keyword reaches an algorithm that can compute something
 // (not a not-implemented name, not a name missing from the list).
 bool IsImplementedKeyword(std::string_view keyword);
+
+// True when the keyword reaches an algorithm whose rows depend on later
+// input rows.
+bool KeywordLooksAhead(std::string_view keyword);
 
 } // namespace tavo
