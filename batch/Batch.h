@@ -91,5 +91,9 @@ Workbook* RequireWorkbook(BatchContext& ctx);
 int StepNew(BatchContext& ctx, const StepArgs& args);
 int StepDump(BatchContext& ctx, const StepArgs& args);
 int StepInfo(BatchContext& ctx, const StepArgs& args);
+// A typed cell, as the in-cell editor commits it.
+int StepCell(BatchContext& ctx, const StepArgs& args);
+// Writes the current workbook's recipe.
+int StepRecipe(BatchContext& ctx, const StepArgs& args);
 
 } // namespace tavo::batch

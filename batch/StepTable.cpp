@@ -18,6 +18,8 @@ constexpr StepRow kSteps[] = {
     {"save", "", StepSave},
     {"dump", "header", StepDump},
     {"info", "", StepInfo},
+    {"cell", "header", StepCell},
+    {"recipe", "", StepRecipe},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/NumberText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <limits>
 
@@ -30,6 +31,17 @@ bool IndicatorsDialogLogic::Create() {
     return true;
 }
 
+namespace {
+
+bool IsUserLibrary(const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name == kUserLibraryName;
+}
+
+} // namespace
+
 bool IndicatorsDialogLogic::Ok(LibraryEntry& entry) {
     LibraryEntry chosen;
     switch (IndicatorLibrary::LoadEntry(path_, chosen_, chosen)) {
@@ -46,6 +58,8 @@ bool IndicatorsDialogLogic::Ok(LibraryEntry& entry) {
         messages_.Inform(kLibraryEntryUnusableMessage);
         return false;
     }
+    chosen.library = IsUserLibrary(path_) ? "user" : "tavo";
+    chosen.number = chosen_;
     entry = std::move(chosen);
     return true;
 }

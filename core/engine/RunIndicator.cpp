@@ -97,7 +97,37 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
             return false;
         }
     }
+    workbook.recipe.Add(IndicatorStepOf(entry, binding, output.OutputCount()));
     return true;
+}
+
+RecipeStep IndicatorStepOf(const LibraryEntry& entry, const InputBinding& binding,
+                           int outputCount) {
+    RecipeStep step = {"indicator", entry.keyword.empty() ? std::string("-") : entry.keyword};
+    step.push_back("--lib");
+    step.push_back(entry.library.empty() ? "tavo" : entry.library);
+    if (entry.number >= 0) {
+        step.push_back("--entry");
+        step.push_back(RecipeNumber(entry.number));
+    }
+    for (int k = 1; k <= binding.inputCount && k <= kInputSlots; ++k) {
+        step.push_back("--in");
+        step.push_back(std::to_string(k) + "=" +
+                       RecipeNumber(binding.slots[static_cast<std::size_t>(k - 1)].column));
+    }
+    const int params = static_cast<int>(std::min<std::size_t>(
+        entry.parameterDefaults.size(), IndicatorInputDialogLogic::kParameterRows));
+    for (int k = 1; k <= params; ++k) {
+        step.push_back("--param");
+        step.push_back(std::to_string(k) + "=" +
+                       RecipeFloat(binding.parameters[static_cast<std::size_t>(k - 1)]));
+    }
+    for (int i = 1; i <= outputCount; ++i) {
+        step.push_back("--label");
+        step.push_back(std::to_string(i) + "=" +
+                       binding.outputLabels[static_cast<std::size_t>(i - 1)]);
+    }
+    return step;
 }
 
 } // namespace tavo

@@ -21,6 +21,7 @@ struct LoadRequest {
     bool loadAll = false;             // every row, or only the last rowsToLoad rows
     std::int32_t rowsToLoad = 50;
     bool stepMessages = false;        // "Display message at each step"
+    std::int32_t securityEntry = -1;  // types 3-5: the entry of the master listing
     // Called now and then while a long file is read, with the bytes read
     // so far and the file's size (0 when unknown); returning false cancels
     // the load, which then fails without a message of its own.

@@ -4,6 +4,7 @@
 // chart and Clipper arrays and printing lives here.
 
 #include "workbook/Grid.h"
+#include "workbook/Recipe.h"
 
 #include <array>
 #include <cstdint>
@@ -94,6 +95,9 @@ public:
     std::string fileName;
     std::string title;
     bool loadResult = true;
+
+    // The steps that made the table, for File > Save recipe.
+    Recipe recipe;
 
     Workbook();
     ~Workbook();
