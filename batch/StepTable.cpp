@@ -18,6 +18,7 @@ constexpr StepRow kSteps[] = {
     {"save", "", StepSave},
     {"dump", "header", StepDump},
     {"info", "", StepInfo},
+    {"export-split", "fractions= first-rows= drop-warmup columns=", StepExportSplit},
     {"cell", "header", StepCell},
     {"recipe", "", StepRecipe},
 };

@@ -4,6 +4,7 @@
 #include "formats/TextReaders.h"
 #include "shell/AtomicFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <unistd.h>
@@ -85,7 +86,9 @@ std::string TextFileBytes(const Workbook& wb, const WriteOptions& options, Messa
 
     if (type == kFileSynaptrix) {
         if (wb.roles[kRoleDate] >= 0 && wb.roles[kRoleTime] >= 0)
-            combine = messages.Ask(kCombineQuestion, Buttons::YesNo) == Answer::Yes;
+            combine = options.combine
+                          ? *options.combine
+                          : messages.Ask(kCombineQuestion, Buttons::YesNo) == Answer::Yes;
         AppendHeader(out, wb, options, n, combine);
     }
 
@@ -109,24 +112,28 @@ std::string TextFileBytes(const Workbook& wb, const WriteOptions& options, Messa
         }
     }
 
-    for (std::int32_t k = 1; k < wb.rowCount; ++k) {
-        const std::size_t start = out.size();
-        std::int32_t missing = 0;
-        for (std::int32_t j = 0; j < n; ++j) {
-            const std::string_view cell = wb.data.Cell(k, j + 1);
-            if (IsMissing(cell)) {
-                out.push_back(mark);
-                ++missing;
-            } else {
-                out.append(cell);
+    const std::vector<RowRange> all = {RowRange{1, wb.rowCount - 1}};
+    for (const RowRange& range : options.rows ? *options.rows : all) {
+        const std::int32_t last = std::min(range.last, wb.rowCount - 1);
+        for (std::int32_t k = std::max(range.first, 1); k <= last; ++k) {
+            const std::size_t start = out.size();
+            std::int32_t missing = 0;
+            for (std::int32_t j = 0; j < n; ++j) {
+                const std::string_view cell = wb.data.Cell(k, j + 1);
+                if (IsMissing(cell)) {
+                    out.push_back(mark);
+                    ++missing;
+                } else {
+                    out.append(cell);
+                }
+                out.push_back(combine && j == dateRole ? ':' : '\t');
             }
-            out.push_back(combine && j == dateRole ? ':' : '\t');
+            const bool isVoid = combine ? missing >= n - 1 : missing == n;
+            if (isVoid)
+                out.resize(start);
+            else
+                out.append(kEol);
         }
-        const bool isVoid = combine ? missing >= n - 1 : missing == n;
-        if (isVoid)
-            out.resize(start);
-        else
-            out.append(kEol);
     }
     return out;
 }

@@ -11,8 +11,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavo {
+
+// Grid rows first .. last, inclusive.
+struct RowRange {
+    std::int32_t first = 1, last = 0;
+};
 
 struct WriteOptions {
     std::int16_t outputType = kFileAscii;
@@ -21,6 +27,11 @@ struct WriteOptions {
     std::int16_t currentFileType = kFileAscii;
     // The local time the comment gives; now when unset.
     std::optional<std::tm> time;
+    // The answer to the combine question when it was asked already (a split
+    // export asks once for its three files).
+    std::optional<bool> combine;
+    // The data rows to write, in order; every data row when null.
+    const std::vector<RowRange>* rows = nullptr;
 };
 
 // The whole file text, line ends CR LF. The combine question is asked
