@@ -1,13 +1,18 @@
 #include "batch/Batch.h"
 
+#include "batch/EachRun.h"
+
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <new>
 #include <optional>
 
 namespace tavo::batch {
 
-void BatchMessages::Inform(std::string_view text) { err_ << text << '\n'; }
+void BatchMessages::Inform(std::string_view text) {
+    err_ << text << '\n';
+}
 
 Answer AnswerFor(AnswerMode mode, Buttons buttons) {
     switch (mode) {
@@ -31,7 +36,8 @@ Answer BatchMessages::Ask(std::string_view text, Buttons buttons) {
 }
 
 bool StepArgs::Has(std::string_view option) const {
-    return std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == option; });
+    return std::any_of(options.begin(), options.end(),
+                       [&](const auto& o) { return o.first == option; });
 }
 
 const std::string* StepArgs::Value(std::string_view option) const {
@@ -153,7 +159,7 @@ constexpr std::uintmax_t kRecipeLimit = 16u << 20;
 // Reads the recipe's steps. Paths of open steps are taken relative to the
 // recipe's folder; the first open step takes `input` instead when given.
 std::string LoadRecipe(const std::filesystem::path& file, const std::string* input,
-                       std::vector<PlannedStep>& steps) {
+                       const std::string* inputSecurity, std::vector<PlannedStep>& steps) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return "cannot read the recipe " + file.string();
@@ -174,6 +180,15 @@ std::string LoadRecipe(const std::filesystem::path& file, const std::string* inp
             if (input && !inputUsed) {
                 words[2] = *input;
                 inputUsed = true;
+                if (inputSecurity) {
+                    bool replaced = false;
+                    for (std::size_t w = 3; w + 1 < words.size(); ++w)
+                        if (words[w] == "--security") {
+                            words[w + 1] = *inputSecurity;
+                            replaced = true;
+                        }
+                    if (!replaced) words.insert(words.begin() + 3, {"--security", *inputSecurity});
+                }
             } else if (std::filesystem::path(words[2]).is_relative()) {
                 words[2] = (base / words[2]).string();
             }
@@ -190,16 +205,42 @@ std::string LoadRecipe(const std::filesystem::path& file, const std::string* inp
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchContext ctx(out, err);
     ctx.startDir = std::filesystem::current_path();
-    std::optional<std::string> recipe, input;
+    std::optional<std::string> recipe, input, inputSecurity;
+    bool each = false;
+    EachOptions eachOptions;
     std::size_t i = 0;
     for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
         const std::string& a = args[i];
         if (a == "--step-messages") {
             ctx.stepMessages = true;
-        } else if (a == "--start-dir" || a == "--answer" || a == "--recipe" || a == "--input") {
+            eachOptions.passOn.push_back(a);
+        } else if (a == "--start-dir" || a == "--answer" || a == "--recipe" || a == "--input" ||
+                   a == "--input-security" || a == "--each" || a == "--out" || a == "--jobs" ||
+                   a == "--out-type") {
             if (i + 1 >= args.size()) return UsageError(ctx, "missing argument for " + a);
             const std::string& v = args[++i];
-            if (a == "--start-dir") {
+            if (a == "--start-dir" || a == "--answer") {
+                eachOptions.passOn.push_back(a);
+                eachOptions.passOn.push_back(
+                    a == "--start-dir" ? std::filesystem::absolute(v).string() : v);
+            }
+            if (a == "--each") {
+                eachOptions.source = v;
+                each = true;
+            } else if (a == "--out") {
+                eachOptions.outDir = v;
+            } else if (a == "--out-type") {
+                eachOptions.outType = v;
+            } else if (a == "--jobs") {
+                long jobs = 0;
+                const char* end = v.data() + v.size();
+                auto r = std::from_chars(v.data(), end, jobs);
+                if (r.ec != std::errc() || r.ptr != end || jobs < 1 || jobs > 4096)
+                    return UsageError(ctx, "bad value for --jobs: " + v);
+                eachOptions.jobs = static_cast<unsigned>(jobs);
+            } else if (a == "--input-security") {
+                inputSecurity = v;
+            } else if (a == "--start-dir") {
                 ctx.startDir = std::filesystem::absolute(v);
             } else if (a == "--recipe") {
                 recipe = v;
@@ -219,6 +260,20 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
     ctx.messages.SetMode(ctx.answer);
+    if (each) {
+        if (!recipe) return UsageError(ctx, "--each needs --recipe");
+        if (input) return UsageError(ctx, "--each takes the inputs from its list, not --input");
+        if (eachOptions.outDir.empty()) return UsageError(ctx, "--each needs --out DIR");
+        eachOptions.recipe = *recipe;
+        eachOptions.steps.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+        std::vector<PlannedStep> check;
+        if (const std::string e = SplitSteps(eachOptions.steps, 0, false, 0, check); !e.empty())
+            return UsageError(ctx, e);
+        return RunEach(ctx, eachOptions);
+    }
+    if (eachOptions.jobs || !eachOptions.outDir.empty())
+        return UsageError(ctx, "--out and --jobs go with --each");
+    if (inputSecurity && !input) return UsageError(ctx, "--input-security needs --input");
     if (input && !recipe) return UsageError(ctx, "--input needs --recipe");
     if (i >= args.size() && !recipe) return UsageError(ctx, "no step given");
 
@@ -226,7 +281,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // the recipe's steps first, then those of the command line.
     std::vector<PlannedStep> steps;
     if (recipe) {
-        const std::string e = LoadRecipe(*recipe, input ? &*input : nullptr, steps);
+        const std::string e = LoadRecipe(*recipe, input ? &*input : nullptr,
+                                         inputSecurity ? &*inputSecurity : nullptr, steps);
         if (!e.empty()) return UsageError(ctx, e);
     }
     if (const std::string e = SplitSteps(args, i, false, 0, steps); !e.empty())

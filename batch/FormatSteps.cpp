@@ -26,7 +26,8 @@ int StepOpen(BatchContext& ctx, const StepArgs& args) {
     return LoadCurrentWorkbook(ctx, std::move(wb), request);
 }
 
-int LoadCurrentWorkbook(BatchContext& ctx, std::unique_ptr<Workbook> wb, const LoadRequest& request) {
+int LoadCurrentWorkbook(BatchContext& ctx, std::unique_ptr<Workbook> wb,
+                        const LoadRequest& request) {
     wb->InitialUpdate([&](Workbook& w) { return ReadDataFile(w, request, ctx.messages); });
     if (!wb->loadResult) {
         ctx.messages.Inform(kUnableToLoad);
@@ -55,14 +56,13 @@ int StepSave(BatchContext& ctx, const StepArgs& args) {
         options.outputType = plan->outputType;
     }
     return WriteTextFile(*wb, options, args.positional.back(), ctx.messages) ? kExitOk
-                                                                              : kExitFailure;
+                                                                             : kExitFailure;
 }
 
 namespace {
 
 // "A,B,C" into numbers; false on anything else.
-template <typename T>
-bool ParseList(const std::string& text, std::vector<T>& out) {
+template <typename T> bool ParseList(const std::string& text, std::vector<T>& out) {
     out.clear();
     const char* p = text.data();
     const char* end = p + text.size();

@@ -1,5 +1,4 @@
 #include "batch/Batch.h"
-
 #include "shell/AtomicFile.h"
 
 #include <charconv>
@@ -56,7 +55,8 @@ int StepInfo(BatchContext& ctx, const StepArgs& args) {
             << "columnCount=" << wb->columnCount << '\n'
             << "lastUsedColumn=" << wb->lastUsedColumn << '\n'
             << "roles=";
-    for (std::size_t k = 0; k < wb->roles.size(); ++k) ctx.out << (k ? "," : "") << wb->roles[k];
+    for (std::size_t k = 0; k < wb->roles.size(); ++k)
+        ctx.out << (k ? "," : "") << wb->roles[k];
     ctx.out << '\n';
     return kExitOk;
 }

@@ -19,7 +19,8 @@ bool IsMissing(std::string_view cell) {
 }
 
 void AppendLower(std::string& out, std::string_view text) {
-    for (char c : text) out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    for (char c : text)
+        out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
 }
 
 std::tm LocalNow() {
@@ -29,8 +30,8 @@ std::tm LocalNow() {
     return tm;
 }
 
-void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& options,
-                  std::int32_t n, bool combine) {
+void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& options, std::int32_t n,
+                  bool combine) {
     const ColumnRoles& roles = wb.roles;
     char buf[256];
     if (wb.fileType == kFileSynaptrix) {
@@ -68,10 +69,11 @@ void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& opti
     const std::string_view name = source ? source->commentName : std::string_view("ascii");
     const std::tm tm = options.time ? *options.time : LocalNow();
     std::snprintf(buf, sizeof buf, "COMMENT\tfrom %.*s file, %02d/%02d/%02d, %02d%02dhr",
-                  static_cast<int>(name.size()), name.data(), tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_year, tm.tm_hour, tm.tm_min);
+                  static_cast<int>(name.size()), name.data(), tm.tm_mon + 1, tm.tm_mday, tm.tm_year,
+                  tm.tm_hour, tm.tm_min);
     out.append(buf);
-    if (combine) out.append(kEol).append("COMMENT\tthe date and time have been combined into 1 column");
+    if (combine)
+        out.append(kEol).append("COMMENT\tthe date and time have been combined into 1 column");
 }
 
 } // namespace
@@ -96,7 +98,8 @@ std::string TextFileBytes(const Workbook& wb, const WriteOptions& options, Messa
     // without repeated copying.
     std::size_t estimate = out.size() + 64;
     for (std::int32_t r = 0; r < wb.rowCount; r += 97)
-        for (std::int32_t c = 1; c <= n; ++c) estimate += (wb.data.Cell(r, c).size() + 1) * 97;
+        for (std::int32_t c = 1; c <= n; ++c)
+            estimate += (wb.data.Cell(r, c).size() + 1) * 97;
     out.reserve(estimate + static_cast<std::size_t>(wb.rowCount) * 2);
 
     if (type == kFileBrainMaker || type == kFileSynaptrix) {

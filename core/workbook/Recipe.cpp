@@ -52,11 +52,21 @@ std::string Recipe::QuoteWord(std::string_view word) {
     for (char c : word) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (u < ' ' || u == 0x7f) {
                 char hex[5];
@@ -131,11 +141,21 @@ bool Recipe::Parse(std::string_view text, std::vector<RecipeLine>& out, std::str
                 const char e = text[i + 1];
                 i += 2;
                 switch (e) {
-                case '"': word += '"'; break;
-                case '\\': word += '\\'; break;
-                case 'n': word += '\n'; break;
-                case 'r': word += '\r'; break;
-                case 't': word += '\t'; break;
+                case '"':
+                    word += '"';
+                    break;
+                case '\\':
+                    word += '\\';
+                    break;
+                case 'n':
+                    word += '\n';
+                    break;
+                case 'r':
+                    word += '\r';
+                    break;
+                case 't':
+                    word += '\t';
+                    break;
                 case 'x': {
                     const int hi = i < n ? HexDigit(text[i]) : -1;
                     const int lo = i + 1 < n ? HexDigit(text[i + 1]) : -1;

@@ -6,11 +6,10 @@
 #include "engine/DispatchTable.h"
 #include "engine/IndicatorLibrary.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <string>
@@ -166,8 +165,7 @@ TEST(LookAhead, MarksMatchWhatEachAlgorithmReads) {
     for (const auto& s : wronglyAhead)
         ahead += " " + s;
     EXPECT_TRUE(wronglyPast.empty()) << "marked past-only but look ahead:" << past;
-    EXPECT_TRUE(wronglyAhead.empty()) << "marked as looking ahead but read only the past:"
-                                      << ahead;
+    EXPECT_TRUE(wronglyAhead.empty()) << "marked as looking ahead but read only the past:" << ahead;
 }
 
 TEST(LookAhead, NamesOfOneAlgorithmShareTheirMark) {

@@ -1,8 +1,9 @@
 // Export for training: the row ranges of the three parts, warm-up rows,
 // the files written beside the chosen name, and each part read back.
 
-#include "TextTestSupport.h"
 #include "formats/SplitExport.h"
+
+#include "TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,20 +62,50 @@ SplitOptions FirstRows(std::int32_t v, std::int32_t t, bool drop = false) {
 
 TEST(SplitExport, PartsInTimeOrder) {
     const SplitCase cases[] = {
-        {"the default 70/15/15", 100, {}, SplitOptions{}, {{{70, 1, 70}, {15, 71, 85}, {15, 86, 100}}}, 0},
-        {"shares that do not divide", 11, {}, Fractions(0.7, 0.15, 0.15),
-         {{{7, 1, 7}, {1, 8, 8}, {3, 9, 11}}}, 0},
+        {"the default 70/15/15",
+         100,
+         {},
+         SplitOptions{},
+         {{{70, 1, 70}, {15, 71, 85}, {15, 86, 100}}},
+         0},
+        {"shares that do not divide",
+         11,
+         {},
+         Fractions(0.7, 0.15, 0.15),
+         {{{7, 1, 7}, {1, 8, 8}, {3, 9, 11}}},
+         0},
         {"no test share", 7, {}, Fractions(0.5, 0.5, 0.0), {{{3, 1, 3}, {4, 4, 7}, {0, 0, 0}}}, 0},
-        {"warm-up rows dropped", 12, {1, 2, 3, 7}, Fractions(0.5, 0.25, 0.25, true),
-         {{{4, 4, 8}, {2, 9, 10}, {2, 11, 12}}}, 4},
-        {"warm-up rows kept", 12, {1, 2, 3, 7}, Fractions(0.5, 0.25, 0.25),
-         {{{6, 1, 6}, {3, 7, 9}, {3, 10, 12}}}, 0},
+        {"warm-up rows dropped",
+         12,
+         {1, 2, 3, 7},
+         Fractions(0.5, 0.25, 0.25, true),
+         {{{4, 4, 8}, {2, 9, 10}, {2, 11, 12}}},
+         4},
+        {"warm-up rows kept",
+         12,
+         {1, 2, 3, 7},
+         Fractions(0.5, 0.25, 0.25),
+         {{{6, 1, 6}, {3, 7, 9}, {3, 10, 12}}},
+         0},
         {"first rows", 10, {}, FirstRows(6, 9), {{{5, 1, 5}, {3, 6, 8}, {2, 9, 10}}}, 0},
-        {"first rows past the end", 10, {}, FirstRows(11, 20), {{{10, 1, 10}, {0, 0, 0}, {0, 0, 0}}}, 0},
-        {"first rows with warm-up dropped", 10, {1, 2, 6}, FirstRows(6, 9, true),
-         {{{3, 3, 5}, {2, 7, 8}, {2, 9, 10}}}, 3},
-        {"every row empty", 4, {1, 2, 3, 4}, Fractions(0.7, 0.15, 0.15, true),
-         {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}}, 4},
+        {"first rows past the end",
+         10,
+         {},
+         FirstRows(11, 20),
+         {{{10, 1, 10}, {0, 0, 0}, {0, 0, 0}}},
+         0},
+        {"first rows with warm-up dropped",
+         10,
+         {1, 2, 6},
+         FirstRows(6, 9, true),
+         {{{3, 3, 5}, {2, 7, 8}, {2, 9, 10}}},
+         3},
+        {"every row empty",
+         4,
+         {1, 2, 3, 4},
+         Fractions(0.7, 0.15, 0.15, true),
+         {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+         4},
     };
     for (const SplitCase& c : cases) {
         auto wb = Numbered(c.tableRows, c.emptyRows);

@@ -3,6 +3,7 @@
 // recipe's folder.
 
 #include "workbook/Recipe.h"
+
 #include "workbook/Workbook.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,18 @@ namespace {
 
 TEST(Recipe, WordsReadBackUnchanged) {
     const std::vector<std::string> words = {
-        "sma", "", "two words", "quote\"inside", "back\\slash", "#hash", "tab\there",
-        "line\nbreak", std::string("nul\0byte", 8), "\x7f\x01", "caf\xc3\xa9", "1=-0.25",
+        "sma",
+        "",
+        "two words",
+        "quote\"inside",
+        "back\\slash",
+        "#hash",
+        "tab\there",
+        "line\nbreak",
+        std::string("nul\0byte", 8),
+        "\x7f\x01",
+        "caf\xc3\xa9",
+        "1=-0.25",
     };
     Recipe recipe;
     recipe.Add(words);
@@ -35,8 +46,11 @@ TEST(Recipe, ParsesLinesCommentsAndReportsBadLines) {
         const char* error;
     };
     const Case cases[] = {
-        {"new\r\n\r\n# a comment\r\ndump --header # trailing\r\n", true,
-         {{"new"}, {"dump", "--header"}}, {1, 4}, ""},
+        {"new\r\n\r\n# a comment\r\ndump --header # trailing\r\n",
+         true,
+         {{"new"}, {"dump", "--header"}},
+         {1, 4},
+         ""},
         {"  cell 1 2 \"a # b\"\n", true, {{"cell", "1", "2", "a # b"}}, {1}, ""},
         {"cell 1 2 \"\\x41\\x4a\"", true, {{"cell", "1", "2", "AJ"}}, {1}, ""},
         {"new\ncell 1 2 \"open\n", false, {}, {}, "line 2: a quoted word is not closed"},
@@ -68,8 +82,7 @@ TEST(Recipe, OpenPathsRelativeToTheRecipesFolderWhenInside) {
     recipe.Add({"cell", "1", "1", "/data/month/x"}); // not a path: left alone
     const std::string text = recipe.Text("/data");
     EXPECT_NE(text.find("\nopen ascii month/prices.txt\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nopen metastock /elsewhere/MS --security 2 --all\n"),
-              std::string::npos)
+    EXPECT_NE(text.find("\nopen metastock /elsewhere/MS --security 2 --all\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("\ncell 1 1 /data/month/x\n"), std::string::npos) << text;
 }
