@@ -13,12 +13,6 @@ FillSettings& ProgramFillSettings() {
     return settings;
 }
 
-std::string FormatSixDecimals(float v) {
-    char buf[kMaxFixedChars + 8];
-    const int n = FormatFixed(buf, v, 6, 0);
-    return std::string(buf, static_cast<std::size_t>(n));
-}
-
 namespace {
 
 std::string Box(const std::string& text) { return text.substr(0, kFillTextChars); }

@@ -53,9 +53,6 @@ private:
     bool accepted_ = false;
 };
 
-// "%f" of a float.
-std::string FormatSixDecimals(float v);
-
 // The texts of a sequence from Start by Increment: whole numbers as "%ld"
 // when both are whole (truncating toward zero does not make them smaller),
 // else "%f" with Increment added in 32-bit floating point.
