@@ -102,5 +102,10 @@ int StepInfo(BatchContext& ctx, const StepArgs& args);
 int StepCell(BatchContext& ctx, const StepArgs& args);
 // Writes the current workbook's recipe.
 int StepRecipe(BatchContext& ctx, const StepArgs& args);
+// The answer to the questions of the later steps, as --answer gives it.
+int StepAnswer(BatchContext& ctx, const StepArgs& args);
+// Edit > Undo and Redo on the current workbook.
+int StepUndo(BatchContext& ctx, const StepArgs& args);
+int StepRedo(BatchContext& ctx, const StepArgs& args);
 
 } // namespace tavo::batch

@@ -22,6 +22,9 @@ constexpr StepRow kSteps[] = {
     {"export-split", "fractions= first-rows= drop-warmup columns=", StepExportSplit},
     {"cell", "header", StepCell},
     {"recipe", "", StepRecipe},
+    {"answer", "", StepAnswer},
+    {"undo", "", StepUndo},
+    {"redo", "", StepRedo},
 };
 
 } // namespace

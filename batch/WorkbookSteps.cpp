@@ -106,4 +106,44 @@ int StepRecipe(BatchContext& ctx, const StepArgs& args) {
     return kExitOk;
 }
 
+int StepAnswer(BatchContext& ctx, const StepArgs& args) {
+    if (args.positional.size() != 1) return UsageError(ctx, "answer takes yes, no or cancel");
+    const std::string& v = args.positional[0];
+    if (v == "yes") {
+        ctx.answer = AnswerMode::Yes;
+    } else if (v == "no") {
+        ctx.answer = AnswerMode::No;
+    } else if (v == "cancel") {
+        ctx.answer = AnswerMode::Cancel;
+    } else {
+        return UsageError(ctx, "answer takes yes, no or cancel, not " + v);
+    }
+    ctx.messages.SetMode(ctx.answer);
+    return kExitOk;
+}
+
+namespace {
+
+int UndoOrRedo(BatchContext& ctx, const StepArgs& args, bool undo) {
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+    if (!args.positional.empty()) return UsageError(ctx, args.name + " takes no arguments");
+    const bool done = undo ? wb->history.Undo(*wb) : wb->history.Redo(*wb);
+    if (!done) {
+        ctx.messages.Inform(undo ? "There is nothing to undo." : "There is nothing to redo.");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int StepUndo(BatchContext& ctx, const StepArgs& args) {
+    return UndoOrRedo(ctx, args, true);
+}
+
+int StepRedo(BatchContext& ctx, const StepArgs& args) {
+    return UndoOrRedo(ctx, args, false);
+}
+
 } // namespace tavo::batch

@@ -35,6 +35,8 @@ public:
     void InsertRow(std::int32_t before);
     void RemoveRow(std::int32_t row);
     void Clear();
+    // A copy of the column: its pages copied as they are (kept for undo).
+    CellColumn Clone() const;
 
     // Bytes held: references, pages and their bookkeeping.
     std::size_t MemoryBytes() const;

@@ -26,6 +26,11 @@ public:
     bool Empty() const { return steps_.empty(); }
     void Clear() { steps_.clear(); }
     void Add(RecipeStep step);
+    std::size_t Size() const { return steps_.size(); }
+    // Drops the steps from `size` on (an undone change takes its steps).
+    void Truncate(std::size_t size) {
+        if (size < steps_.size()) steps_.resize(size);
+    }
     // Starts the recipe again from an open step.
     void Restart(RecipeStep openStep);
 

@@ -279,6 +279,8 @@ void Workbook::BoxTextChanged(const std::string& text) {
 void Workbook::CommitPendingEdit() {
     if (!editPending) return;
     Grid& g = *current;
+    ChangeScope change(*this, "Typing");
+    change.Keep();
     g.SetText(editorText);
     editPending = false;
     cellsChanged = true;

@@ -5,6 +5,7 @@
 
 #include "workbook/Grid.h"
 #include "workbook/Recipe.h"
+#include "workbook/UndoHistory.h"
 
 #include <array>
 #include <cstdint>
@@ -98,6 +99,8 @@ public:
 
     // The steps that made the table, for File > Save recipe.
     Recipe recipe;
+    // The last changes, for Undo and Redo.
+    UndoHistory history;
 
     // The block last copied with Copy selected cells, and its size as the
     // Clipper record keeps it.
