@@ -87,6 +87,8 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
     if (!output.Accepted()) return false;
 
     WaitScope wait(messages);
+    // One change: a failure part way takes back the columns already written.
+    ChangeScope change(workbook, entry.keyword);
     for (int i = 1; i <= output.OutputCount(); ++i) {
         const std::int32_t column = std::int32_t{binding.outputStartColumn} + i - 1;
         if (column > std::numeric_limits<std::int16_t>::max() ||
@@ -98,6 +100,7 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
         }
     }
     workbook.recipe.Add(IndicatorStepOf(entry, binding, output.OutputCount()));
+    change.Keep();
     return true;
 }
 

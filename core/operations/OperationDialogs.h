@@ -128,6 +128,9 @@ bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& bin
                   Messages& messages, const OperationOutputRunner& showOutputDialog,
                   const NewWorkbookOpener& openWorkbook);
 
+// The tavo-batch operation step that repeats an accepted run.
+RecipeStep OperationStepOf(const OperationRow& row, const InputBinding& binding);
+
 // The "statistics" workbook: 16 rows, 20 columns, nine rows of results.
 void FillStatisticsWorkbook(Workbook& workbook, const StatisticsResult& result,
                             std::string_view source);
