@@ -34,6 +34,22 @@ grep -q '^cell 0 7 "my label"$' made.tav || fail "cell step: $(cat made.tav)"
 "$batch" --start-dir "$tmp" --recipe made.tav recipe again.tav || fail "recipe of the replay"
 cmp -s made.tav again.tav || fail "recipe of the replay differs"
 
+# Edits, operations and undo: an undone change leaves the recipe, and the
+# answers of a command's questions come back with it.
+"$batch" --start-dir "$tmp" open metastock run/MS --security 0 --last 60 \
+  edit delete-columns --cols 2 \
+  operation add2 --in 1=4 --in 2=5 --label sum \
+  operation multiply --in 1=4 --value 2.5 --label twice \
+  edit fill-columns --cols 9 --fill sequence=1,0.5 \
+  edit copy --rows 1-3 --cols 4 edit paste --rows 10 --cols 9 \
+  edit zero-rows --rows 5 undo \
+  edit insert-row --rows 7 \
+  recipe "$tmp/edits.tav" dump >e1.txt || fail "edits run"
+grep -q '^edit zero-rows' edits.tav && fail "an undone step stayed in the recipe: $(cat edits.tav)"
+grep -q '^answer yes$' edits.tav || fail "no answer recorded for the guarded column: $(cat edits.tav)"
+"$batch" --start-dir "$tmp" --recipe edits.tav dump >e2.txt || fail "edits replay"
+cmp -s e1.txt e2.txt || fail "edits replay differs: $(diff e1.txt e2.txt | head)"
+
 # The same recipe on another security's file via --input (a text table).
 "$batch" open metastock run/MS --security 1 --last 120 save ascii other.txt || fail "export"
 printf 'open ascii in.txt\nindicator sma --param 1=3\n' >text.tav
