@@ -11,12 +11,6 @@
 
 namespace tavo {
 
-// Whether row i of a result depends on input rows 0..i only, or on later
-// rows too (whole-series statistics, fits over the whole series, pivots that
-// rewrite earlier rows). Training data built from a look-ahead column leaks
-// the future into the past.
-enum class Horizon : std::uint8_t { kPastOnly, kLooksAhead };
-
 struct DispatchRow {
     std::string_view name;
     IndicatorAlgorithm algorithm;

@@ -5,6 +5,8 @@
 
 #include "engine/DispatchTable.h"
 #include "engine/IndicatorLibrary.h"
+#include "operations/OperationCatalogue.h"
+#include "support/Messages.h"
 
 #include <cstring>
 #include <filesystem>
@@ -178,6 +180,47 @@ TEST(LookAhead, NamesOfOneAlgorithmShareTheirMark) {
     EXPECT_TRUE(KeywordLooksAhead("zigzag"));
     EXPECT_FALSE(KeywordLooksAhead("sma"));
     EXPECT_FALSE(KeywordLooksAhead("no-such-keyword"));
+}
+
+// The operations likewise: each on a random column (and a second one for
+// the two-column operations), with its default value.
+TEST(LookAhead, OperationMarksMatchWhatEachOperationReads) {
+    std::vector<std::string> wrong;
+    SilentMessages silent;
+    for (const OperationRow& row : OperationCatalogue()) {
+        if (!row.hasOutput) {
+            // A summary of the whole column, not a column of rows.
+            EXPECT_EQ(row.horizon, Horizon::kLooksAhead) << row.keyword;
+            continue;
+        }
+        bool looksAhead = false;
+        for (std::int32_t cut : {60, 200, 330}) {
+            for (std::uint32_t seed : {7u, 1234u, 99u}) {
+                const float jump = seed == 7u ? 1.0f : (seed == 99u ? 0.0f : 6.0f);
+                const Bars base = MakeBars(seed, kRows, 0);
+                const Bars other = MakeBars(seed, cut + 1, seed * 31u + 5u, jump);
+                OperationRun a, b;
+                for (auto [run, bars] : {std::pair{&a, &base}, std::pair{&b, &other}}) {
+                    run->keyword = std::string(row.keyword);
+                    run->rowCount = kRows;
+                    run->In1 = bars->close;
+                    run->In2 = bars->open;
+                    run->P1 = row.value;
+                    run->Out1.assign(kRows, 0.0f);
+                    DispatchOperation(*run, silent);
+                }
+                for (std::int32_t r = 0; r <= cut && !looksAhead; ++r)
+                    looksAhead = !SameBits(a.Out1[static_cast<std::size_t>(r)],
+                                           b.Out1[static_cast<std::size_t>(r)]);
+            }
+        }
+        if (looksAhead != (row.horizon == Horizon::kLooksAhead))
+            wrong.push_back(std::string(row.keyword) + (looksAhead ? " looks ahead" : " reads only the past"));
+    }
+    std::string list;
+    for (const auto& w : wrong)
+        list += "\n  " + w;
+    EXPECT_TRUE(wrong.empty()) << "operations marked wrongly:" << list;
 }
 
 } // namespace
