@@ -2,6 +2,7 @@
 
 #include "engine/ColumnSeries.h"
 #include "engine/DispatchIndicator.h"
+#include "engine/DispatchTable.h"
 #include "support/Messages.h"
 
 #include <algorithm>
@@ -99,6 +100,14 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
             return false;
         }
     }
+    // A result that reads later rows, or reads a column that did, looks
+    // ahead; the writers can name such columns.
+    bool ahead = KeywordLooksAhead(entry.keyword);
+    for (int k = 1; k <= binding.inputCount && k <= kInputSlots; ++k)
+        ahead = ahead ||
+                workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column);
+    for (int i = 1; i <= output.OutputCount(); ++i)
+        workbook.data.SetColumnLooksAhead(std::int32_t{binding.outputStartColumn} + i - 1, ahead);
     workbook.recipe.Add(IndicatorStepOf(entry, binding, output.OutputCount()));
     change.Keep();
     return true;

@@ -185,6 +185,11 @@ bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& bin
         messages.Inform(kOperationMemoryMessage);
         return false;
     }
+    bool ahead = row.horizon == Horizon::kLooksAhead;
+    for (int k = 1; k <= row.inputCount && k <= 2; ++k)
+        ahead = ahead ||
+                workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column);
+    workbook.data.SetColumnLooksAhead(binding.outputStartColumn, ahead);
     workbook.recipe.Add(OperationStepOf(row, binding));
     change.Keep();
     return true;

@@ -182,12 +182,14 @@ CellColumn CellColumn::Clone() const {
         copy.pages_.push_back(std::move(page));
     }
     copy.liveBytes_ = liveBytes_;
+    copy.looksAhead_ = looksAhead_;
     copy.garbageBytes_ = garbageBytes_;
     return copy;
 }
 
 void CellColumn::Clear() {
     size_ = 0;
+    looksAhead_ = false;
     refs_.clear();
     refs_.shrink_to_fit();
     pages_.clear();

@@ -138,6 +138,15 @@ public:
     // held elsewhere (undo keeps columns this way). The column is sized to
     // the grid's rows.
     CellColumn CloneColumn(std::int32_t col) const;
+    // The look-ahead mark of a column (see CellColumn).
+    bool ColumnLooksAhead(std::int32_t col) const {
+        return col >= 0 && col < Cols() && columns_[static_cast<std::size_t>(col)].LooksAhead();
+    }
+    void SetColumnLooksAhead(std::int32_t col, bool on) {
+        if (col < 0 || col >= Cols() || ColumnLooksAhead(col) == on) return;
+        if (journal_) journal_->BeforeColumn(*this, col);
+        columns_[static_cast<std::size_t>(col)].SetLooksAhead(on);
+    }
     void SwapColumn(std::int32_t col, CellColumn& other);
     // Clears rows r0..r1 of a column (the label row too when r0 is 0).
     void ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1);
