@@ -4,6 +4,7 @@
 #include "engine/DispatchIndicator.h"
 #include "engine/DispatchTable.h"
 #include "support/Messages.h"
+#include "support/Progress.h"
 
 #include <algorithm>
 #include <limits>
@@ -96,7 +97,8 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
             !WriteColumnSeries(workbook, *OutputSeries(run, i),
                                binding.outputLabels[static_cast<std::size_t>(i - 1)],
                                static_cast<std::int16_t>(column))) {
-            messages.Inform(kIndicatorMemoryMessage);
+            // A cancel is the user's own doing: nothing to say.
+            if (!ProgressCancelled()) messages.Inform(kIndicatorMemoryMessage);
             return false;
         }
     }

@@ -1,5 +1,7 @@
 #include "operations/OperationDialogs.h"
 
+#include "support/Progress.h"
+
 #include "engine/ColumnSeries.h"
 #include "engine/IndicatorDialogs.h"
 #include "support/Messages.h"
@@ -182,7 +184,7 @@ bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& bin
     WaitScope wait(messages);
     ChangeScope change(workbook, std::string(row.keyword));
     if (!WriteColumnSeries(workbook, run.Out1, binding.outputLabels[0], binding.outputStartColumn)) {
-        messages.Inform(kOperationMemoryMessage);
+        if (!ProgressCancelled()) messages.Inform(kOperationMemoryMessage);
         return false;
     }
     bool ahead = row.horizon == Horizon::kLooksAhead;
