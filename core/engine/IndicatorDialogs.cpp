@@ -42,6 +42,16 @@ bool IsUserLibrary(const std::filesystem::path& path) {
 
 } // namespace
 
+std::string_view CatalogueKeyword(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t')
+        ++j;
+    return line.substr(i, j - i);
+}
+
 bool IndicatorsDialogLogic::Ok(LibraryEntry& entry) {
     LibraryEntry chosen;
     switch (IndicatorLibrary::LoadEntry(path_, chosen_, chosen)) {

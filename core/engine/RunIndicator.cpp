@@ -83,8 +83,17 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
     }
     if (!dispatched) return false;
 
+    // A result that reads later rows, or reads a column that did, looks
+    // ahead: the Output dialog warns, the columns carry the mark and the
+    // writers can name them.
+    bool ahead = KeywordLooksAhead(entry.keyword);
+    for (int k = 1; k <= binding.inputCount && k <= kInputSlots; ++k)
+        ahead = ahead ||
+                workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column);
+
     // The Output dialog is the user's turn: no wait cursor over it.
     IndicatorOutputDialogLogic output(workbook, entry, binding.outputStartColumn);
+    output.SetLooksAhead(ahead);
     if (showOutputDialog) showOutputDialog(output);
     if (!output.Accepted()) return false;
 
@@ -102,12 +111,6 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
             return false;
         }
     }
-    // A result that reads later rows, or reads a column that did, looks
-    // ahead; the writers can name such columns.
-    bool ahead = KeywordLooksAhead(entry.keyword);
-    for (int k = 1; k <= binding.inputCount && k <= kInputSlots; ++k)
-        ahead = ahead ||
-                workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column);
     for (int i = 1; i <= output.OutputCount(); ++i)
         workbook.data.SetColumnLooksAhead(std::int32_t{binding.outputStartColumn} + i - 1, ahead);
     workbook.recipe.Add(IndicatorStepOf(entry, binding, output.OutputCount()));

@@ -178,7 +178,12 @@ bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& bin
         return true;
     }
 
+    bool ahead = row.horizon == Horizon::kLooksAhead;
+    for (int k = 1; k <= row.inputCount && k <= 2; ++k)
+        ahead = ahead ||
+                workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column);
     OperationOutputDialogLogic output(workbook, row, binding.outputStartColumn);
+    output.SetLooksAhead(ahead);
     if (showOutputDialog) showOutputDialog(output);
     if (!output.Accepted()) return false;
     WaitScope wait(messages);
@@ -187,10 +192,6 @@ bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& bin
         if (!ProgressCancelled()) messages.Inform(kOperationMemoryMessage);
         return false;
     }
-    bool ahead = row.horizon == Horizon::kLooksAhead;
-    for (int k = 1; k <= row.inputCount && k <= 2; ++k)
-        ahead = ahead ||
-                workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column);
     workbook.data.SetColumnLooksAhead(binding.outputStartColumn, ahead);
     workbook.recipe.Add(OperationStepOf(row, binding));
     change.Keep();
