@@ -78,6 +78,8 @@ void CellColumn::Set(std::int32_t row, std::string_view text) {
     const std::size_t r = static_cast<std::size_t>(row);
     if (r >= refs_.size()) {
         if (text.empty()) return;
+        // The text first: a full store then changes nothing at all.
+        const std::uint32_t ref = Append(text);
         if (r >= refs_.capacity()) {
             // Grow by half again at least, so that a column filled row by
             // row is copied a logarithmic number of times.
@@ -86,9 +88,15 @@ void CellColumn::Set(std::int32_t row, std::string_view text) {
             // a table sized up front ends without spare capacity.
             const std::size_t rows = static_cast<std::size_t>(size_);
             if (rows < want && rows >= r + 1 + (r + 1) / 4) want = rows;
-            refs_.reserve(want);
+            try {
+                refs_.reserve(want);
+            } catch (const std::bad_alloc&) {
+                const std::uint32_t size = StoredSize(ref);
+                liveBytes_ -= size;
+                garbageBytes_ += size;
+                throw;
+            }
         }
-        const std::uint32_t ref = Append(text);
         // Room was reserved above: neither of these allocates.
         if (r == refs_.size()) {
             refs_.push_back(ref); // the next row of a column filled in order
