@@ -47,12 +47,13 @@ bool GetLine(std::FILE* in, std::string& line, std::size_t limit) {
     line.clear();
     int c = std::getc(in);
     if (c == EOF) return false;
+    // limit characters and the CR of a CR LF.
     for (; c != EOF && c != '\n'; c = std::getc(in)) {
-        if (line.size() >= limit) return false;
+        if (line.size() > limit) return false;
         line.push_back(static_cast<char>(c));
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
+    return line.size() <= limit;
 }
 
 // Line 1 is read up to 150 characters; lines 2 and 3 hold numbers only; a
@@ -111,13 +112,18 @@ void Settings::Validate() {
 }
 
 bool ReadSettings(const std::filesystem::path& startDir, Settings& settings) {
-    settings = Settings::Defaults(startDir);
     std::FILE* in = OpenRegularFile(startDir / kSettingsFileName);
-    if (!in) return false;
-    struct Closer {
-        std::FILE* f;
-        ~Closer() { std::fclose(f); }
-    } closer{in};
+    if (!in) {
+        settings = Settings::Defaults(startDir);
+        return false;
+    }
+    const bool ok = ReadSettingsFrom(in, startDir, settings);
+    std::fclose(in);
+    return ok;
+}
+
+bool ReadSettingsFrom(std::FILE* in, const std::filesystem::path& startDir, Settings& settings) {
+    settings = Settings::Defaults(startDir);
     std::string line1, line2, line3;
     std::vector<long> n2, n3;
     if (!GetLine(in, line1, kFirstLineLimit) || !GetLine(in, line2, kNumberLineLimit) ||
