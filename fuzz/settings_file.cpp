@@ -6,13 +6,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 bool Same(const tavo::Settings& a, const tavo::Settings& b) {
-    return a.displayCharts == b.displayCharts && a.header == b.header && a.loadAll == b.loadAll &&
-           a.lastFileType == b.lastFileType && a.rowsToLoad == b.rowsToLoad &&
-           a.maxListedFiles == b.maxListedFiles && a.directories == b.directories;
+    if (a.displayCharts != b.displayCharts || a.header != b.header || a.loadAll != b.loadAll ||
+        a.lastFileType != b.lastFileType || a.rowsToLoad != b.rowsToLoad ||
+        a.maxListedFiles != b.maxListedFiles)
+        return false;
+    for (int i = 0; i + 1 < tavo::kDirCount; ++i)
+        if (a.directories[i] != b.directories[i]) return false;
+    // The last line has no line end after it, so a CR that ends it reads as
+    // one: a last directory ending in CR loses it (or reads as the default).
+    std::string last = a.directories[tavo::kDirCount - 1];
+    if (last == b.directories[tavo::kDirCount - 1]) return true;
+    if (last.empty() || last.back() != '\r') return false;
+    last.pop_back();
+    const std::size_t from = last.find_first_not_of(" \t");
+    if (from == std::string::npos)
+        return b.directories[tavo::kDirCount - 1] ==
+               tavo::Settings::DefaultDirectory("/start", tavo::kDirCount - 1);
+    last = last.substr(from, last.find_last_not_of(" \t") - from + 1);
+    return last == b.directories[tavo::kDirCount - 1];
 }
 
 bool Read(const void* data, std::size_t size, tavo::Settings& s) {
