@@ -183,6 +183,9 @@ const HostileCase kCases[] = {
          Fifo(d, "MASTER");
          return std::vector<std::string>{"open", "metastock", P(d.Path())};
      }, 1, std::string(kMasterMissing) + "\n" + kBrowserDirectoryHint + "\n"},
+    {"DataDirectoryIsAFifo", [](const fx::TempDir& d) {
+         return std::vector<std::string>{"list", "metastock", P(Fifo(d, "MS"))};
+     }, 1, std::string(kMasterMissing) + "\n" + kBrowserDirectoryHint + "\n"},
     {"MasterOfNoEntries", [](const fx::TempDir& d) {
          fx::WriteBytes(d / "MASTER", fx::MasterFile({}));
          return std::vector<std::string>{"open", "metastock", P(d.Path())};
