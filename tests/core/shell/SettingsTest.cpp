@@ -1,5 +1,7 @@
 #include "shell/Settings.h"
 
+#include "support/ScratchDir.h"
+
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -15,13 +17,11 @@ namespace {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tavo-settings-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    // A test name of a parameterised test holds a '/': the scratch helper
+    // names its directories itself and removes the whole of each.
+    tavo_test::ScratchDir scratch_;
+    fs::path dir_ = scratch_.Path();
+
     void Write(const std::string& text) { std::ofstream(dir_ / "tavo.set", std::ios::binary) << text; }
     std::string Read() {
         std::ifstream in(dir_ / "tavo.set", std::ios::binary);
@@ -29,7 +29,6 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    fs::path dir_;
 };
 
 TEST_F(SettingsFile, RoundTripWithCrLfAndNoneAfterTheLastLine) {
