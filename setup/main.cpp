@@ -8,6 +8,7 @@
 #include "app/SetupDialogs.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tavoscope Setup");
+    QApplication::setWindowIcon(QIcon(":/setup/setup.svg"));
     app::QtSetupUi ui;
     const SetupOutcome outcome = WinMain(ui, run);
     return outcome == SetupOutcome::Installed || outcome == SetupOutcome::InstalledNoGroup ? 0 : 1;

@@ -38,7 +38,7 @@ template <std::size_t N> void CopyCut(char (&field)[N], std::string_view text) {
         while (k > 0 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) --k;
         if (k < n || (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n = k;
     }
-    std::memcpy(field, text.data(), n);
+    if (n) std::memcpy(field, text.data(), n);
     field[n] = '\0';
 }
 
