@@ -82,9 +82,8 @@ void DdeSystem::Post(HWND to, const DdeMessage& m) {
 std::optional<DdeMessage>
 DdeSystem::WaitFor(HWND to, const std::function<bool(const DdeMessage&)>& match,
                    std::optional<std::chrono::milliseconds> limit) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          limit.value_or(std::chrono::milliseconds::max() / 2);
-    while (std::chrono::steady_clock::now() < deadline) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!limit || std::chrono::steady_clock::now() - start < *limit) {
         const auto mine = std::find_if(queue_.begin(), queue_.end(), [&](const Posted& p) {
             return p.to == to && match(p.m);
         });
