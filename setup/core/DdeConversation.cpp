@@ -172,7 +172,9 @@ bool CDdeClient::Execute(const std::string& command) {
 bool RegisterDDEClient(DdeSystem& system) { return system.RegisterClass("DDEClient"); }
 
 std::string QuoteDdeArgument(const std::string& arg) {
-    if (arg.find_first_of(",()\"[]") == std::string::npos) return arg;
+    const bool blankEnd = !arg.empty() && (arg.front() == ' ' || arg.front() == '\t' ||
+                                           arg.back() == ' ' || arg.back() == '\t');
+    if (!blankEnd && arg.find_first_of(",()\"[]") == std::string::npos) return arg;
     std::string out = "\"";
     for (char c : arg) {
         if (c == '"') out += '"';

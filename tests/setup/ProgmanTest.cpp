@@ -30,6 +30,8 @@ TEST(ProgmanCommands, Texts) {
     // A comma in a name would split it: such an argument goes in quotes.
     EXPECT_EQ(CreateGroupCommand("Tools, extra", ""), "[CreateGroup(\"Tools, extra\")]");
     EXPECT_EQ(QuoteDdeArgument("say \"hi\", then"), "\"say \"\"hi\"\", then\"");
+    // So would blanks at an end, which the reader of a command trims.
+    EXPECT_EQ(QuoteDdeArgument("My Tools "), "\"My Tools \"");
 
     const auto parsed = ParseDdeCommands(
         "[CreateGroup(\"Tools, extra\",X.GRP)][AddItem(/a b/p,T \"x\",  /i , 3 )]");
