@@ -55,10 +55,15 @@ void CMeterWidget::paintEvent(QPaintEvent*) {
     p.fillRect(all, Rgb(MeterColours::kBackground));
     const QRect barRect(all.x(), all.y(), bar, all.height());
     p.fillRect(barRect, Rgb(MeterColours::kBar));
-    // The percentage, centred, in red, drawn only where the bar is.
+    // The percentage, centred: red where the bar is; where it is not yet,
+    // in the bar's blue, so that the figure can be read from the start.
+    const QString text = QString::fromStdString(meter_.Text());
     p.setClipRect(barRect);
     p.setPen(Rgb(MeterColours::kText));
-    p.drawText(all, Qt::AlignCenter, QString::fromStdString(meter_.Text()));
+    p.drawText(all, Qt::AlignCenter, text);
+    p.setClipRect(QRect(all.x() + bar, all.y(), all.width() - bar, all.height()));
+    p.setPen(Rgb(MeterColours::kBar));
+    p.drawText(all, Qt::AlignCenter, text);
 }
 
 CWelcomeDlg::CWelcomeDlg(const QString& caption, const QString& defDir, QWidget* parent)
