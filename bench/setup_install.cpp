@@ -1,6 +1,7 @@
 // Installing the distribution with setup's copy (silent, no menu entries)
-// against cp -r of the same directory, both from a warm page cache into a
-// fresh directory on the same file system.
+// against cp -r of the same directory (started through the shell, as a
+// script would), both from a warm page cache into a fresh directory on the
+// same file system.
 
 #include "SetupFlow.h"
 #include "SilentUi.h"
@@ -17,7 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kDistribution = fs::path(TAVO_DISTRIBUTION_DIR) / "DISK1";
+// TAVO_BENCH_DISTRIBUTION names another distribution directory (a larger
+// one, from a debug build, say).
+const fs::path kDistribution =
+    fs::path(std::getenv("TAVO_BENCH_DISTRIBUTION") ? std::getenv("TAVO_BENCH_DISTRIBUTION")
+                                                    : TAVO_DISTRIBUTION_DIR) /
+    "DISK1";
 
 fs::path Scratch() {
     return fs::temp_directory_path() / ("tavo-bench-setup-" + std::to_string(::getpid()));
