@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -69,6 +70,16 @@ int main(int argc, char** argv) {
         return SilentExitCode(WinMain(ui, run));
     }
 
+    // Without a display Qt would end the program with its own words.
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) {
+        std::cerr << "setup: no display to show the installer on; use --silent to install "
+                     "without windows\n";
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tavoscope Setup");
     QApplication::setWindowIcon(QIcon(":/setup/setup.svg"));
