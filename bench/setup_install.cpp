@@ -7,7 +7,6 @@
 #include "SilentUi.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -67,7 +66,8 @@ void BM_CpRecursive(benchmark::State& state) {
         return;
     }
     const fs::path root = Scratch();
-    const std::string cmd = "cp -r '" + kDistribution.string() + "' '" + (root / "app").string() + "'";
+    const std::string cmd =
+        "cp -r '" + kDistribution.string() + "' '" + (root / "app").string() + "'";
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(root);

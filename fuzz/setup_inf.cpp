@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetupInfoSys(r, SI_PMGROUPNAME, 0, group);
     SetupInfoSys(r, SI_PMGROUPFILENAME, 0, file);
     const auto g = ParseDdeCommands(CreateGroupCommand(group, file));
-    if (!g || g->size() != 1 || (*g)[0].args.empty() || (*g)[0].args[0] != group)
-        std::abort();
+    if (!g || g->size() != 1 || (*g)[0].args.empty() || (*g)[0].args[0] != group) std::abort();
     for (int i = 0; i < SetupInfoSys(r, SI_NUMPMFILES, 0, buffer); ++i) {
         std::string title, program, icon;
         SetupInfoSys(r, SI_PMDESC, i, title);

@@ -51,8 +51,7 @@ fs::path PerUserStartDirectory() {
 
 StartDirectoryChoice ChooseStartDirectory(const fs::path& current, const fs::path& shipped,
                                           const fs::path& perUser) {
-    if (IsFile(current / kLibrary) || perUser.empty() ||
-        !IsFile(shipped / kLibrary))
+    if (IsFile(current / kLibrary) || perUser.empty() || !IsFile(shipped / kLibrary))
         return {current, false};
     std::error_code ec;
     fs::create_directories(perUser, ec);

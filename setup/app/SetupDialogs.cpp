@@ -19,7 +19,9 @@
 namespace tavo::setup::app {
 namespace {
 
-QColor Rgb(unsigned rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+QColor Rgb(unsigned rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 } // namespace
 
@@ -101,7 +103,9 @@ CWelcomeDlg::CWelcomeDlg(const QString& caption, const QString& defDir, QWidget*
     setMinimumWidth(fontMetrics().averageCharWidth() * 60);
 }
 
-QString CWelcomeDlg::Text() const { return edit_->text(); }
+QString CWelcomeDlg::Text() const {
+    return edit_->text();
+}
 
 CInsertDiskDlg::CInsertDiskDlg(const QString& caption, const QString& label, const QString& source,
                                QWidget* parent)
@@ -133,7 +137,9 @@ CInsertDiskDlg::CInsertDiskDlg(const QString& caption, const QString& label, con
     setMinimumWidth(fontMetrics().averageCharWidth() * 60);
 }
 
-QString CInsertDiskDlg::Source() const { return edit_->text(); }
+QString CInsertDiskDlg::Source() const {
+    return edit_->text();
+}
 
 void CInsertDiskDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -174,16 +180,24 @@ void CStatusDlg::Reset() {
     meter_->SetPartsComplete(0);
 }
 
-void CStatusDlg::SetStep(const QString& text) { step_->setText(text); }
-void CStatusDlg::SetItem(const QString& text) { item_->setText(text); }
-bool CStatusDlg::CancelConfirmed() const { return !cancel_->isEnabled(); }
+void CStatusDlg::SetStep(const QString& text) {
+    step_->setText(text);
+}
+void CStatusDlg::SetItem(const QString& text) {
+    item_->setText(text);
+}
+bool CStatusDlg::CancelConfirmed() const {
+    return !cancel_->isEnabled();
+}
 
 void CStatusDlg::OnCancel() {
     if (!cancel_->isEnabled()) return;
     if (ConfirmStatusCancel(ui_)) cancel_->setEnabled(false);
 }
 
-void CStatusDlg::reject() { OnCancel(); }
+void CStatusDlg::reject() {
+    OnCancel();
+}
 
 void CStatusDlg::closeEvent(QCloseEvent* e) {
     e->ignore();
@@ -192,7 +206,9 @@ void CStatusDlg::closeEvent(QCloseEvent* e) {
 
 QtSetupUi::QtSetupUi() = default;
 
-QtSetupUi::~QtSetupUi() { delete status_; }
+QtSetupUi::~QtSetupUi() {
+    delete status_;
+}
 
 MsgAnswer QtSetupUi::MsgBox(const std::string& text, MsgStyle style) {
     QMessageBox box;
@@ -217,13 +233,18 @@ MsgAnswer QtSetupUi::MsgBox(const std::string& text, MsgStyle style) {
         break;
     }
     switch (box.exec()) {
-    case QMessageBox::Retry: return MsgAnswer::Retry;
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Cancel: return MsgAnswer::Cancel;
-    default: return style == MsgStyle::RetryCancel ? MsgAnswer::Cancel
-                    : style == MsgStyle::YesNo     ? MsgAnswer::No
-                                                   : MsgAnswer::Ok;
+    case QMessageBox::Retry:
+        return MsgAnswer::Retry;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+    default:
+        return style == MsgStyle::RetryCancel ? MsgAnswer::Cancel
+               : style == MsgStyle::YesNo     ? MsgAnswer::No
+                                              : MsgAnswer::Ok;
     }
 }
 
@@ -259,11 +280,21 @@ void QtSetupUi::StatusShow() {
     QApplication::processEvents();
 }
 
-void QtSetupUi::StatusHide() { Status()->hide(); }
-void QtSetupUi::StatusStep(const std::string& text) { Status()->SetStep(QString::fromStdString(text)); }
-void QtSetupUi::StatusItem(const std::string& text) { Status()->SetItem(QString::fromStdString(text)); }
-void QtSetupUi::StatusJob(int parts) { Status()->Bar()->SetPartsInJob(parts); }
-void QtSetupUi::StatusComplete(int parts) { Status()->Bar()->SetPartsComplete(parts); }
+void QtSetupUi::StatusHide() {
+    Status()->hide();
+}
+void QtSetupUi::StatusStep(const std::string& text) {
+    Status()->SetStep(QString::fromStdString(text));
+}
+void QtSetupUi::StatusItem(const std::string& text) {
+    Status()->SetItem(QString::fromStdString(text));
+}
+void QtSetupUi::StatusJob(int parts) {
+    Status()->Bar()->SetPartsInJob(parts);
+}
+void QtSetupUi::StatusComplete(int parts) {
+    Status()->Bar()->SetPartsComplete(parts);
+}
 
 bool QtSetupUi::PumpMessages() {
     QApplication::processEvents();

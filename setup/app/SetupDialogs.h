@@ -2,8 +2,8 @@
 // The installer's windows: the welcome, insert-disk and status dialogs, the
 // "Meter" progress bar, and the SetupUi that shows them.
 
-#include "SetupFlow.h"
 #include "Meter.h"
+#include "SetupFlow.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -94,8 +94,7 @@ public:
     MsgAnswer MsgBox(const std::string& text, MsgStyle style) override;
     std::optional<std::string> Welcome(const std::string& caption,
                                        const std::string& defDir) override;
-    std::optional<std::string> InsertDisk(const std::string& caption,
-                                          const std::string& diskLabel,
+    std::optional<std::string> InsertDisk(const std::string& caption, const std::string& diskLabel,
                                           const std::string& source) override;
     void StatusShow() override;
     void StatusHide() override;

@@ -11,13 +11,16 @@ namespace tavo::setup {
 DdeWindow::DdeWindow(DdeSystem& system, std::string className)
     : system_(system), className_(std::move(className)), hwnd_(system.Add(this)) {}
 
-DdeWindow::~DdeWindow() { system_.Remove(hwnd_); }
+DdeWindow::~DdeWindow() {
+    system_.Remove(hwnd_);
+}
 
 DdeSystem::DdeSystem() = default;
 
 DdeSystem::~DdeSystem() {
     // Started programs go first, while the system they live in still stands.
-    while (!started_.empty()) started_.pop_back();
+    while (!started_.empty())
+        started_.pop_back();
 }
 
 HWND DdeSystem::Add(DdeWindow* w) {
@@ -72,21 +75,21 @@ void DdeSystem::Broadcast(const DdeMessage& m) {
     std::vector<HWND> targets;
     for (DdeWindow* w : windows_)
         if (w->Handle() != m.from) targets.push_back(w->Handle());
-    for (HWND h : targets) Send(h, m);
+    for (HWND h : targets)
+        Send(h, m);
 }
 
 void DdeSystem::Post(HWND to, const DdeMessage& m) {
     if (Window(to)) queue_.push_back({to, m});
 }
 
-std::optional<DdeMessage>
-DdeSystem::WaitFor(HWND to, const std::function<bool(const DdeMessage&)>& match,
-                   std::optional<std::chrono::milliseconds> limit) {
+std::optional<DdeMessage> DdeSystem::WaitFor(HWND to,
+                                             const std::function<bool(const DdeMessage&)>& match,
+                                             std::optional<std::chrono::milliseconds> limit) {
     const auto start = std::chrono::steady_clock::now();
     while (!limit || std::chrono::steady_clock::now() - start < *limit) {
-        const auto mine = std::find_if(queue_.begin(), queue_.end(), [&](const Posted& p) {
-            return p.to == to && match(p.m);
-        });
+        const auto mine = std::find_if(queue_.begin(), queue_.end(),
+                                       [&](const Posted& p) { return p.to == to && match(p.m); });
         if (mine != queue_.end()) {
             DdeMessage m = mine->m;
             queue_.erase(mine);
@@ -94,8 +97,8 @@ DdeSystem::WaitFor(HWND to, const std::function<bool(const DdeMessage&)>& match,
         }
         // Let the other windows run their messages; the waiting window's
         // own stay queued for it.
-        const auto other = std::find_if(queue_.begin(), queue_.end(),
-                                        [&](const Posted& p) { return p.to != to; });
+        const auto other =
+            std::find_if(queue_.begin(), queue_.end(), [&](const Posted& p) { return p.to != to; });
         if (other == queue_.end()) return std::nullopt;
         Posted p = *other;
         queue_.erase(other);
@@ -104,8 +107,7 @@ DdeSystem::WaitFor(HWND to, const std::function<bool(const DdeMessage&)>& match,
     return std::nullopt;
 }
 
-CDdeClient::CDdeClient(DdeSystem& system, const std::string& application,
-                       const std::string& topic)
+CDdeClient::CDdeClient(DdeSystem& system, const std::string& application, const std::string& topic)
     : DdeWindow(system, "DDEClient"), application_(application), topic_(topic) {
     Initiate();
     if (!server_) {
@@ -155,9 +157,10 @@ intptr_t CDdeClient::WndProc(const DdeMessage& m) {
         if (!server_) return 0;
         const HWND server = server_;
         system_.Post(server, {.msg = WM_DDE_EXECUTE, .from = Handle(), .command = m.command});
-        const std::optional<DdeMessage> ack = system_.WaitFor(
-            Handle(),
-            [server](const DdeMessage& a) { return a.msg == WM_DDE_ACK && a.from == server; });
+        const std::optional<DdeMessage> ack =
+            system_.WaitFor(Handle(), [server](const DdeMessage& a) {
+                return a.msg == WM_DDE_ACK && a.from == server;
+            });
         return ack && (ack->status & kDdeAckPositive) ? 1 : 0;
     }
     default:
@@ -169,7 +172,9 @@ bool CDdeClient::Execute(const std::string& command) {
     return WndProc({.msg = WM_DDE_EXECUTE, .from = Handle(), .command = command}) != 0;
 }
 
-bool RegisterDDEClient(DdeSystem& system) { return system.RegisterClass("DDEClient"); }
+bool RegisterDDEClient(DdeSystem& system) {
+    return system.RegisterClass("DDEClient");
+}
 
 std::string QuoteDdeArgument(const std::string& arg) {
     const bool blankEnd = !arg.empty() && (arg.front() == ' ' || arg.front() == '\t' ||
@@ -200,7 +205,8 @@ std::optional<std::vector<DdeCommand>> ParseDdeCommands(const std::string& text)
     std::vector<DdeCommand> out;
     std::size_t i = 0;
     const auto skipBlanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
     };
     skipBlanks();
     if (i == text.size()) return std::nullopt;
@@ -208,7 +214,8 @@ std::optional<std::vector<DdeCommand>> ParseDdeCommands(const std::string& text)
         if (text[i] != '[') return std::nullopt;
         ++i;
         DdeCommand c;
-        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])))) c.name += text[i++];
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i]))))
+            c.name += text[i++];
         if (c.name.empty()) return std::nullopt;
         skipBlanks();
         if (i < text.size() && text[i] == '(') {
@@ -233,8 +240,10 @@ std::optional<std::vector<DdeCommand>> ParseDdeCommands(const std::string& text)
                     }
                     skipBlanks();
                 } else {
-                    while (i < text.size() && text[i] != ',' && text[i] != ')') arg += text[i++];
-                    while (!arg.empty() && (arg.back() == ' ' || arg.back() == '\t')) arg.pop_back();
+                    while (i < text.size() && text[i] != ',' && text[i] != ')')
+                        arg += text[i++];
+                    while (!arg.empty() && (arg.back() == ' ' || arg.back() == '\t'))
+                        arg.pop_back();
                 }
                 if (i >= text.size()) return std::nullopt;
                 c.args.push_back(arg);
@@ -279,7 +288,8 @@ bool CreatePMInfo(SetupRecords& r, const std::string& destination, DdeSystem& sy
             const int32_t programDir = SetupInfoSys(r, SI_PMFILENAME, i, program);
             const int32_t iconInfo = SetupInfoSys(r, SI_PMICON, i, icon);
             const int iconDir = static_cast<int16_t>(iconInfo & 0xFFFF);
-            const int iconIndex = static_cast<int>((static_cast<uint32_t>(iconInfo) >> 16) & 0xFFFF);
+            const int iconIndex =
+                static_cast<int>((static_cast<uint32_t>(iconInfo) >> 16) & 0xFFFF);
             // An item whose file is not installed would start nothing.
             if (programDir < 0 || iconDir < 0) {
                 accepted = false;

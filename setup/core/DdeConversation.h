@@ -136,8 +136,8 @@ private:
 bool RegisterDDEClient(DdeSystem& system);
 
 // Program manager command texts. An argument holding a comma, a parenthesis,
-// a bracket or a quote, or with blanks at an end, is given in double quotes (a quote inside doubled), so that a
-// name cannot split into two arguments.
+// a bracket or a quote, or with blanks at an end, is given in double quotes (a quote inside
+// doubled), so that a name cannot split into two arguments.
 std::string QuoteDdeArgument(const std::string& arg);
 std::string CreateGroupCommand(const std::string& group, const std::string& groupFile);
 std::string AddItemCommand(const std::string& commandLine, const std::string& title,

@@ -14,7 +14,8 @@ namespace {
 
 bool SameText(const std::string& a, const char* b) {
     std::string lower;
-    for (char c : a) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : a)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower == b;
 }
 
@@ -22,11 +23,20 @@ std::string XmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -68,7 +78,8 @@ fs::path FromVariable(const char* name, const char* underHome) {
 } // namespace
 
 XdgDirs XdgDirs::FromEnvironment() {
-    return {FromVariable("XDG_DATA_HOME", ".local/share"), FromVariable("XDG_CONFIG_HOME", ".config")};
+    return {FromVariable("XDG_DATA_HOME", ".local/share"),
+            FromVariable("XDG_CONFIG_HOME", ".config")};
 }
 
 std::string DesktopStringValue(const std::string& text) {
@@ -76,14 +87,23 @@ std::string DesktopStringValue(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         case ' ':
             out += i == 0 ? "\\s" : " ";
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
     return out;
@@ -111,11 +131,16 @@ std::string DesktopExecValue(const std::string& program) {
     // written "\\\\".
     std::string out;
     for (char c : percent) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
@@ -126,9 +151,14 @@ std::string AsUtf8(const std::string& text) {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned char c = s[i];
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        std::size_t len = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 0;
         bool ok = len != 0 && i + len <= n;
-        for (std::size_t k = 1; ok && k < len; ++k) ok = (s[i + k] & 0xC0) == 0x80;
+        for (std::size_t k = 1; ok && k < len; ++k)
+            ok = (s[i + k] & 0xC0) == 0x80;
         if (ok && len == 2) ok = c >= 0xC2;
         if (ok) {
             out.append(text, i, len);
@@ -145,10 +175,13 @@ std::string AsUtf8(const std::string& text) {
 std::string DesktopFileStem(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if (std::isalnum(c) && c < 0x80) out += static_cast<char>(std::tolower(c));
-        else if (!out.empty() && out.back() != '-') out += '-';
+        if (std::isalnum(c) && c < 0x80)
+            out += static_cast<char>(std::tolower(c));
+        else if (!out.empty() && out.back() != '-')
+            out += '-';
     }
-    while (!out.empty() && out.back() == '-') out.pop_back();
+    while (!out.empty() && out.back() == '-')
+        out.pop_back();
     return out;
 }
 
@@ -180,15 +213,18 @@ bool DesktopMenu::CreateGroup(const std::string& name, const std::string& groupF
 }
 
 bool DesktopMenu::WriteMenu() {
-    std::string menu =
-        "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
-        "<Menu>\n"
-        "  <Name>Applications</Name>\n"
-        "  <Menu>\n"
-        "    <Name>" + XmlEscape(groupId_) + "</Name>\n"
-        "    <Directory>" + XmlEscape(groupId_) + ".directory</Directory>\n"
-        "    <Include>\n";
+    std::string menu = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+                       "<Menu>\n"
+                       "  <Name>Applications</Name>\n"
+                       "  <Menu>\n"
+                       "    <Name>" +
+                       XmlEscape(groupId_) +
+                       "</Name>\n"
+                       "    <Directory>" +
+                       XmlEscape(groupId_) +
+                       ".directory</Directory>\n"
+                       "    <Include>\n";
     for (const fs::path& item : items_)
         menu += "      <Filename>" + XmlEscape(item.filename().string()) + "</Filename>\n";
     menu += "    </Include>\n"
@@ -250,12 +286,15 @@ intptr_t CDesktopProgman::WndProc(const DdeMessage& m) {
     case WM_DDE_INITIATE:
         if ((m.application.empty() || SameText(m.application, "progman")) &&
             (m.topic.empty() || SameText(m.topic, "progman")))
-            system_.Send(m.from, {.msg = WM_DDE_ACK, .from = Handle(), .application = "PROGMAN",
+            system_.Send(m.from, {.msg = WM_DDE_ACK,
+                                  .from = Handle(),
+                                  .application = "PROGMAN",
                                   .topic = "PROGMAN"});
         return 0;
     case WM_DDE_EXECUTE: {
         const bool ok = Run(m.command);
-        system_.Post(m.from, {.msg = WM_DDE_ACK, .from = Handle(),
+        system_.Post(m.from, {.msg = WM_DDE_ACK,
+                              .from = Handle(),
                               .status = static_cast<uint16_t>(ok ? kDdeAckPositive : 0)});
         return 0;
     }

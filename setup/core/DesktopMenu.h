@@ -54,7 +54,8 @@ private:
 // service and topic "PROGMAN" and runs the commands it is sent.
 class CDesktopProgman : public DdeWindow {
 public:
-    CDesktopProgman(DdeSystem& system, XdgDirs dirs) : DdeWindow(system, "PROGMAN"), menu_(std::move(dirs)) {}
+    CDesktopProgman(DdeSystem& system, XdgDirs dirs)
+        : DdeWindow(system, "PROGMAN"), menu_(std::move(dirs)) {}
     intptr_t WndProc(const DdeMessage& m) override;
     const DesktopMenu& Menu() const { return menu_; }
 

@@ -9,7 +9,9 @@ int Meter::Percent() const {
     return static_cast<int>(static_cast<long long>(complete_) * 100 / parts_);
 }
 
-std::string Meter::Text() const { return std::to_string(Percent()) + "%"; }
+std::string Meter::Text() const {
+    return std::to_string(Percent()) + "%";
+}
 
 int Meter::BarWidth(int width) const {
     if (parts_ <= 0 || width <= 0) return 0;

@@ -96,8 +96,8 @@ bool CopyAllFiles(SetupRecords& r, SetupUi& ui, const std::string& destination,
                     state = FileState::Ask;
                     break;
                 case COPYFILE_INCOMPLETE:
-                    answer = ui.MsgBox(MsgBoxText(IDS_COPYINCOMPLETE, target),
-                                       MsgStyle::RetryCancel);
+                    answer =
+                        ui.MsgBox(MsgBoxText(IDS_COPYINCOMPLETE, target), MsgStyle::RetryCancel);
                     state = FileState::Ask;
                     break;
                 }
@@ -107,8 +107,7 @@ bool CopyAllFiles(SetupRecords& r, SetupUi& ui, const std::string& destination,
                 state = answer == MsgAnswer::Cancel ? FileState::ConfirmCancel : FileState::Copy;
                 break;
             case FileState::ConfirmCancel:
-                state = ui.MsgBox(MsgBoxText(IDS_CONFIRMCANCEL), MsgStyle::YesNo) ==
-                                MsgAnswer::Yes
+                state = ui.MsgBox(MsgBoxText(IDS_CONFIRMCANCEL), MsgStyle::YesNo) == MsgAnswer::Yes
                             ? FileState::CancelAll
                             : FileState::Copy;
                 break;
@@ -142,7 +141,8 @@ SetupOutcome WinMain(SetupUi& ui, SetupRun& run) {
     if (const std::vector<std::string> problems = CheckSetupInfo(records); !problems.empty()) {
         std::string message = MsgBoxText(IDS_BADINF, infPath);
         const std::size_t shown = std::min<std::size_t>(problems.size(), 8);
-        for (std::size_t k = 0; k < shown; ++k) message += (k ? "\n" : "") + problems[k];
+        for (std::size_t k = 0; k < shown; ++k)
+            message += (k ? "\n" : "") + problems[k];
         if (shown < problems.size()) message += "\n...";
         ui.MsgBox(message, MsgStyle::Warning);
         return SetupOutcome::BadInf;

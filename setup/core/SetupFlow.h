@@ -48,7 +48,9 @@ public:
 bool ConfirmStatusCancel(SetupUi& ui);
 
 // The welcome dialog's OK is enabled only while its edit is not empty.
-inline bool WelcomeOkEnabled(const std::string& text) { return !text.empty(); }
+inline bool WelcomeOkEnabled(const std::string& text) {
+    return !text.empty();
+}
 
 // Creates the destination and every [Dirs] entry below it, one level each.
 bool CreateDstDirTree(SetupRecords& records, SetupUi& ui, const std::string& destination);

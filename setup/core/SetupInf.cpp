@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <system_error>
 
@@ -15,14 +15,15 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -35,7 +36,8 @@ template <std::size_t N> void CopyCut(char (&field)[N], std::string_view text) {
     if (n < text.size()) {
         // Back off over continuation bytes to the start of the cut sequence.
         std::size_t k = n;
-        while (k > 0 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) --k;
+        while (k > 0 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80)
+            --k;
         if (k < n || (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n = k;
     }
     if (n) std::memcpy(field, text.data(), n);
@@ -47,9 +49,8 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = line.find(',', start);
-        fields.push_back(Trim(line.substr(start, comma == std::string_view::npos
-                                                     ? std::string_view::npos
-                                                     : comma - start)));
+        fields.push_back(Trim(line.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -64,8 +65,10 @@ struct SectionName {
 };
 
 constexpr SectionName kSections[] = {
-    {"[Application]", Section::Application}, {"[Disks]", Section::Disks},
-    {"[Dirs]", Section::Dirs},               {"[Files]", Section::Files},
+    {"[Application]", Section::Application},
+    {"[Disks]", Section::Disks},
+    {"[Dirs]", Section::Dirs},
+    {"[Files]", Section::Files},
     {"[PM Info]", Section::PMInfo},
 };
 
@@ -75,7 +78,9 @@ std::string_view SectionTitle(Section s) {
     return "";
 }
 
-int16_t ShortResult(int32_t v) { return static_cast<int16_t>(v); }
+int16_t ShortResult(int32_t v) {
+    return static_cast<int16_t>(v);
+}
 
 int32_t FindEntry(const auto& table, uint16_t used, long number) {
     for (int i = static_cast<int>(std::min<std::size_t>(used, table.size())) - 1; i >= 0; --i)
@@ -119,8 +124,8 @@ void ParseSetupInf(std::string_view bytes, SetupRecords& r) {
     const auto tooMany = [&](Section s) {
         const auto k = static_cast<std::size_t>(s);
         if (!overflowNoted[k])
-            r.problems.push_back({SetupInfProblem::TooManyEntries, lineNo,
-                                  std::string(SectionTitle(s))});
+            r.problems.push_back(
+                {SetupInfProblem::TooManyEntries, lineNo, std::string(SectionTitle(s))});
         overflowNoted[k] = true;
     };
 
@@ -229,7 +234,8 @@ void ParseSetupInf(std::string_view bytes, SetupRecords& r) {
 int32_t SetupInfoSys(SetupRecords& r, int code, int index, std::string& buffer) {
     const SETUPINFO& info = r.SetupInfo;
     const auto in = [index](uint16_t used, std::size_t capacity) {
-        return index >= 0 && static_cast<std::size_t>(index) < std::min<std::size_t>(used, capacity);
+        return index >= 0 &&
+               static_cast<std::size_t>(index) < std::min<std::size_t>(used, capacity);
     };
     const auto i = static_cast<std::size_t>(index);
     switch (code) {

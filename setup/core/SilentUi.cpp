@@ -30,8 +30,7 @@ std::optional<std::string> SilentUi::Welcome(const std::string&, const std::stri
 
 std::optional<std::string> SilentUi::InsertDisk(const std::string&, const std::string& diskLabel,
                                                 const std::string& source) {
-    err_ << "Setup needs the following disk(s): " << diskLabel << " (looked in " << source
-         << ")\n"
+    err_ << "Setup needs the following disk(s): " << diskLabel << " (looked in " << source << ")\n"
          << std::flush;
     return std::nullopt;
 }
@@ -51,8 +50,9 @@ SingleInstance::SingleInstance() {
     // One lock per user: the runtime directory is the user's own.
     std::string dir;
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run == '/') dir = run;
-    const std::string path = dir.empty() ? "/tmp/tavoscope-setup-" + std::to_string(::getuid()) + ".lock"
-                                         : dir + "/tavoscope-setup.lock";
+    const std::string path = dir.empty()
+                                 ? "/tmp/tavoscope-setup-" + std::to_string(::getuid()) + ".lock"
+                                 : dir + "/tavoscope-setup.lock";
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     // Without a lock file to hold, nothing can tell: the run goes ahead.
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

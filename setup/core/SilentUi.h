@@ -17,8 +17,7 @@ public:
     // refused, and a script has no other to give.
     std::optional<std::string> Welcome(const std::string& caption,
                                        const std::string& defDir) override;
-    std::optional<std::string> InsertDisk(const std::string& caption,
-                                          const std::string& diskLabel,
+    std::optional<std::string> InsertDisk(const std::string& caption, const std::string& diskLabel,
                                           const std::string& source) override;
     void StatusShow() override {}
     void StatusHide() override {}

@@ -6,9 +6,8 @@
 #include "SetupInf.h"
 #include "support/ScratchDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 

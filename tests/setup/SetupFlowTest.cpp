@@ -2,17 +2,17 @@
 // tree, the copy with its retry and cancel flows, and the closing messages.
 
 #include "SetupFlow.h"
+
 #include "SetupStrings.h"
 #include "SilentUi.h"
 #include "support/ScratchDir.h"
 
-#include <gtest/gtest.h>
-
+#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -180,7 +180,8 @@ TEST(SetupCopy, InstallsEveryFileWithItsTimeAndModes) {
                 (fs::status(prog).permissions() & fs::perms::owner_exec) != fs::perms::none);
     // No temporary file stays beside the installed ones.
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(d.dir / "app" / "BIN")) ++entries;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(d.dir / "app" / "BIN"))
+        ++entries;
     EXPECT_EQ(entries, 2);
 }
 
@@ -256,7 +257,8 @@ TEST(CopyFileResults, EachFailureHasItsCode) {
     fs::create_directories(dir / "BUSY" / "x");
     EXPECT_EQ(CopyFile(src.string(), (dir / "BUSY").string()), COPYFILE_NODEST);
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path())) ++entries;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path()))
+        ++entries;
     EXPECT_EQ(entries, 3); // SRC, DST, BUSY
 }
 
@@ -278,7 +280,8 @@ TEST(CopyFileResults, AFailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(result, COPYFILE_INCOMPLETE);
     EXPECT_EQ(ReadAll(dir / "DST"), "old");
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path())) ++entries;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path()))
+        ++entries;
     EXPECT_EQ(entries, 2);
     EXPECT_EQ(MsgBoxText(IDS_COPYINCOMPLETE, "/d/F"),
               "The /d/F file could not be copied completely.\nCheck the disk and its free space, "

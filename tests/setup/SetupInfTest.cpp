@@ -2,11 +2,11 @@
 // and the checks made before anything is copied.
 
 #include "SetupInf.h"
+
 #include "support/ScratchDir.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tavo::setup {
@@ -25,13 +25,15 @@ int32_t Value(SetupRecords& r, int code, int index = 0) {
 
 std::string Repeat(const std::string& line, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += line;
+    for (int i = 0; i < n; ++i)
+        out += line;
     return out;
 }
 
 std::string NumberedFiles(int n) {
     std::string out = "[Dirs]\r\n1 = .\r\n[Disks]\r\n1 = Disk\r\n[Files]\r\n";
-    for (int i = 0; i < n; ++i) out += "F, F" + std::to_string(i) + ".DAT, 1, 1, N\r\n";
+    for (int i = 0; i < n; ++i)
+        out += "F, F" + std::to_string(i) + ".DAT, 1, 1, N\r\n";
     return out;
 }
 
@@ -42,7 +44,9 @@ struct ParseCase {
 };
 
 // Named in test output by its row, not by its bytes.
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SetupInfParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -94,8 +98,9 @@ const ParseCase kParseCases[] = {
          EXPECT_EQ(v & 0xFFFF, 1); // the second directory entry
          EXPECT_EQ(Value(r, SI_PMFILENAME), 0);
      }},
-    {"FilesFields", "[Dirs]\r\n7 = BIN\r\n[Disks]\r\n3 = Disk three\r\n[Files]\r\nThe program , "
-                    "prog.exe,7,3, yes\r\nData, DATA.DAT, 7, 3, N\r\n",
+    {"FilesFields",
+     "[Dirs]\r\n7 = BIN\r\n[Disks]\r\n3 = Disk three\r\n[Files]\r\nThe program , "
+     "prog.exe,7,3, yes\r\nData, DATA.DAT, 7, 3, N\r\n",
      [](SetupRecords& r) {
          ASSERT_EQ(Value(r, SI_NUMFILES), 2);
          EXPECT_EQ(Text(r, SI_FILEDESC, 0), "The program");
@@ -121,8 +126,8 @@ const ParseCase kParseCases[] = {
          EXPECT_EQ(Text(r, SI_DEFDIR), "");
      }},
     {"LineLongerThanItsField",
-     "[Application]\r\nAppName = " + std::string(60, 'A') + "\r\n[Disks]\r\n1 = " +
-         std::string(80, 'd') + "\r\n",
+     "[Application]\r\nAppName = " + std::string(60, 'A') +
+         "\r\n[Disks]\r\n1 = " + std::string(80, 'd') + "\r\n",
      [](SetupRecords& r) {
          EXPECT_EQ(Text(r, SI_APPNAME), std::string(39, 'A'));
          EXPECT_EQ(Text(r, SI_DISKDESC, 0), std::string(49, 'd'));
@@ -188,12 +193,18 @@ TEST(SetupInfCheck, RefusesNamesOutsideTheDestination) {
         bool refused;
     };
     const Row rows[] = {
-        {"BIN", "PROG.EXE", false},   {".", "PROG.EXE", false},
-        {"A/B", "PROG.EXE", false},   {"../BIN", "PROG.EXE", true},
-        {"..\\BIN", "PROG.EXE", true}, {"BIN/../..", "PROG.EXE", true},
-        {"/usr/bin", "PROG.EXE", true}, {"\\BIN", "PROG.EXE", true},
-        {"BIN", "../PROG.EXE", true},  {"BIN", "/etc/passwd", true},
-        {"BIN", "..", true},           {"BIN..", "PROG..EXE", false},
+        {"BIN", "PROG.EXE", false},
+        {".", "PROG.EXE", false},
+        {"A/B", "PROG.EXE", false},
+        {"../BIN", "PROG.EXE", true},
+        {"..\\BIN", "PROG.EXE", true},
+        {"BIN/../..", "PROG.EXE", true},
+        {"/usr/bin", "PROG.EXE", true},
+        {"\\BIN", "PROG.EXE", true},
+        {"BIN", "../PROG.EXE", true},
+        {"BIN", "/etc/passwd", true},
+        {"BIN", "..", true},
+        {"BIN..", "PROG..EXE", false},
     };
     for (const Row& row : rows) {
         SetupRecords r;

@@ -3,11 +3,11 @@
 // from the shipped files.
 
 #include "shell/StartDirectory.h"
+
 #include "support/ScratchDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -71,8 +71,7 @@ TEST(StartDirectory, NothingShippedOrNoUserDirectoryKeepsTheCurrent) {
     EXPECT_EQ(ChooseStartDirectory(d.current, d.shipped, {}).dir, d.current);
     // A user directory that cannot be made: the current one, as before.
     d.root.Write("blocked", "a file");
-    EXPECT_EQ(ChooseStartDirectory(d.current, d.shipped, d.root / "blocked" / "t").dir,
-              d.current);
+    EXPECT_EQ(ChooseStartDirectory(d.current, d.shipped, d.root / "blocked" / "t").dir, d.current);
 }
 
 } // namespace

@@ -1,15 +1,15 @@
 // The installer's windows offscreen: the welcome dialog's OK, the insert-disk
 // dialog's source, the status dialog's Cancel and the painted meter.
 
-#include "SetupStrings.h"
 #include "app/SetupDialogs.h"
+
+#include "SetupStrings.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-
 #include <deque>
 
 using namespace tavo::setup;
@@ -30,7 +30,9 @@ public:
     }
 };
 
-QRgb Pixel(QWidget& w, int x, int y) { return w.grab().toImage().pixel(x, y); }
+QRgb Pixel(QWidget& w, int x, int y) {
+    return w.grab().toImage().pixel(x, y);
+}
 
 } // namespace
 
@@ -95,7 +97,8 @@ private slots:
         const QImage full = meter.grab().toImage();
         bool red = false;
         for (int x = 80; x < 120 && !red; ++x)
-            for (int y = 0; y < 20 && !red; ++y) red = qRed(full.pixel(x, y)) > 200;
+            for (int y = 0; y < 20 && !red; ++y)
+                red = qRed(full.pixel(x, y)) > 200;
         QVERIFY(red);
     }
 };
