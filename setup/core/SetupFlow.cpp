@@ -59,7 +59,6 @@ bool CopyAllFiles(SetupRecords& r, SetupUi& ui, const std::string& destination,
         file = NormaliseInfName(file);
         dir = NormaliseInfName(dir);
         const bool compressed = SetupInfoSys(r, SI_FILECOMPRESSED, i, desc) != 0;
-        SetupInfoSys(r, SI_FILEDESC, i, desc);
         ui.StatusItem(desc);
         const std::string target = ComposeFilePath(destination, dir, file);
 
