@@ -68,7 +68,7 @@ bool WriteFileAtomically(const fs::path& path, const std::string& text) {
 
 fs::path FromVariable(const char* name, const char* underHome) {
     const char* v = std::getenv(name);
-    // The base directory specification ignores a relative value.
+    // XDG base directories are absolute; a relative value is ignored.
     if (v && *v == '/') return v;
     const char* home = std::getenv("HOME");
     if (home && *home) return fs::path(home) / underHome;
