@@ -1,6 +1,7 @@
 #include "batch/Batch.h"
 
 #include "batch/EachRun.h"
+#include "support/MemoryGuard.h"
 
 #include <algorithm>
 #include <charconv>
@@ -99,12 +100,7 @@ namespace {
 
 // A memory failure inside a step is the step's failure, never an abort.
 int RunStep(BatchContext& ctx, const StepRow& row, const StepArgs& args) {
-    try {
-        return row.run(ctx, args);
-    } catch (const std::bad_alloc&) {
-        ctx.messages.Inform("Error - Not enough memory.  Close some files and try again.");
-        return kExitFailure;
-    }
+    return RunGuardingMemory(ctx.messages, kExitFailure, [&] { return row.run(ctx, args); });
 }
 
 struct PlannedStep {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -186,7 +187,8 @@ bool IndicatorInputDialogLogic::Ok() {
             Fail(NegativeParameterMessage(k));
             return false;
         }
-        if (v > static_cast<float>(n - 5)) {
+        // "nan" and "inf" read as numbers but are none a run can use.
+        if (v > static_cast<float>(n - 5) || !std::isfinite(v)) {
             Fail(ParameterTooLongMessage(k));
             return false;
         }

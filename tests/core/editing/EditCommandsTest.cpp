@@ -368,6 +368,8 @@ TEST(EditCommands, EveryCommandOfTheMenusIsInTheTable) {
     for (const CommandRow& row : CommandTable()) {
         if (row.menu != MenuId::Edit && row.menu != MenuId::Row && row.menu != MenuId::Column)
             continue;
+        // Undo and Redo act on the history, not on the selection.
+        if (row.id == ID_EDIT_UNDO || row.id == ID_EDIT_REDO) continue;
         EXPECT_NE(FindEditCommand(row.id), nullptr) << row.text;
     }
     EXPECT_NE(FindEditCommand(ID_ROW_COPY), nullptr);
