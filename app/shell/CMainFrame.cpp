@@ -1,5 +1,6 @@
 #include "app/shell/CMainFrame.h"
 
+#include "app/formats/FormatCommands.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CDialogBar.h"
@@ -7,6 +8,7 @@
 #include "app/shell/CommandIcons.h"
 #include "app/shell/GridPrinter.h"
 #include "app/shell/QtMessages.h"
+#include "shell/CloseQuestion.h"
 #include "shell/GridSizing.h"
 
 #include <QActionGroup>
@@ -85,6 +87,8 @@ void CMainFrame::CreateActions() {
         a->setData(id);
         a->setStatusTip(ToQt(row.prompt));
         a->setToolTip(row.text.empty() ? ToQt(row.prompt) : ToQt(MenuTextWithoutKeys(row.text)));
+        // Its palette button must not read as "close this palette".
+        if (id == ID_APP_EXIT) a->setToolTip(kExitToolTip);
         a->setIcon(CommandIcon(id, style()));
         a->setIconVisibleInMenu(false);
         QList<QKeySequence> keys;
@@ -398,6 +402,12 @@ CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workboo
     const int n = windows_.Opened();
     auto* frame = new CSplitterFrame(std::move(workbook));
     frame->onDestroyed = [this] { windows_.Closed(); };
+    frame->confirmClose = [this, frame] {
+        return ConfirmClose(frame->GridEntry()->GetWorkbook(), AppMessages(),
+                            [this, frame](Workbook&) {
+                                return SaveBeforeClose(*this, *frame->GridEntry());
+                            });
+    };
     CGridEntry* view = frame->GridEntry();
     connect(view, &CGridEntry::editorPlaced, this,
             [this, view](const QString& reference, const QString& text) {
@@ -462,9 +472,34 @@ void CMainFrame::ShowHelp() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
+    // Every changed workbook is asked about once, its window in front; a
+    // Cancel (or a Save that did not happen) keeps the program running.
+    std::vector<CSplitterFrame*> frames;
+    std::vector<Workbook*> books;
     for (QMdiSubWindow* w : mdi_->subWindowList())
-        if (auto* f = dynamic_cast<CSplitterFrame*>(w))
-            f->GridEntry()->GetWorkbook().CommitPendingEdit();
+        if (auto* f = dynamic_cast<CSplitterFrame*>(w)) {
+            frames.push_back(f);
+            books.push_back(&f->GridEntry()->GetWorkbook());
+        }
+    auto frameOf = [&](const Workbook& wb) -> CSplitterFrame* {
+        for (std::size_t i = 0; i < books.size(); ++i)
+            if (books[i] == &wb) return frames[i];
+        return nullptr;
+    };
+    const bool mayEnd = ConfirmQuit(
+        books, AppMessages(),
+        [&](Workbook& wb) {
+            CSplitterFrame* f = frameOf(wb);
+            return f && SaveBeforeClose(*this, *f->GridEntry());
+        },
+        [&](Workbook& wb) {
+            if (CSplitterFrame* f = frameOf(wb)) mdi_->setActiveSubWindow(f);
+        });
+    if (!mayEnd) {
+        e->ignore();
+        return;
+    }
+    for (CSplitterFrame* f : frames) f->SetCloseConfirmed(true);
     SaveSettings();
     smallPalette_->hide();
     toolPalette_->hide();

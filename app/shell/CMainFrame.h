@@ -23,6 +23,8 @@ namespace tavo::app {
 
 inline constexpr const char* kMainTitle = "Tavoscope for Windows v1.08a";
 inline constexpr const char* kHelpFileName = "TAVO.html";
+inline constexpr const char* kExitToolTip =
+    "Exit Tavoscope (changed workbooks are offered for saving first)";
 
 using ::tavo::ID_APP_EXIT;
 using ::tavo::ID_FILE_CLOSE;
