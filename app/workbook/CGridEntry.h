@@ -17,6 +17,8 @@ class GridTableView : public QTableView {
     Q_OBJECT
 public:
     using QTableView::QTableView;
+    // What a column's texts need (the header grid fits its columns to it).
+    using QTableView::sizeHintForColumn;
 signals:
     void mouseActivated();
 
@@ -46,6 +48,8 @@ public:
     void BoxTextEdited(const QString& text);
     // Writes a pending edit into its cell.
     void CommitEdit();
+    // Where the data grid starts: below the header grid when it is shown.
+    int DataGridTop() const { return workbook_->headerShown ? HeaderGridHeight() : 0; }
     // Takes the grids' column widths and row heights into the views (done
     // by itself shortly after they change; call it to have it at once).
     void ApplyGridGeometry();
@@ -71,6 +75,9 @@ private:
     QRect CellArea(GridTableView* view, GridModel* model, int row, int col) const;
     void MoveEditorOverCell();
     void ScheduleGeometry();
+    // The header grid's columns fit their texts; its height shows its rows.
+    void FitHeaderColumns();
+    int HeaderGridHeight() const;
 
     std::unique_ptr<Workbook> workbook_;
     GridTableView* headerView_ = nullptr;
