@@ -4,9 +4,13 @@
 #include "app/shell/AppCommands.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CDialogBar.h"
+#include "app/shell/ChartsNote.h"
+#include "app/shell/DisabledPrompts.h"
+#include "app/shell/CHelpWindow.h"
 #include "app/shell/CPalette.h"
 #include "app/shell/CommandIcons.h"
 #include "app/shell/GridPrinter.h"
+#include "app/shell/ProgramIcon.h"
 #include "app/shell/QtMessages.h"
 #include "shell/CloseQuestion.h"
 #include "shell/GridSizing.h"
@@ -15,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +45,9 @@ constexpr int kSwitchIds[] = {ID_VIEW_TOOLBAR, ID_VIEW_SIZINGBAR, ID_VIEW_PALETT
 CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     : QMainWindow(parent), startDir_(startDir), settings_(Settings::Defaults(startDir)) {
     setWindowTitle(kMainTitle);
+    // Every window of the program (workbooks, dialogs, palettes) shows it.
+    QApplication::setWindowIcon(ProgramIcon());
+    setWindowIcon(QApplication::windowIcon());
     mdi_ = new QMdiArea(this);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -49,9 +55,10 @@ CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     AppMessages().SetParent(this);
     RegisterAllCommands();
     CreateActions();
+    BuildStatusBar();
+    prompts_ = new DisabledPrompts(statusBar(), this);
     BuildMenus();
     BuildBars();
-    BuildStatusBar();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
         ShowActiveCell();
         UpdateCommandStates();
@@ -120,6 +127,7 @@ void CMainFrame::BuildMenus() {
             menu->addAction(Action(row.id));
         }
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        prompts_->WatchMenu(menu);
         if (m.id != MenuId::Window) continue;
         // The open workbook windows, as the window menu of any MDI program lists them.
         QAction* listStart = menu->addSeparator();
@@ -225,6 +233,8 @@ void CMainFrame::BuildBars() {
     smallPalette_->hide();
     toolPalette_->hide();
     connect(smallPalette_, &CPalette::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
+    for (QWidget* bar : std::initializer_list<QWidget*>{toolbar_, sizingBar_, smallPalette_, toolPalette_})
+        prompts_->WatchButtons(bar);
 }
 
 void CMainFrame::BuildStatusBar() {
@@ -422,6 +432,7 @@ CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workboo
     view->PlaceEditor();
     ShowActiveCell();
     UpdateCommandStates();
+    NoteChartsNotShown(*frame, *statusBar());
     return frame;
 }
 
@@ -467,8 +478,15 @@ void CMainFrame::ShowHelp() {
         AppMessages().Inform("Cannot find the help file " + help.string() + ".");
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string()))))
-        AppMessages().Inform("Cannot start the help viewer for " + help.string() + ".");
+    // The guide in a window of our own: no browser needs to be installed.
+    if (!helpWindow_) helpWindow_ = new CHelpWindow(this);
+    if (!helpWindow_->ShowGuide(QString::fromStdString(help.string()))) {
+        AppMessages().Inform("Cannot read the help file " + help.string() + ".");
+        return;
+    }
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
@@ -503,6 +521,7 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     SaveSettings();
     smallPalette_->hide();
     toolPalette_->hide();
+    if (helpWindow_) helpWindow_->hide();
     e->accept();
 }
 
