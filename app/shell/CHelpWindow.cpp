@@ -67,8 +67,8 @@ void CHelpWindow::FollowLink(const QUrl& url) {
 bool CHelpWindow::ShowGuide(const QString& path) {
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) return false;
-    browser_->clearHistory();
     browser_->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    browser_->clearHistory(); // Back leads nowhere from the start
     return !browser_->toPlainText().isEmpty();
 }
 
