@@ -99,6 +99,9 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
         // Rows as high as the font needs; keywords and values whole, the
         // comment column taking the rest of the width.
         v->setDefaultSectionSize(std::max(v->defaultSectionSize(), fontMetrics().height() + 4));
+        // The comment column is never narrower than a few letters: beyond
+        // that the grid scrolls (and is made higher for the scroll bar).
+        h->setDefaultSectionSize(fontMetrics().averageCharWidth() * 6);
         h->setStretchLastSection(true);
         FitHeaderColumns();
         connect(model, &QAbstractItemModel::dataChanged, this, [this] {
@@ -369,7 +372,7 @@ int CGridEntry::HeaderGridHeight() const {
     const int frame = 2 * headerView_->frameWidth();
     int fixed = 0;
     for (int c = 0; c + 1 < h->count(); ++c) fixed += h->sectionSize(c);
-    const int bar = fixed + h->minimumSectionSize() > width() - frame
+    const int bar = fixed + std::max(h->defaultSectionSize(), h->minimumSectionSize()) > width() - frame
                         ? headerView_->horizontalScrollBar()->sizeHint().height()
                         : 0;
     return rows + frame + bar;
