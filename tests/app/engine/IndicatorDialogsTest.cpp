@@ -87,6 +87,7 @@ CIndicatorInputDialog* IndicatorDialogsTest::OpenInputDialog(int entryRow) {
         QCOMPARE(list->count(), 2);
         QVERIFY(list->selectedItems().isEmpty()); // nothing highlighted at first
         QVERIFY(list->item(1)->text().startsWith("sma" + QString(15, ' ') + "\t-"));
+        QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0)); // descriptions whole
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(entryRow)).center());
         ClickOk(dialog);
