@@ -34,7 +34,8 @@ std::optional<std::string> AskSavePath(CMainFrame& frame, const Workbook& wb,
     if (first.directory >= 0)
         start = CellToQString(settings.directories[static_cast<std::size_t>(first.directory)]);
     QStringList filters;
-    for (std::int16_t t : types) filters << AllFilesFilter(PlanSaveAs(t).filter);
+    for (std::int16_t t : types)
+        filters << AllFilesFilter(PlanSaveAs(t).filter);
     QFileDialog dlg(&frame, "Save As", start);
     dlg.setNameFilters(filters);
     dlg.selectNameFilter(filters.front());

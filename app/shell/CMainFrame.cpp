@@ -4,11 +4,11 @@
 #include "app/shell/AppCommands.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CDialogBar.h"
-#include "app/shell/ChartsNote.h"
-#include "app/shell/DisabledPrompts.h"
 #include "app/shell/CHelpWindow.h"
 #include "app/shell/CPalette.h"
+#include "app/shell/ChartsNote.h"
 #include "app/shell/CommandIcons.h"
+#include "app/shell/DisabledPrompts.h"
 #include "app/shell/GridPrinter.h"
 #include "app/shell/ProgramIcon.h"
 #include "app/shell/QtMessages.h"
@@ -233,7 +233,8 @@ void CMainFrame::BuildBars() {
     smallPalette_->hide();
     toolPalette_->hide();
     connect(smallPalette_, &CPalette::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
-    for (QWidget* bar : std::initializer_list<QWidget*>{toolbar_, sizingBar_, smallPalette_, toolPalette_})
+    for (QWidget* bar :
+         std::initializer_list<QWidget*>{toolbar_, sizingBar_, smallPalette_, toolPalette_})
         prompts_->WatchButtons(bar);
 }
 
@@ -413,10 +414,9 @@ CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workboo
     auto* frame = new CSplitterFrame(std::move(workbook));
     frame->onDestroyed = [this] { windows_.Closed(); };
     frame->confirmClose = [this, frame] {
-        return ConfirmClose(frame->GridEntry()->GetWorkbook(), AppMessages(),
-                            [this, frame](Workbook&) {
-                                return SaveBeforeClose(*this, *frame->GridEntry());
-                            });
+        return ConfirmClose(
+            frame->GridEntry()->GetWorkbook(), AppMessages(),
+            [this, frame](Workbook&) { return SaveBeforeClose(*this, *frame->GridEntry()); });
     };
     CGridEntry* view = frame->GridEntry();
     connect(view, &CGridEntry::editorPlaced, this,
@@ -517,7 +517,8 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    for (CSplitterFrame* f : frames) f->SetCloseConfirmed(true);
+    for (CSplitterFrame* f : frames)
+        f->SetCloseConfirmed(true);
     SaveSettings();
     smallPalette_->hide();
     toolPalette_->hide();

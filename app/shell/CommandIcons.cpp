@@ -145,7 +145,8 @@ QIcon CommandIcon(int id, const QStyle* style) {
             p.setPen(QPen(QColor(90, 70, 40), 1.4));
             p.drawRect(QRectF(3, 3, 11, 18));
             p.setBrush(QColor(160, 110, 60));
-            p.drawPolygon(QPolygonF({QPointF(3, 3), QPointF(9, 5.5), QPointF(9, 23), QPointF(3, 21)}));
+            p.drawPolygon(
+                QPolygonF({QPointF(3, 3), QPointF(9, 5.5), QPointF(9, 23), QPointF(3, 21)}));
             p.setBrush(QColor(90, 70, 40));
             p.drawEllipse(QPointF(7.6, 13), 0.9, 0.9);
             p.setPen(QPen(QColor(190, 40, 40), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -29,8 +29,8 @@ DirectoryPathsDialog::DirectoryPathsDialog(Settings& settings, QWidget* parent)
     int boxWidth = 320;
     QLineEdit probe;
     for (const DirectoryPaths::Row& r : DirectoryPaths::Rows())
-        boxWidth = std::max(boxWidth,
-                            LineEditWidthFor(&probe, CellToQString(logic_.Directory(r.type))));
+        boxWidth =
+            std::max(boxWidth, LineEditWidthFor(&probe, CellToQString(logic_.Directory(r.type))));
     boxWidth = ScreenBoundedWidth(parent, boxWidth, 0.7);
     for (const DirectoryPaths::Row& r : DirectoryPaths::Rows()) {
         const std::int16_t type = r.type;

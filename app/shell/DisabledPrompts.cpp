@@ -28,7 +28,8 @@ void DisabledPrompts::WatchMenu(QMenu* menu) {
 void DisabledPrompts::WatchButtons(QWidget* container) {
     container->installEventFilter(this);
     container->setMouseTracking(true);
-    for (QToolButton* b : container->findChildren<QToolButton*>()) WatchButton(b);
+    for (QToolButton* b : container->findChildren<QToolButton*>())
+        WatchButton(b);
 }
 
 void DisabledPrompts::WatchButton(QWidget* button) {

@@ -17,9 +17,12 @@ constexpr const char* kCaption = "Tavoscope";
 
 QMessageBox::Icon MessageIcon(std::string_view text, bool question) {
     switch (KindOfMessage(text)) {
-    case MessageKind::Error: return QMessageBox::Critical;
-    case MessageKind::Warning: return QMessageBox::Warning;
-    case MessageKind::Information: break;
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Information:
+        break;
     }
     return question ? QMessageBox::Question : QMessageBox::Information;
 }
@@ -47,9 +50,11 @@ Answer QtMessages::Ask(std::string_view text, Buttons buttons) {
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes:
-    case QMessageBox::Save: return Answer::Yes;
+    case QMessageBox::Save:
+        return Answer::Yes;
     case QMessageBox::No:
-    case QMessageBox::Discard: return Answer::No;
+    case QMessageBox::Discard:
+        return Answer::No;
     default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
 }

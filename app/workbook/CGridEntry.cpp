@@ -356,8 +356,8 @@ void CGridEntry::FitHeaderColumns() {
     const int dpiX = logicalDpiX();
     QHeaderView* h = headerView_->horizontalHeader();
     for (int c = 0; c + 1 < g.Cols() && c < h->count(); ++c)
-        h->resizeSection(c, std::max(TwipsToPixels(g.ColWidth(c), dpiX),
-                                     headerView_->sizeHintForColumn(c)));
+        h->resizeSection(
+            c, std::max(TwipsToPixels(g.ColWidth(c), dpiX), headerView_->sizeHintForColumn(c)));
 }
 
 int CGridEntry::HeaderGridHeight() const {
@@ -368,13 +368,16 @@ int CGridEntry::HeaderGridHeight() const {
     QHeaderView* v = headerView_->verticalHeader();
     QHeaderView* h = headerView_->horizontalHeader();
     int rows = 0;
-    for (int r = 0; r < v->count() && r < kHeaderRowsShown; ++r) rows += v->sectionSize(r);
+    for (int r = 0; r < v->count() && r < kHeaderRowsShown; ++r)
+        rows += v->sectionSize(r);
     const int frame = 2 * headerView_->frameWidth();
     int fixed = 0;
-    for (int c = 0; c + 1 < h->count(); ++c) fixed += h->sectionSize(c);
-    const int bar = fixed + std::max(h->defaultSectionSize(), h->minimumSectionSize()) > width() - frame
-                        ? headerView_->horizontalScrollBar()->sizeHint().height()
-                        : 0;
+    for (int c = 0; c + 1 < h->count(); ++c)
+        fixed += h->sectionSize(c);
+    const int bar =
+        fixed + std::max(h->defaultSectionSize(), h->minimumSectionSize()) > width() - frame
+            ? headerView_->horizontalScrollBar()->sizeHint().height()
+            : 0;
     return rows + frame + bar;
 }
 

@@ -48,8 +48,6 @@ public:
     void BoxTextEdited(const QString& text);
     // Writes a pending edit into its cell.
     void CommitEdit();
-    // Where the data grid starts: below the header grid when it is shown.
-    int DataGridTop() const { return workbook_->headerShown ? HeaderGridHeight() : 0; }
     // Takes the grids' column widths and row heights into the views (done
     // by itself shortly after they change; call it to have it at once).
     void ApplyGridGeometry();

@@ -10,15 +10,17 @@ bool ConfirmClose(Workbook& workbook, Messages& messages, const SaveWorkbookFunc
     workbook.CommitPendingEdit();
     if (!workbook.HasUnsavedChanges()) return true;
     switch (messages.Ask(SaveChangesQuestion(workbook), Buttons::SaveDiscardCancel)) {
-    case Answer::Yes: return save && save(workbook);
-    case Answer::No: return true;
-    default: return false;
+    case Answer::Yes:
+        return save && save(workbook);
+    case Answer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
 bool ConfirmQuit(std::span<Workbook* const> workbooks, Messages& messages,
-                 const SaveWorkbookFunction& save,
-                 const std::function<void(Workbook&)>& showing) {
+                 const SaveWorkbookFunction& save, const std::function<void(Workbook&)>& showing) {
     for (Workbook* wb : workbooks) {
         if (!wb) continue;
         wb->CommitPendingEdit();

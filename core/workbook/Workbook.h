@@ -139,9 +139,7 @@ public:
     void CommitPendingEdit();
     // Whether cells were typed or computed (or the table changed shape)
     // since the load or the last save: closing would lose them.
-    bool HasUnsavedChanges() const {
-        return editPending || ContentRevision() != savedRevision_;
-    }
+    bool HasUnsavedChanges() const { return editPending || ContentRevision() != savedRevision_; }
     // The table as it stands is on disk (loaded or saved).
     void MarkSaved() { savedRevision_ = ContentRevision(); }
     // Mouse activation of the view: the pending edit is written.

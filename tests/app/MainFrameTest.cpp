@@ -21,8 +21,8 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 #include <fstream>
@@ -298,8 +298,11 @@ void MainFrameTest::headerGridShowsEveryRowWhole() {
         auto wb = std::make_unique<Workbook>();
         wb->fileType = kFileSynaptrix;
         wb->title = "synx";
-        const char* rows[6][2] = {{"TITLE", "S&P 500 daily closes 1990-1995"}, {"TYPE", "TIME"},
-                                  {"COLUMNS", "7"}, {"DATE", "1"}, {"TARGET", "5"},
+        const char* rows[6][2] = {{"TITLE", "S&P 500 daily closes 1990-1995"},
+                                  {"TYPE", "TIME"},
+                                  {"COLUMNS", "7"},
+                                  {"DATE", "1"},
+                                  {"TARGET", "5"},
                                   {"COMMENT", "from metastock file, 12/22/126, 0915hr"}};
         CSplitterFrame* f = s.frame.OpenWorkbookWindow(std::move(wb), [&rows](Workbook& w) {
             for (int r = 0; r < 6; ++r) {

@@ -173,7 +173,8 @@ void IndicatorDialogsTest::missingLibraryShowsNoDialog() {
 void IndicatorDialogsTest::emptyLibraryOffersNoOk() {
     // USER.LIB as shipped: comments only.
     std::ofstream(dir_->filePath("USER.LIB").toStdString(), std::ios::binary)
-        << "// User indicator library.\r\n//sma - my 50 day average = close, = sma50, period=50\r\n";
+        << "// User indicator library.\r\n//sma - my 50 day average = close, = sma50, "
+           "period=50\r\n";
     QVERIFY(frame_->RunCommand(ID_FILE_NEW));
     bool seen = false;
     OnNextModal([&seen](QWidget* w) {

@@ -142,8 +142,8 @@ void CloseQuestionTest::closeAsksAndFollowsTheAnswer_data() {
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("written");
     QTest::newRow("Save") << int(QMessageBox::Save) << true << true << true;
-    QTest::newRow("Save, file dialog cancelled") << int(QMessageBox::Save) << false << false
-                                                 << false;
+    QTest::newRow("Save, file dialog cancelled")
+        << int(QMessageBox::Save) << false << false << false;
     QTest::newRow("Discard") << int(QMessageBox::Discard) << false << true << false;
     QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << false << false;
 }
@@ -157,7 +157,8 @@ void CloseQuestionTest::closeAsksAndFollowsTheAnswer() {
     const std::filesystem::path target = Start() / "typed.txt";
     QStringList filters;
     Answer(QMessageBox::StandardButton(button));
-    if (button == QMessageBox::Save) SaveAs(chooseFile ? target : std::filesystem::path(), &filters);
+    if (button == QMessageBox::Save)
+        SaveAs(chooseFile ? target : std::filesystem::path(), &filters);
     QVERIFY(frame_->RunCommand(ID_FILE_CLOSE));
     QCOMPARE(questions, QStringList({"Save changes to New File?"}));
     QCOMPARE(OpenWindows(), closes ? 0 : 1);

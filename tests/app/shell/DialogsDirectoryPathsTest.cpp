@@ -233,7 +233,8 @@ void DialogsDirectoryPathsTest::boxesShowLongPathsWhole() {
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     for (const TypeIds& t : kTypes) {
         auto* edit = Child<QLineEdit>(&dlg, t.edit);
-        QVERIFY(edit->width() > edit->fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
+        QVERIFY(edit->width() >
+                edit->fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
     }
     QVERIFY(dlg.width() <= dlg.screen()->availableGeometry().width());
 }

@@ -158,8 +158,7 @@ void ShellWindowsTest::messageIconFollowsTheText_data() {
                              << int(QMessageBox::Warning);
     QTest::newRow("other") << "Sorry - Unable to load the file." << false
                            << int(QMessageBox::Information);
-    QTest::newRow("question") << "Save changes to New File?" << true
-                              << int(QMessageBox::Question);
+    QTest::newRow("question") << "Save changes to New File?" << true << int(QMessageBox::Question);
 }
 
 void ShellWindowsTest::messageIconFollowsTheText() {
@@ -204,7 +203,8 @@ void ShellWindowsTest::disabledCommandsShowTheirPrompts() {
     QVERIFY(!library->isEnabled());
     // The mouse as the window system moves it, into the palette's window.
     QTest::mouseMove(palette->windowHandle(), library->mapTo(palette, library->rect().center()));
-    QTRY_COMPARE(status->currentMessage(), QString("Select an indicator from the library TaVO.LIB"));
+    QTRY_COMPARE(status->currentMessage(),
+                 QString("Select an indicator from the library TaVO.LIB"));
     QTest::mouseMove(palette->windowHandle(), QPoint(palette->width() / 2, 2));
     QTRY_COMPARE(status->currentMessage(), QString());
 

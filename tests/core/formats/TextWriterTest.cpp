@@ -253,14 +253,13 @@ TEST(SavePlanning, SaveByOwnTypeOrRefuse) {
 // The name Save As suggests is a plain file name, whatever the security
 // was called.
 TEST(SavePlanning, SuggestedNameIsAPlainFileName) {
-    const std::pair<const char*, const char*> names[] = {
-        {"IBM", "IBM"},
-        {"EUR/USD SPOT", "EUR_USD SPOT"},
-        {"data.txt", "data.txt"},
-        {"../up", ".._up"},
-        {"..", ""},
-        {"tab\there", "tab_here"},
-        {"", ""}};
+    const std::pair<const char*, const char*> names[] = {{"IBM", "IBM"},
+                                                         {"EUR/USD SPOT", "EUR_USD SPOT"},
+                                                         {"data.txt", "data.txt"},
+                                                         {"../up", ".._up"},
+                                                         {"..", ""},
+                                                         {"tab\there", "tab_here"},
+                                                         {"", ""}};
     for (auto [name, suggested] : names) {
         Workbook wb;
         wb.fileName = name;

@@ -1,6 +1,7 @@
 // The save question before a changed workbook closes or the program ends.
 
 #include "shell/CloseQuestion.h"
+
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>

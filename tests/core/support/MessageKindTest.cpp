@@ -24,8 +24,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KindCase{"Error - Master file corrupted.", MessageKind::Error},
         KindCase{"Error - Cannot open the selected file.", MessageKind::Error},
-        KindCase{"Error: nLoadRows<1", MessageKind::Error},
-        KindCase{"Error", MessageKind::Error},
+        KindCase{"Error: nLoadRows<1", MessageKind::Error}, KindCase{"Error", MessageKind::Error},
         KindCase{"Warning - Master file may contain errors.", MessageKind::Warning},
         KindCase{"Warning:  Not enough data rows.", MessageKind::Warning},
         KindCase{"Sorry - Unable to load the file.", MessageKind::Information},

@@ -1,5 +1,6 @@
-#include "support/NumberText.h"
 #include "workbook/Workbook.h"
+
+#include "support/NumberText.h"
 
 #include <functional>
 #include <gtest/gtest.h>
