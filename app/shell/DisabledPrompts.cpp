@@ -53,9 +53,9 @@ void DisabledPrompts::Clear() {
 
 bool DisabledPrompts::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
-    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
         // Bars and palettes build their buttons anew (another form, another
-        // width): the new ones are watched too.
+        // width): the new ones are watched too, once they are whole.
         if (auto* child = qobject_cast<QToolButton*>(static_cast<QChildEvent*>(e)->child()))
             WatchButton(child);
         break;

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 #include <filesystem>
@@ -207,6 +208,19 @@ void ShellWindowsTest::disabledCommandsShowTheirPrompts() {
                  QString("Select an indicator from the library TaVO.LIB"));
     QTest::mouseMove(palette->windowHandle(), QPoint(palette->width() / 2, 2));
     QTRY_COMPARE(status->currentMessage(), QString());
+
+    // The main toolbar's buttons, built anew for its short form and back.
+    QVERIFY(frame_->RunCommand(ID_TOOLBAR_SHORT));
+    QVERIFY(frame_->RunCommand(ID_TOOLBAR_LONG));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the old buttons go
+    QToolBar* bar = frame_->MainToolbar();
+    QToolButton* save = ButtonOf(bar, 57603);
+    QVERIFY(save);
+    QTRY_VERIFY(save->isVisible() && save->geometry().left() > 0); // laid out
+    QVERIFY(!save->isEnabled());
+    QTest::mouseMove(frame_->windowHandle(), save->mapTo(frame_.get(), save->rect().center()));
+    QTRY_COMPARE(status->currentMessage(), frame_->Action(57603)->statusTip());
+    QVERIFY(!status->currentMessage().isEmpty());
 
     // Once a workbook is open the command runs, and the toolkit's own
     // prompt takes over.
