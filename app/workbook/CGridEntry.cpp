@@ -1,5 +1,7 @@
 #include "app/workbook/CGridEntry.h"
 
+#include "app/editing/EditingCommands.h"
+
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -92,6 +94,12 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
         connect(model, &GridModel::geometryChanged, this, &CGridEntry::ScheduleGeometry);
         h->viewport()->installEventFilter(this);
         v->viewport()->installEventFilter(this);
+        // The edit commands on the cells under the mouse.
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+            if (!ColumnPickPending()) OnDataClicked();
+            ShowGridContextMenu(*this, view->viewport()->mapToGlobal(at));
+        });
     } else {
         h->hide();
         v->hide();
@@ -224,6 +232,11 @@ void CGridEntry::OnDataClicked() {
     g.Raise(GridEvent::Click);
     workbook_->OnDataGridClick();
     PlaceEditor();
+}
+
+bool CGridEntry::ColumnPickPending() const {
+    auto waits = [](const ColumnPickTarget* t) { return t && t->WaitsForColumn(); };
+    return waits(WorkbookLinks::indicatorPick) || waits(WorkbookLinks::operationPick);
 }
 
 void CGridEntry::OnHeaderClicked() {
