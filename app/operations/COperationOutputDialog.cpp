@@ -57,6 +57,8 @@ COperationOutputDialog::COperationOutputDialog(OperationOutputDialogLogic& logic
     connect(buttons, &QDialogButtonBox::accepted, this, &COperationOutputDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &COperationOutputDialog::reject);
     layout->addWidget(buttons, 6, 0, 1, 3);
+    label_->setFocus();
+    label_->selectAll();
 }
 
 void COperationOutputDialog::accept() {

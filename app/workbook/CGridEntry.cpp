@@ -34,6 +34,12 @@ CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
     editor_->setGeometry(0, 0, 10, 10);
     editor_->hide();
 
+    // The editor lies over the current cell: a right click there offers the
+    // grid's edit commands too.
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ShowGridContextMenu(*this, editor_->mapToGlobal(at));
+    });
     connect(editor_, &CMyEdit::moveKey, this, &CGridEntry::OnMoveKey);
     connect(editor_, &CMyEdit::charTyped, this, [this](char c) { workbook_->EditorCharTyped(c); });
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& t) {
