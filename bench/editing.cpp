@@ -181,6 +181,13 @@ OPERATION_BENCH(differlog);
 OPERATION_BENCH(differpercent);
 OPERATION_BENCH(differleastsquare);
 
+// Last, as it shortens the shared workbook by 10,000 rows each time.
+void BM_DeleteTenThousandRows(benchmark::State& state) {
+    for (auto _ : state) RunEdit(DeleteRows, {1000, 10999, 1, 1, 1000, 1});
+    state.counters["rows_left"] = static_cast<double>(BigWorkbook().rowCount - 1);
+}
+BENCHMARK(BM_DeleteTenThousandRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

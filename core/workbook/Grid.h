@@ -125,6 +125,9 @@ public:
     void AddRow(std::string_view col0Text, std::int32_t before);
     // The remove-row operation: removes the row, the rows below move up.
     void RemoveRow(std::int32_t row);
+    // The remove-row operation for rows first..last at once: a long run of
+    // rows costs one pass over each column, not one per row. Row 0 stays.
+    void RemoveRows(std::int32_t first, std::int32_t last);
 
     // Bulk edits of whole columns: the storage moves, not the cells one by
     // one, and whatever shows the grid hears of it once.

@@ -64,6 +64,28 @@ TEST(GridColumnMoves, ClearAndShift) {
     EXPECT_EQ(g.Rows(), 3);
 }
 
+TEST(GridColumnMoves, RemoveRowsShortAndLongRuns) {
+    for (const int count : {3, 40}) {
+        Grid g;
+        g.SetRows(60);
+        g.SetCols(3);
+        for (int r = 0; r < 60; ++r) g.SetCell(r, 1, "r" + std::to_string(r));
+        g.SetCell(59, 2, "last");
+        g.SetRowHeight(50, 500);
+        g.RemoveRows(5, 4 + count);
+        EXPECT_EQ(g.Rows(), 60 - count) << count;
+        EXPECT_EQ(g.Cell(0, 1), "r0");
+        EXPECT_EQ(g.Cell(4, 1), "r4");
+        EXPECT_EQ(g.Cell(5, 1), "r" + std::to_string(5 + count)) << count;
+        EXPECT_EQ(g.Cell(59 - count, 2), "last") << count;
+        EXPECT_EQ(g.RowHeight(50 - count), 500) << count;
+    }
+    Grid g;
+    g.SetRows(30);
+    g.RemoveRows(0, 99); // the label row stays
+    EXPECT_EQ(g.Rows(), 1);
+}
+
 TEST(GridColumnMoves, BulkScopeTellsTheObserverOnce) {
     Grid g = Small();
     Counter counter;
