@@ -23,8 +23,8 @@ void RunEdit(CommandContext& c, const EditCommandRow& row) {
         return dialog.exec() == QDialog::Accepted;
     };
     row.run(wb, SelectionOf(wb.data), services);
-    // The editor and the dialog bar follow the current cell.
-    c.view->ApplyGridGeometry();
+    // The editor and the dialog bar follow the current cell (a change of
+    // shape has already reset the view and its geometry).
     c.view->SyncViewFromGrid();
     c.view->PlaceEditor();
 }
