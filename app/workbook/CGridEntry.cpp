@@ -1,6 +1,8 @@
 #include "app/workbook/CGridEntry.h"
 
 #include "app/editing/EditingCommands.h"
+#include "app/shell/QtMessages.h"
+#include "support/MemoryGuard.h"
 
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -205,14 +207,17 @@ void CGridEntry::PlaceEditor() {
 }
 
 void CGridEntry::OnMoveKey(EditorKey key) {
-    workbook_->EditorKeyPressed(key, logicalDpiX(), logicalDpiY());
+    // Typing reaches the cells outside any command: a full store is a
+    // message here too.
+    RunGuardingMemory(AppMessages(),
+                      [&] { workbook_->EditorKeyPressed(key, logicalDpiX(), logicalDpiY()); });
     if (workbook_->current == &workbook_->data) SyncViewFromGrid();
     PlaceEditor();
 }
 
 void CGridEntry::OnMouseActivated() {
     editor_->move(-10000, -10000);
-    workbook_->MouseActivated();
+    RunGuardingMemory(AppMessages(), [&] { workbook_->MouseActivated(); });
 }
 
 void CGridEntry::OnDataClicked() {
@@ -351,7 +356,7 @@ void CGridEntry::BoxTextEdited(const QString& text) {
 }
 
 void CGridEntry::CommitEdit() {
-    workbook_->CommitPendingEdit();
+    RunGuardingMemory(AppMessages(), [&] { workbook_->CommitPendingEdit(); });
 }
 
 void CGridEntry::resizeEvent(QResizeEvent* e) {
