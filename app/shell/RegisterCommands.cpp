@@ -6,6 +6,8 @@ void RegisterShellCommands();
 void RegisterFormatCommands();
 void RegisterMarketCommands();
 void RegisterEngineCommands();
+void RegisterEditingCommands();
+void RegisterOperationCommands();
 void RegisterTrainingCommands();
 
 void RegisterAllCommands() {
@@ -16,6 +18,8 @@ void RegisterAllCommands() {
     RegisterFormatCommands();
     RegisterMarketCommands();
     RegisterEngineCommands();
+    RegisterEditingCommands();
+    RegisterOperationCommands();
     RegisterTrainingCommands();
 }
 

@@ -54,7 +54,7 @@ struct EditCommandRow {
     std::int32_t command;     // the command id of the menu and key table
     std::string_view name;    // tavo-batch's name for it
     EditFunction run;
-    bool changesCells = true; // the copy commands only read
+    bool changesCells = true; // sets the cells-changed flag (the copies and Add more columns do not)
 };
 
 // Every Edit, Row and Column command, in menu order.

@@ -33,7 +33,7 @@ EditOutcome DeleteRows(Workbook& wb, const EditSelection& s, EditServices& sv) {
     {
         WaitScope wait(sv.messages);
         Grid::BulkScope bulk(wb.data);
-        for (std::int32_t r = b.r1; r >= b.r0; --r) wb.data.RemoveRow(r);
+        wb.data.RemoveRows(b.r0, b.r1);
     }
     const std::int32_t row = std::min(b.r0, std::max(LastRow(wb), 1));
     Changed(wb, row, b.c0, row, b.c1, row, b.col);

@@ -53,6 +53,12 @@ std::string_view CatalogueKeyword(std::string_view line) {
     return line.substr(i, j - i);
 }
 
+std::string IndicatorsDialogLogic::EmptyText() const {
+    return "The library " + path_.filename().string() +
+           " holds no indicator entries.  Add one indicator per line to the file, as in "
+           "TAVO.LIB, and open the library again.";
+}
+
 bool IndicatorsDialogLogic::Ok(LibraryEntry& entry) {
     LibraryEntry chosen;
     switch (IndicatorLibrary::LoadEntry(path_, chosen_, chosen)) {
@@ -168,6 +174,8 @@ void IndicatorInputDialogLogic::PickInputColumn(std::int32_t column, const std::
     slot.label = label;
     ShowSlot(s);
     ChooseActiveSlot();
+    // The pick answered whatever an earlier check asked for.
+    hint_ = kIndicatorInputHint;
     Changed();
 }
 

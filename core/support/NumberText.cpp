@@ -179,7 +179,7 @@ std::string FormatSeriesValue(float v) { return v == EMPTY_VALUE ? std::string("
 
 std::string FormatSixDecimals(float v) {
     char buf[kMaxFixedChars + 8];
-    const int n = FormatFixed(buf, v, 6, 0);
+    const int n = FormatFixed(buf, v, 6, 1); // "%f" gives one character at least
     return std::string(buf, static_cast<std::size_t>(n));
 }
 

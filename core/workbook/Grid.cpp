@@ -276,6 +276,40 @@ void Grid::ShiftColumnRows(std::int32_t col, bool up) {
     NotifyCells(1, col, rows_ - 1, col);
 }
 
+void Grid::RemoveRows(std::int32_t first, std::int32_t last) {
+    first = std::max<std::int32_t>(first, 1);
+    last = std::min<std::int32_t>(last, rows_ - 1);
+    if (last < first) return;
+    const std::int32_t count = last - first + 1;
+    if (count <= 16) {
+        for (std::int32_t r = last; r >= first; --r) RemoveRow(r);
+        return;
+    }
+    // Each column is written afresh without the rows: the texts kept are
+    // copied once, in order. A journal keeps the columns whole.
+    if (journal_) {
+        for (std::int32_t c = 0; c < Cols(); ++c) journal_->BeforeColumn(*this, c);
+        journal_->BeforeSetRows(*this, rows_ - count);
+    }
+    for (CellColumn& column : columns_) {
+        CellColumn kept(rows_ - count);
+        for (std::int32_t r = 0; r < first; ++r) kept.Set(r, column.Get(r));
+        for (std::int32_t r = last + 1; r < rows_; ++r) kept.Set(r - count, column.Get(r));
+        column = std::move(kept);
+    }
+    if (!rowHeights_.empty()) {
+        std::map<std::int32_t, std::int32_t> shifted;
+        for (auto [r, h] : rowHeights_)
+            if (r < first || r > last) shifted[r > last ? r - count : r] = h;
+        rowHeights_.swap(shifted);
+    }
+    rows_ -= count;
+    row_ = ClampRow(row_);
+    topRow_ = std::min(topRow_, rows_ - 1);
+    ClampSelection();
+    NotifyReset();
+}
+
 std::size_t Grid::MemoryBytes() const {
     std::size_t bytes = sizeof(*this) + columns_.capacity() * sizeof(CellColumn) +
                         colWidths_.capacity() * sizeof(std::int32_t);

@@ -62,8 +62,13 @@ public:
         if (row < 0 || row >= rows_ || col < 0 || col >= Cols()) return;
         if (journal_) journal_->BeforeCell(*this, row, col);
         columns_[static_cast<std::size_t>(col)].Set(row, text);
+        ++revision_;
         if (observer_) observer_->CellsChanged(row, col, row, col);
     }
+
+    // Rises with every change of a text or of the grid's shape; what a
+    // Save must write is unchanged while it stays the same.
+    std::uint64_t ContentRevision() const { return revision_; }
 
     // The selected block, bounds inclusive (clamped into the grid).
     std::int32_t SelStartRow() const { return selStartRow_; }
@@ -129,6 +134,9 @@ public:
     void AddRow(std::string_view col0Text, std::int32_t before);
     // The remove-row operation: removes the row, the rows below move up.
     void RemoveRow(std::int32_t row);
+    // The remove-row operation for rows first..last at once: a long run of
+    // rows costs one pass over each column, not one per row. Row 0 stays.
+    void RemoveRows(std::int32_t first, std::int32_t last);
 
     // Bulk edits of whole columns: the storage moves, not the cells one by
     // one, and whatever shows the grid hears of it once.
@@ -229,9 +237,11 @@ public:
 private:
     void ClampSelection();
     void NotifyReset() {
+        ++revision_;
         if (observer_) observer_->GridReset();
     }
     void NotifyCells(std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1) {
+        ++revision_;
         if (observer_) observer_->CellsChanged(r0, c0, r1, c1);
     }
     void NotifyGeometry() {
@@ -259,6 +269,7 @@ private:
     std::int32_t width_ = 0;
     EventHandler handler_;
     Observer* observer_ = nullptr;
+    std::uint64_t revision_ = 0;
     GridJournal* journal_ = nullptr;
     friend class GridJournal;
 };

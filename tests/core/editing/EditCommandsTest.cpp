@@ -315,6 +315,52 @@ TEST(EditCommands, ClipboardTextFromOtherProgramsPastesCellForCell) {
     }
 }
 
+TEST(EditCommands, AnyClipboardTextPastesWhatFitsAndLosesNothingElse) {
+    std::string millionRows;
+    millionRows.reserve(4000000);
+    for (int r = 0; r < 1000000; ++r) millionRows += "r\tx\n";
+    std::string longRow;
+    for (int c = 0; c < 5000; ++c) longRow += std::to_string(c) + "\t";
+    const std::string binary("\x00\xff\t\x80\r\x01\x02\n\t\t\x7f", 11);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* rowTwo; // grid row 2 afterwards
+        std::int32_t lastUsed;
+    } cases[] = {
+        {"a million rows", millionRows, "2|4|r|x||", 3},
+        {"a row longer than the grid", longRow, "2|4|0|1|2|3", 5},
+    };
+    for (const auto& c : cases) {
+        Workbook wb;
+        MakeWorkbook(wb, kSmall, 3);
+        RecordingMessages messages;
+        MemoryClipboard clipboard;
+        clipboard.SetText(c.text);
+        EditServices services{messages, clipboard};
+        EXPECT_EQ(PasteToSelectedCells(wb, Cells(2, 2, 2, 2), services), EditOutcome::Done);
+        const std::string dump = DumpGrid(wb);
+        EXPECT_EQ(dump.substr(dump.find("\n2|") + 1, dump.find("\n", dump.find("\n2|") + 1) - dump.find("\n2|") - 1), c.rowTwo) << c.what;
+        EXPECT_EQ(wb.data.Rows(), 4) << c.what;
+        EXPECT_EQ(wb.data.Cols(), 6) << c.what;
+        EXPECT_EQ(wb.lastUsedColumn, c.lastUsed) << c.what;
+        EXPECT_EQ(wb.data.Cell(1, 2), "2") << c.what; // above the paste: untouched
+        EXPECT_EQ(wb.data.Cell(0, 2), "B") << c.what;
+    }
+    // Bytes of any value are texts like any other.
+    Workbook wb;
+    MakeWorkbook(wb, kSmall, 3);
+    RecordingMessages messages;
+    MemoryClipboard clipboard;
+    clipboard.SetText(binary);
+    EditServices services{messages, clipboard};
+    EXPECT_EQ(PasteToSelectedCells(wb, Cells(1, 1, 1, 1), services), EditOutcome::Done);
+    EXPECT_EQ(wb.data.Cell(1, 1), std::string_view("\x00\xff", 2));
+    EXPECT_EQ(wb.data.Cell(1, 2), "\x80");
+    EXPECT_EQ(wb.data.Cell(2, 1), "\x01\x02");
+    EXPECT_EQ(wb.data.Cell(3, 3), "\x7f");
+}
+
 TEST(EditCommands, FillDialogKeepsItsSettings) {
     FillSettings kept;
     {
