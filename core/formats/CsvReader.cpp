@@ -576,22 +576,30 @@ std::vector<std::vector<std::string>> SampleRecords(std::string_view sample, boo
 std::optional<CsvDateFormat> ColumnDateFormat(const std::vector<std::vector<std::string>>& rows,
                                               std::size_t from, std::size_t col,
                                               std::optional<CsvDateFormat> only, bool& hasTime) {
+    std::optional<CsvDateFormat> bestFormat;
+    std::size_t best = 0;
     for (CsvDateFormat f :
          {CsvDateFormat::Iso, CsvDateFormat::DayMonthYear, CsvDateFormat::MonthDayYear}) {
         if (only && *only != f) continue;
-        bool any = false, all = true, time = false;
-        for (std::size_t r = from; r < rows.size() && all; ++r) {
+        std::size_t parsed = 0, values = 0;
+        bool time = false;
+        for (std::size_t r = from; r < rows.size(); ++r) {
             if (col >= rows[r].size() || Trim(rows[r][col]).empty()) continue;
-            const std::optional<CsvDate> d = ParseCsvDate(rows[r][col], f);
-            if (!d) all = false;
-            else any = true, time = time || d->hasTime;
+            ++values;
+            if (const std::optional<CsvDate> d = ParseCsvDate(rows[r][col], f)) {
+                ++parsed;
+                time = time || d->hasTime;
+            }
         }
-        if (any && all) {
+        // Most of the column in one form makes it a date column; the odd
+        // date in another form is warned about when the file is read.
+        if (parsed > 0 && parsed * 4 >= values * 3 && parsed > best) {
+            best = parsed;
+            bestFormat = f;
             hasTime = time;
-            return f;
         }
     }
-    return std::nullopt;
+    return bestFormat;
 }
 
 } // namespace
