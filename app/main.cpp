@@ -1,8 +1,12 @@
 #include "app/shell/CTavoApp.h"
+#include "app/shell/OpenByName.h"
 #include "app/shell/QtMessages.h"
+#include "app/shell/RecentMenu.h"
+#include "app/shell/Theme.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,8 +37,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
     QApplication::setApplicationName("Tavoscope");
+    tavo::app::ApplyColorScheme(tavo::app::RequestedColorScheme());
 
     tavo::app::CTavoApp tavoApp(startDir);
     if (!tavoApp.InitInstance(tavo::app::AppMessages())) return 1;
+    tavo::app::CMainFrame* frame = tavoApp.MainFrame();
+    frame->Recent()->UseUserSettings();
+    // "tavo FILE..." (a desktop entry's Exec=tavo %F): the files open once
+    // the window is up.
+    const QStringList files = tavo::app::CommandLineFiles(QApplication::arguments());
+    if (!files.isEmpty())
+        QTimer::singleShot(0, frame, [frame, files] { tavo::app::OpenNamedFiles(*frame, files); });
     return app.exec();
 }

@@ -4,11 +4,15 @@
 #include "app/shell/CMainFrame.h"
 #include "app/shell/DirectoryPathsDialog.h"
 #include "app/shell/OpenHooks.h"
+#include "app/formats/CsvPreviewDialog.h"
 #include "app/shell/QtMessages.h"
+#include "app/shell/RecentMenu.h"
 #include "app/workbook/GridModel.h"
 #include "formats/FileTypes.h"
 #include "formats/ReadDataFile.h"
-#include "formats/TextWriter.h"
+#include "formats/OpenNamed.h"
+#include "formats/SaveFile.h"
+#include "formats/TextReaders.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -38,10 +42,13 @@ void RunSave(CommandContext& c, std::optional<std::int16_t> saveAs) {
     QString start;
     if (plan->directory >= 0)
         start = CellToQString(settings.directories[static_cast<std::size_t>(plan->directory)]);
+    else
+        start = CellToQString(AppOpenState().currentDirectory.string());
     QFileDialog dlg(&c.frame, "Save As", start, AllFilesFilter(plan->filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::HideNameFilterDetails);
+    if (plan->outputType == kFileCsv) dlg.setDefaultSuffix("csv");
     if (!wb.fileName.empty()) dlg.selectFile(CellToQString(wb.fileName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const std::string path = QStringToCell(dlg.selectedFiles().front());
@@ -50,7 +57,7 @@ void RunSave(CommandContext& c, std::optional<std::int16_t> saveAs) {
     WriteOptions options;
     options.outputType = plan->outputType;
     options.currentFileType = settings.lastFileType;
-    WriteTextFile(wb, options, path, AppMessages());
+    WriteWorkbookFile(wb, options, path, AppMessages());
 }
 
 } // namespace
@@ -106,12 +113,48 @@ OpenUi::WindowResult QtOpenUi::OpenWindow(std::unique_ptr<Workbook> workbook,
         [&](Workbook& wb) { return ReadDataFile(wb, withProgress, AppMessages()); });
     progress.reset();
     if (!window) return WindowResult::NotCreated;
-    if (window->GridEntry()->GetWorkbook().loadResult) return WindowResult::Loaded;
+    if (window->GridEntry()->GetWorkbook().loadResult) {
+        const FileTypeInfo* info = FindFileType(request.type);
+        const bool directory = info && info->browsed;
+        std::error_code ec;
+        const std::filesystem::path where =
+            std::filesystem::absolute(directory ? request.directory : RequestPath(request), ec);
+        if (!ec) frame_.Recent()->Add({where.lexically_normal().string(), request.type, directory});
+        return WindowResult::Loaded;
+    }
     // The failed load's window is not kept: the window count falls back.
     delete window;
     frame_.UpdateCommandStates();
     return cancelled ? WindowResult::Cancelled : WindowResult::LoadFailed;
 }
+
+bool QtOpenUi::PreviewCsv(const std::filesystem::path& path, CsvOptions& options) {
+    CsvPreviewDialog dialog(path, options, &frame_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    options = dialog.Options();
+    return true;
+}
+
+namespace {
+
+// File > Open CSV file: the file dialog on the last folder opened from,
+// then the preview.
+void RunOpenCsv(CMainFrame& frame) {
+    const FileTypeInfo* info = FindFileType(kFileCsv);
+    const QString filter = CellToQString(info->openFilter) + " (*.csv *.tsv *.txt *.CSV *.TSV *.TXT);;" +
+                           CellToQString(kFallbackFilter) + " (*)";
+    std::string start = AppOpenState().currentDirectory.string();
+    if (start.empty()) start = frame.AppSettings().directories[kDirAscii];
+    QFileDialog dlg(&frame, "Open CSV file", CellToQString(start), filter);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    QtOpenUi ui(frame);
+    OpenNamedPath(ui, frame.AppSettings(), AppOpenState(),
+                  QStringToCell(dlg.selectedFiles().front()), kFileCsv, false, AppMessages());
+}
+
+} // namespace
 
 void RegisterFormatCommands() {
     // Fields set by name: the handler record may grow.
@@ -129,7 +172,9 @@ void RegisterFormatCommands() {
                            AppMessages());
         },
         false);
+    add(ID_FILE_OPEN_CSV, [](CommandContext& c) { RunOpenCsv(c.frame); }, false);
     add(ID_FILE_SAVE, [](CommandContext& c) { RunSave(c, std::nullopt); }, true);
+    add(ID_FILE_SAVE_CSV, [](CommandContext& c) { RunSave(c, kFileCsv); }, true);
     add(ID_FILE_SAVE_ASCII, [](CommandContext& c) { RunSave(c, kFileAscii); }, true);
     add(ID_FILE_SAVE_BRAINMAKER, [](CommandContext& c) { RunSave(c, kFileBrainMaker); }, true);
     add(ID_FILE_SAVE_SYNAPTRIX, [](CommandContext& c) { RunSave(c, kFileSynaptrix); }, true);

@@ -31,6 +31,7 @@ using ::tavo::ID_FILE_OPEN;
 
 class CDialogBar;
 class CPalette;
+class RecentMenu;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
     Settings& AppSettings() { return settings_; }
     QMdiArea* MdiArea() { return mdi_; }
     WindowCounter& Windows() { return windows_; }
+    // The recent files of the File menu.
+    RecentMenu* Recent() const { return recent_; }
 
     // Reads the settings file; false when the defaults were taken.
     bool LoadSettings();
@@ -91,6 +94,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Files and directories dropped on the window open as workbooks.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -123,6 +130,7 @@ private:
     LockKeys lockKeys_;
     std::unique_ptr<QPrinter> printer_;
     QWidget* watchedView_ = nullptr;
+    RecentMenu* recent_ = nullptr;
 };
 
 } // namespace tavo::app

@@ -10,6 +10,8 @@ namespace tavo::app {
 
 CMyEdit::CMyEdit(QWidget* parent) : QLineEdit(parent) {
     setObjectName("CMyEdit");
+    setAccessibleName("Cell editor");
+    setAccessibleDescription("The text of the current cell");
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setStyleSheet("QLineEdit#CMyEdit { border: 1px solid palette(highlight); padding: 0px; }");
