@@ -6,6 +6,7 @@
 #include "formats/OpenFlow.h"
 #include "formats/ReadDataFile.h"
 #include "formats/SaveFile.h"
+#include "formats/TextReaders.h"
 
 namespace tavo::batch {
 
