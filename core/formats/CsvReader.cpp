@@ -102,6 +102,18 @@ int DaysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+std::size_t DateChars(const CsvDate& d, char* out);
+
+// A number with a decimal comma as the workbook holds it (with a point),
+// written to out; false when the text is not such a number.
+bool CommaNumber(std::string_view f, std::string& out) {
+    if (f.size() > 64 || !LooksNumeric(f, ',')) return false;
+    out.assign(f);
+    for (char& c : out)
+        if (c == ',') c = '.';
+    return true;
+}
+
 // The parts of a record: views into the input window, or into the scratch
 // text for quoted fields with doubled quotes.
 struct FieldRef {
@@ -471,13 +483,10 @@ private:
             }
             if (f.empty()) continue;
             last = c;
-            if (o_.decimalComma) {
-                if (std::memchr(f.data(), ',', f.size()) && LooksNumeric(f, ',')) {
-                    converted_.assign(f);
-                    std::replace(converted_.begin(), converted_.end(), ',', '.');
-                    wb_.data.SetCell(r, c, converted_);
-                    continue;
-                }
+            if (o_.decimalComma && std::memchr(f.data(), ',', f.size()) &&
+                CommaNumber(f, converted_)) {
+                wb_.data.SetCell(r, c, converted_);
+                continue;
             }
             // A number written with the other mark is kept as it stands.
             if (std::memchr(f.data(), other, f.size()) && LooksNumeric(f, other))
@@ -502,7 +511,8 @@ private:
             wb_.data.SetCell(r, c, f);
             return last;
         }
-        wb_.data.SetCell(r, c, WorkbookDateText(*d));
+        char text[16];
+        wb_.data.SetCell(r, c, std::string_view(text, DateChars(*d, text)));
         if (o_.timeColumn) wb_.data.SetCell(r, c + 1, WorkbookTimeText(*d));
         return last;
     }
@@ -655,11 +665,27 @@ std::optional<CsvDate> ParseCsvDate(std::string_view text, CsvDateFormat format)
     return d;
 }
 
+namespace {
+// "%-6ld" of the date's YYMMDD value, without the cost of a format call
+// for every row of a long file.
+std::size_t DateChars(const CsvDate& d, char* out) {
+    long value = static_cast<long>(d.year - 1900) * 10000 + d.month * 100 + d.day;
+    char digits[16];
+    std::size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    std::size_t len = 0;
+    while (n > 0) out[len++] = digits[--n];
+    while (len < 6) out[len++] = ' ';
+    return len;
+}
+} // namespace
+
 std::string WorkbookDateText(const CsvDate& d) {
-    const long value = static_cast<long>(d.year - 1900) * 10000 + d.month * 100 + d.day;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%-6ld", value);
-    return buf;
+    char buf[16];
+    return std::string(buf, DateChars(d, buf));
 }
 
 std::string WorkbookTimeText(const CsvDate& d) {
