@@ -70,7 +70,9 @@ CsvPreviewDialog::CsvPreviewDialog(const std::filesystem::path& path, const CsvO
     delimiterRow->addWidget(delimiter_);
     delimiterRow->addWidget(other_);
     delimiterRow->addStretch();
-    form->addRow("&Separator:", delimiterRow);
+    auto* delimiterLabel = new QLabel("&Separator:", this);
+    delimiterLabel->setBuddy(delimiter_);
+    form->addRow(delimiterLabel, delimiterRow);
 
     auto* markRow = new QHBoxLayout;
     point_ = new QRadioButton("&Point (1.5)", this);
@@ -83,7 +85,9 @@ CsvPreviewDialog::CsvPreviewDialog(const std::filesystem::path& path, const CsvO
     markRow->addWidget(point_);
     markRow->addWidget(comma_);
     markRow->addStretch();
-    form->addRow("Decimal mark:", markRow);
+    auto* markLabel = new QLabel("Decimal mark:", this);
+    markLabel->setBuddy(point_);
+    form->addRow(markLabel, markRow);
 
     header_ = new QCheckBox("The first row holds the column &labels", this);
     header_->setObjectName("header");
