@@ -141,8 +141,7 @@ namespace {
 // then the preview.
 void RunOpenCsv(CMainFrame& frame) {
     const FileTypeInfo* info = FindFileType(kFileCsv);
-    const QString filter = CellToQString(info->openFilter) + " (*.csv *.tsv *.txt *.CSV *.TSV *.TXT);;" +
-                           CellToQString(kFallbackFilter) + " (*)";
+    const QString filter = CellToQString(info->openFilter) + " (*.csv *.tsv *.txt *.CSV *.TSV *.TXT);;all (*)";
     std::string start = AppOpenState().currentDirectory.string();
     if (start.empty()) start = frame.AppSettings().directories[kDirAscii];
     QFileDialog dlg(&frame, "Open CSV file", CellToQString(start), filter);

@@ -29,6 +29,7 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
     text_ = new QLineEdit(this);
     text_->setObjectName("cellText");
     text_->setAccessibleName("Cell text");
+    text_->setAcceptDrops(false); // dropped files go to the main window
     text_->setMinimumWidth(220);
     row->addWidget(text_, 1);
     connect(text_, &QLineEdit::textEdited, this, &CDialogBar::textEdited);
