@@ -105,13 +105,33 @@ int DaysInMonth(int year, int month) {
 std::size_t DateChars(const CsvDate& d, char* out);
 
 // A number with a decimal comma as the workbook holds it (with a point),
-// written to out; false when the text is not such a number.
-bool CommaNumber(std::string_view f, std::string& out) {
-    if (f.size() > 64 || !LooksNumeric(f, ',')) return false;
-    out.assign(f);
-    for (char& c : out)
-        if (c == ',') c = '.';
-    return true;
+// checked and copied in one pass (the grammar of LooksNumeric); false when
+// the text is not such a number. out holds at least 64 characters.
+bool CommaNumber(std::string_view s, char* out, std::size_t& length) {
+    const std::size_t n = s.size();
+    if (n > 64) return false;
+    std::size_t i = 0;
+    auto copy = [&](char c) { out[i++] = c; };
+    auto digit = [&] { return i < n && s[i] >= '0' && s[i] <= '9'; };
+    while (i < n && IsBlank(s[i])) copy(s[i]);
+    if (i < n && (s[i] == '+' || s[i] == '-')) copy(s[i]);
+    bool digits = false;
+    while (digit()) copy(s[i]), digits = true;
+    if (i < n && s[i] == ',') {
+        copy('.');
+        while (digit()) copy(s[i]), digits = true;
+    }
+    if (!digits) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        copy(s[i]);
+        if (i < n && (s[i] == '+' || s[i] == '-')) copy(s[i]);
+        bool exp = false;
+        while (digit()) copy(s[i]), exp = true;
+        if (!exp) return false;
+    }
+    while (i < n && IsBlank(s[i])) copy(s[i]);
+    length = i;
+    return i == n;
 }
 
 // The parts of a record: views into the input window, or into the scratch
@@ -120,7 +140,20 @@ struct FieldRef {
     std::uint32_t offset;
     std::uint32_t length;
     bool scratch;
+    std::uint8_t marks; // kComma, kPoint: the decimal marks the field holds
 };
+
+// Character classes of the field scan, one table look-up per character.
+constexpr std::uint8_t kStop = 1;  // the delimiter, CR, LF
+constexpr std::uint8_t kQuote = 2;
+constexpr std::uint8_t kComma = 4;
+constexpr std::uint8_t kPoint = 8;
+
+std::uint8_t MarksOf(std::string_view s) {
+    std::uint8_t m = 0;
+    for (char c : s) m |= c == ',' ? kComma : c == '.' ? kPoint : 0;
+    return m;
+}
 
 enum class Problem : std::uint8_t { None, StrayQuote, TooManyColumns, Ragged, MixedMark, BadDate };
 
@@ -141,6 +174,7 @@ const char* ProblemText(Problem p) {
 class CsvRecords {
 public:
     CsvRecords(std::FILE* file, char delimiter) : file_(file), delimiter_(delimiter) {
+        FillClasses();
         buf_.resize(kFirstBuffer);
         struct stat st;
         if (file && ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
@@ -148,6 +182,7 @@ public:
         if (!file) eof_ = true;
     }
     CsvRecords(std::string_view bytes, char delimiter) : delimiter_(delimiter) {
+        FillClasses();
         buf_.assign(bytes.begin(), bytes.end());
         end_ = buf_.size();
         eof_ = true;
@@ -164,6 +199,7 @@ public:
     }
     std::size_t Count() const { return fieldCount_; }
     std::size_t Stored() const { return fields_.size(); }
+    std::uint8_t Marks(std::size_t i) const { return fields_[i].marks; }
     std::string_view Field(std::size_t i) const {
         const FieldRef& f = fields_[i];
         const char* base = f.scratch ? scratch_.data() : buf_.data();
@@ -178,6 +214,16 @@ public:
 
 private:
     enum class Result { Record, NeedMore, End, Unterminated };
+
+    void FillClasses() {
+        classes_.fill(0);
+        classes_[static_cast<unsigned char>(',')] = kComma;
+        classes_[static_cast<unsigned char>('.')] = kPoint;
+        classes_[static_cast<unsigned char>('"')] = kQuote;
+        classes_[static_cast<unsigned char>('\n')] = kStop;
+        classes_[static_cast<unsigned char>('\r')] = kStop;
+        classes_[static_cast<unsigned char>(delimiter_)] = kStop;
+    }
 
     bool ParseOne() {
         if (!bomChecked_) {
@@ -227,14 +273,14 @@ private:
         }
     }
 
-    void Push(std::size_t offset, std::size_t length, bool scratch) {
+    void Push(std::size_t offset, std::size_t length, bool scratch, std::uint8_t marks) {
         ++fieldCount_;
         if (fields_.size() >= static_cast<std::size_t>(kCsvColumnLimit)) {
             Flag(Problem::TooManyColumns);
             return;
         }
         fields_.push_back(
-            {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), scratch});
+            {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), scratch, marks});
     }
     void Flag(Problem p) {
         if (problem_ == Problem::None) problem_ = p;
@@ -288,23 +334,31 @@ private:
                     while (r != e && *r != d && *r != '\n' && *r != '\r') ++r;
                     if (r == e && !atEnd) return Result::NeedMore;
                     scratch_.append(seg, static_cast<std::size_t>(r - seg));
-                    Push(scratchStart, scratch_.size() - scratchStart, true);
+                    Push(scratchStart, scratch_.size() - scratchStart, true,
+                         MarksOf(std::string_view(scratch_).substr(scratchStart)));
                 } else if (copied) {
                     scratch_.append(seg, static_cast<std::size_t>(close - seg));
-                    Push(scratchStart, scratch_.size() - scratchStart, true);
+                    Push(scratchStart, scratch_.size() - scratchStart, true,
+                         MarksOf(std::string_view(scratch_).substr(scratchStart)));
                 } else {
                     Push(static_cast<std::size_t>(p + 1 - base), static_cast<std::size_t>(close - p - 1),
-                         false);
+                         false, MarksOf(std::string_view(p + 1, static_cast<std::size_t>(close - p - 1))));
                     if (close == p + 1) quotedEmpty_ = true;
                 }
                 p = r;
             } else {
                 const char* r = p;
-                while (r != e && *r != d && *r != '\n' && *r != '\r') ++r;
+                std::uint8_t marks = 0;
+                for (; r != e; ++r) {
+                    const std::uint8_t k = classes_[static_cast<unsigned char>(*r)];
+                    if (k & kStop) break;
+                    marks |= k;
+                }
                 if (r == e && !atEnd) return Result::NeedMore;
                 // A quote inside an unquoted field is kept as it stands.
-                if (std::memchr(p, '"', static_cast<std::size_t>(r - p))) Flag(Problem::StrayQuote);
-                Push(static_cast<std::size_t>(p - base), static_cast<std::size_t>(r - p), false);
+                if (marks & kQuote) Flag(Problem::StrayQuote);
+                Push(static_cast<std::size_t>(p - base), static_cast<std::size_t>(r - p), false,
+                     marks);
                 p = r;
             }
             // p is at a delimiter, a line end or the end.
@@ -313,7 +367,7 @@ private:
                 ++p;
                 if (p == e && !atEnd) return Result::NeedMore;
                 if (p == e) {
-                    Push(static_cast<std::size_t>(p - base), 0, false);
+                    Push(static_cast<std::size_t>(p - base), 0, false, 0);
                     break;
                 }
                 continue;
@@ -338,6 +392,7 @@ private:
 
     std::FILE* file_ = nullptr;
     char delimiter_;
+    std::array<std::uint8_t, 256> classes_{};
     std::vector<char> buf_;
     std::size_t begin_ = 0, end_ = 0;
     bool eof_ = false;
@@ -473,6 +528,7 @@ private:
         const std::size_t n = records.Stored();
         std::int32_t last = 0;
         const char other = o_.decimalComma ? '.' : ',';
+        const std::uint8_t otherMark = o_.decimalComma ? kPoint : kComma;
         for (std::size_t i = 0; i < n; ++i) {
             const std::int32_t c = GridColumn(i);
             if (c >= wb_.data.Cols()) EnsureCols(std::max(c, wb_.data.Cols() * 2 - 1));
@@ -483,13 +539,14 @@ private:
             }
             if (f.empty()) continue;
             last = c;
-            if (o_.decimalComma && std::memchr(f.data(), ',', f.size()) &&
-                CommaNumber(f, converted_)) {
-                wb_.data.SetCell(r, c, converted_);
+            const std::uint8_t marks = records.Marks(i);
+            std::size_t n = 0;
+            if (o_.decimalComma && (marks & kComma) && CommaNumber(f, number_, n)) {
+                wb_.data.SetCell(r, c, std::string_view(number_, n));
                 continue;
             }
             // A number written with the other mark is kept as it stands.
-            if (std::memchr(f.data(), other, f.size()) && LooksNumeric(f, other))
+            if ((marks & otherMark) && LooksNumeric(f, other))
                 Note(Problem::MixedMark, records.LineNumber());
             wb_.data.SetCell(r, c, f);
         }
@@ -551,7 +608,7 @@ private:
     std::size_t expected_ = 0;
     Problem problem_ = Problem::None;
     long problemLine_ = 0;
-    std::string converted_;
+    char number_[64];
 };
 
 template <class Body> bool Guarded(Messages& messages, Body&& body) {
