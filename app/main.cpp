@@ -3,6 +3,7 @@
 #include "app/shell/QtMessages.h"
 #include "app/shell/RecentMenu.h"
 #include "app/shell/Theme.h"
+#include "shell/StartDirectory.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -27,17 +28,26 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 } // namespace
 
 int main(int argc, char** argv) {
-    // The start directory is where the program was started: the settings
-    // file, the indicator libraries and the help file live there.
-    std::error_code ec;
-    std::filesystem::path startDir = std::filesystem::current_path(ec);
-    if (ec) startDir = ".";
-
     previousHandler = qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
     QApplication::setApplicationName("Tavoscope");
     tavo::app::ApplyColorScheme(tavo::app::RequestedColorScheme());
+    // Files named on the command line are taken against the directory the
+    // program was started in.
+    const QStringList files = tavo::app::CommandLineFiles(QApplication::arguments());
+
+    // The start directory is where the program was started: the settings
+    // file, the indicator libraries and the help file live there. Started
+    // elsewhere, an installed program takes the user's own start directory,
+    // filled from its shipped data directory on the first start.
+    std::error_code ec;
+    std::filesystem::path startDir = std::filesystem::current_path(ec);
+    if (ec) startDir = ".";
+    const std::filesystem::path shipped =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
+        TAVO_SHIPPED_DATA_DIR;
+    startDir = tavo::ChooseStartDirectory(startDir, shipped, tavo::PerUserStartDirectory()).dir;
 
     tavo::app::CTavoApp tavoApp(startDir);
     if (!tavoApp.InitInstance(tavo::app::AppMessages())) return 1;
@@ -45,7 +55,6 @@ int main(int argc, char** argv) {
     frame->Recent()->UseUserSettings();
     // "tavo FILE..." (a desktop entry's Exec=tavo %F): the files open once
     // the window is up.
-    const QStringList files = tavo::app::CommandLineFiles(QApplication::arguments());
     if (!files.isEmpty())
         QTimer::singleShot(0, frame, [frame, files] { tavo::app::OpenNamedFiles(*frame, files); });
     return app.exec();
