@@ -11,6 +11,8 @@
 #include "app/shell/DisabledPrompts.h"
 #include "app/shell/GridPrinter.h"
 #include "app/shell/ProgramIcon.h"
+#include "app/shell/OpenByName.h"
+#include "app/shell/RecentMenu.h"
 #include "app/shell/QtMessages.h"
 #include "shell/CloseQuestion.h"
 #include "shell/GridSizing.h"
@@ -20,6 +22,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,10 +56,14 @@ CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     QApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(QApplication::windowIcon());
     mdi_ = new QMdiArea(this);
+    mdi_->setAccessibleName("Workbooks");
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     AppMessages().SetParent(this);
+    setAcceptDrops(true);
+    recent_ = new RecentMenu(this);
+    recent_->open = [this](const RecentEntry& entry) { OpenRecentEntry(*this, entry); };
     RegisterAllCommands();
     CreateActions();
     BuildStatusBar();
@@ -129,6 +139,7 @@ void CMainFrame::BuildMenus() {
         }
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
         prompts_->WatchMenu(menu);
+        if (m.id == MenuId::File) recent_->Attach(menu, Action(ID_APP_EXIT));
         if (m.id != MenuId::Window) continue;
         // The open workbook windows, as the window menu of any MDI program lists them.
         QAction* listStart = menu->addSeparator();
@@ -242,10 +253,12 @@ void CMainFrame::BuildBars() {
 void CMainFrame::BuildStatusBar() {
     auto* ready = new QLabel("Ready", this);
     ready->setObjectName("messagePane");
+    ready->setAccessibleName("Status");
     statusBar()->addWidget(ready, 1);
     auto pane = [this](const char* name) {
         auto* label = new QLabel(this);
         label->setObjectName(name);
+        label->setAccessibleName(name);
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(fontMetrics().horizontalAdvance("OVRW") + 10);
         statusBar()->addPermanentWidget(label);
@@ -525,6 +538,23 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     toolPalette_->hide();
     if (helpWindow_) helpWindow_->hide();
     e->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (!DroppedPaths(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* e) {
+    if (!DroppedPaths(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* e) {
+    const QStringList paths = DroppedPaths(e->mimeData());
+    if (paths.isEmpty()) return;
+    e->acceptProposedAction();
+    // Opened once the drop is over, so that the program the files came
+    // from is not held while the files load or a message waits.
+    QTimer::singleShot(0, this, [this, paths] { OpenNamedFiles(*this, paths); });
 }
 
 void RegisterShellCommands() {

@@ -27,10 +27,13 @@ void GridTableView::mousePressEvent(QMouseEvent* e) {
 
 CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
     : QWidget(parent), workbook_(std::move(workbook)) {
+    setAccessibleName("Workbook " + CellToQString(workbook_->title));
     headerView_ = new GridTableView(this);
     headerView_->setObjectName("headerGrid");
+    headerView_->setAccessibleName("Header grid");
     dataView_ = new GridTableView(this);
     dataView_->setObjectName("dataGrid");
+    dataView_->setAccessibleName("Data grid");
     headerView_->hide();
     editor_ = new CMyEdit(this);
     editor_->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));

@@ -10,6 +10,10 @@ namespace tavo::app {
 
 CMyEdit::CMyEdit(QWidget* parent) : QLineEdit(parent) {
     setObjectName("CMyEdit");
+    setAccessibleName("Cell editor");
+    // Files dropped here open as workbooks (the main window takes them).
+    setAcceptDrops(false);
+    setAccessibleDescription("The text of the current cell");
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setStyleSheet("QLineEdit#CMyEdit { border: 1px solid palette(highlight); padding: 0px; }");

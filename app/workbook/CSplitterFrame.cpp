@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 
 namespace tavo::app {
 
@@ -17,6 +18,13 @@ CSplitterFrame::CSplitterFrame(std::unique_ptr<Workbook> workbook, QWidget* pare
     splitter_->addWidget(gridEntry_);
     setWidget(splitter_);
     setWindowTitle(title);
+    // File Close owns Ctrl+W; the window menu's Close keeps its other keys,
+    // so that the key is not claimed twice (and then taken by neither).
+    if (QMenu* menu = systemMenu())
+        for (QAction* a : menu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0) a->setShortcuts(keys);
+        }
 }
 
 CSplitterFrame::~CSplitterFrame() {

@@ -25,6 +25,7 @@ enum FileTypeCode : std::int16_t {
     kFileBrainMaker = 7,
     kFileSynaptrix = 8,
     kFileFutureSource = 9,
+    kFileCsv = 10,
 };
 
 // The eight column roles, in their fixed order.

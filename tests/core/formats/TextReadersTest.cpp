@@ -146,7 +146,7 @@ TEST(ReadDataFileEntry, NewTypesReturnAtOnceAndOthersResetRoles) {
 }
 
 TEST(ReadDataFileEntry, UnknownCodesReadAsAscii) {
-    for (std::int16_t code : {std::int16_t{2}, std::int16_t{10}, std::int16_t{-3}}) {
+    for (std::int16_t code : {std::int16_t{2}, std::int16_t{11}, std::int16_t{-3}}) {
         RecordingMessages m;
         Loaded l = LoadText(code, "1 2 3\n4 5 6\n", m);
         ASSERT_TRUE(l.ok) << code;

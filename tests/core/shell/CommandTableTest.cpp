@@ -22,15 +22,17 @@ struct Expected {
 const Expected kMenuItems[] = {
     {57600, MenuId::File, "&New\tCtrl+N", "Ctrl+N", ""},
     {57601, MenuId::File, "&Open...\tCtrl+O", "Ctrl+O", ""},
+    {32840, MenuId::File, "Open CSV file..", "Ctrl+Shift+O", ""},
     {57603, MenuId::File, "&Save\tCtrl+S", "Ctrl+S", ""},
     {32806, MenuId::File, "Save as Ascii file..", "", ""},
     {32807, MenuId::File, "Save as BrainMaker file..", "", ""},
     {32808, MenuId::File, "Save as Synaptrix file..", "", ""},
-    {57602, MenuId::File, "&Close", "", ""},
+    {32841, MenuId::File, "Save as CSV file..", "", ""},
+    {57602, MenuId::File, "&Close", "Ctrl+W", ""},
     {57606, MenuId::File, "P&rint Setup...", "", ""},
     {57608, MenuId::File, "Print Preview...", "", ""},
     {57607, MenuId::File, "&Print...\tCtrl+P", "Ctrl+P", ""},
-    {57665, MenuId::File, "E&xit", "", ""},
+    {57665, MenuId::File, "E&xit", "Ctrl+Q", ""},
     {57634, MenuId::Edit, "&Copy selected cells\tCtrl+C", "Ctrl+C", "Ctrl+Ins"},
     {57637, MenuId::Edit, "&Paste to selected cells\tCtrl+V", "Ctrl+V", "Shift+Ins"},
     {57635, MenuId::Edit, "Erase selected cells\tCtrl+X", "Ctrl+X", "Shift+Del"},
@@ -79,7 +81,7 @@ const Expected kMenuItems[] = {
     {57650, MenuId::Window, "&Cascade", "", ""},
     {57651, MenuId::Window, "&Tile", "", ""},
     {57664, MenuId::Help, "&About...", "", ""},
-    {57668, MenuId::Help, "Help on TaVO...", "", ""},
+    {57668, MenuId::Help, "Help on TaVO...", "F1", ""},
 };
 
 TEST(CommandTable, MenusHoldExactlyTheirItemsInOrder) {
@@ -104,7 +106,8 @@ TEST(CommandTable, KeysWithoutMenuItems) {
     const std::pair<const char*, std::int32_t> keys[] = {
         {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643}, {"F6", 57680},        {"Shift+F6", 57681},
         {"Ins", 32803},    {"Ctrl+Ins", 57634},      {"Shift+Ins", 57637}, {"Shift+Del", 57635},
-        {"Del", 32826},    {"Ctrl+N", 57600},        {"Ctrl+Q", 0},        {"", 0}};
+        {"Del", 32826},    {"Ctrl+N", 57600},        {"Ctrl+Q", 57665},    {"F1", 57668},
+        {"Ctrl+W", 57602}, {"Ctrl+Alt+Q", 0},         {"", 0}};
     for (auto [k, id] : keys)
         EXPECT_EQ(CommandOfKeys(k), id) << k;
     // No key sequence is given to two commands.
