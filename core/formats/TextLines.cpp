@@ -12,6 +12,13 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 } // namespace
 
+std::size_t FindLineEnd(const char* p, std::size_t n) {
+    const void* nl = std::memchr(p, '\n', n);
+    const std::size_t limit = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - p) : n;
+    const void* cr = std::memchr(p, '\r', limit);
+    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p) : limit;
+}
+
 TextLines::TextLines(std::FILE* file) : file_(file) {
     owned_.reset(new char[kBufferSize]);
     data_ = owned_.get();
@@ -51,15 +58,16 @@ bool TextLines::Next(std::string_view& line) {
     const char* p = data_ + pos_;
     const std::size_t avail = size_ - pos_;
     const std::size_t window = avail < kMaxLine + 1 ? avail : kMaxLine + 1;
-    const void* nl = std::memchr(p, '\n', window);
+    // The first line end: LF, CR LF, or a CR alone (as older systems end
+    // their lines). The text and its line end fit the line buffer.
     std::size_t textLen = 0, rawLen = 0;
     bool found = false;
-    if (nl) {
-        const std::size_t idx = static_cast<std::size_t>(static_cast<const char*>(nl) - p);
-        const std::size_t crlf = (idx > 0 && p[idx - 1] == '\r') ? 1 : 0;
-        if (idx - crlf + 1 <= kMaxLine) {
-            textLen = idx - crlf;
-            rawLen = idx + 1;
+    const std::size_t idx = FindLineEnd(p, window);
+    if (idx < window) {
+        const bool crlf = p[idx] == '\r' && idx + 1 < avail && p[idx + 1] == '\n';
+        if (idx + 1 <= kMaxLine) {
+            textLen = idx;
+            rawLen = idx + (crlf ? 2 : 1);
             found = true;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Line-by-line reading of the text formats, from a file or from memory.
 // Lines are read as a C text stream with a 1000-byte line buffer reads
-// them: CR LF counts as one line feed, a line longer than 999 characters
+// them: CR LF counts as one line feed, and so does a CR alone (the line
+// end of older systems); a line longer than 999 characters
 // comes back as several, and a line's text ends at its first NUL byte.
 
 #include <cstdint>
@@ -47,6 +48,9 @@ private:
     std::uint64_t consumed_ = 0;
     std::uint64_t total_ = 0;
 };
+
+// The index of the first CR or LF in p[0, n), or n when there is none.
+std::size_t FindLineEnd(const char* p, std::size_t n);
 
 // Splits a text into tokens at the characters for which isDelim is true,
 // as strtok does: empty tokens are skipped. Calls visit(token) for each;
