@@ -60,6 +60,10 @@ public:
         if (observer_) observer_->CellsChanged(row, col, row, col);
     }
 
+    // Moves the texts of part into column col from row firstRow on (see
+    // CellColumn::AdoptRows). Rows past the grid's are not taken.
+    void AdoptRows(std::int32_t col, std::int32_t firstRow, CellColumn&& part);
+
     // The selected block, bounds inclusive (clamped into the grid).
     std::int32_t SelStartRow() const { return selStartRow_; }
     std::int32_t SelEndRow() const { return selEndRow_; }
