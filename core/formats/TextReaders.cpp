@@ -135,16 +135,18 @@ void ReadChunk(std::string_view bytes, ChunkRows& out) {
     for (CellColumn& column : out.columns) column.Resize(out.rows);
 }
 
-// Moves a chunk's rows into the table after row r, growing the rows and
-// columns as reading them one by one would have.
-void JoinChunk(Workbook& wb, ChunkRows& chunk, std::int32_t& r, std::int32_t& lastTokens) {
+// Grows the table's rows and columns for a chunk's rows after row r, as
+// reading them one by one would have; returns the rows it takes (fewer
+// than the chunk's near the row limit, which the chunk is cut to).
+std::int32_t MakeRoomFor(Workbook& wb, ChunkRows& chunk, std::int32_t r) {
     std::int32_t rows = std::min(chunk.rows, kRowLimit - r);
-    if (rows <= 0) return;
+    if (rows <= 0) return 0;
     if (rows < chunk.rows) {
         for (CellColumn& column : chunk.columns) column.Resize(rows);
         chunk.lastTokens = 0;
         for (const CellColumn& column : chunk.columns)
             if (!column.Get(rows - 1).empty()) ++chunk.lastTokens;
+        chunk.rows = rows;
     }
     const std::int32_t first = r + 1;
     const std::int32_t last = r + rows;
@@ -162,10 +164,7 @@ void JoinChunk(Workbook& wb, ChunkRows& chunk, std::int32_t& r, std::int32_t& la
         }
     }
     if (grew) wb.data.SetCols(wb.columnCount);
-    for (std::size_t k = 0; k < chunk.columns.size(); ++k)
-        wb.data.AdoptRows(static_cast<std::int32_t>(k + 1), first, std::move(chunk.columns[k]));
-    r = last;
-    if (chunk.lastTokens >= 0) lastTokens = chunk.lastTokens;
+    return rows;
 }
 
 // The data rows of a long file: blocks of whole lines, each cut into
@@ -184,6 +183,7 @@ bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& req
     std::vector<std::string_view> pieces;
     std::vector<std::uint64_t> ends;
     std::string_view block;
+    bool reserved = false;
     while (r < kRowLimit && lines.NextBlock(block, chunkBytes * threads)) {
         const std::uint64_t blockStart = lines.Consumed() - block.size();
         pieces.clear();
@@ -205,11 +205,39 @@ bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& req
             chunks[i] = ChunkRows{};
             ReadChunk(pieces[i], chunks[i]);
         });
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            JoinChunk(wb, chunks[i], r, lastTokens);
-            chunks[i] = ChunkRows{};
-            if (request.progress && !request.progress(ends[i], lines.Total())) return false;
+        // Room for every chunk first; then each column takes its chunks'
+        // pages in order, the columns side by side.
+        std::vector<std::int32_t> firstRows(pieces.size());
+        std::size_t taken = 0;
+        std::int32_t maxTokens = 0;
+        const std::int32_t blockFirst = r + 1;
+        for (; taken < pieces.size() && r < kRowLimit; ++taken) {
+            ChunkRows& chunk = chunks[taken];
+            firstRows[taken] = r + 1;
+            r += MakeRoomFor(wb, chunk, r);
+            if (chunk.lastTokens >= 0) lastTokens = chunk.lastTokens;
+            maxTokens = std::max(maxTokens, chunk.maxTokens);
         }
+        if (!reserved && r > 0) {
+            // The whole file's rows at this block's bytes per row, a little
+            // over: references then never move while the table grows.
+            const double perRow = static_cast<double>(lines.Consumed()) / r;
+            const double estimate = r + static_cast<double>(lines.Remaining()) / perRow * 1.05 + 64;
+            const std::int32_t rows = estimate > kRowLimit ? kRowLimit : static_cast<std::int32_t>(estimate);
+            for (std::int32_t c = 1; c <= maxTokens; ++c) wb.data.ReserveRows(c, rows);
+            reserved = true;
+        }
+        RunParallel(static_cast<std::size_t>(maxTokens), threads, [&](std::size_t k) {
+            for (std::size_t i = 0; i < taken; ++i) {
+                if (k >= chunks[i].columns.size()) continue;
+                wb.data.AdoptRows(static_cast<std::int32_t>(k + 1), firstRows[i],
+                                  std::move(chunks[i].columns[k]));
+            }
+        });
+        if (r >= blockFirst) wb.data.CellsReplaced(blockFirst, 1, r, maxTokens);
+        for (std::size_t i = 0; i < pieces.size(); ++i) chunks[i] = ChunkRows{};
+        for (std::size_t i = 0; i < taken; ++i)
+            if (request.progress && !request.progress(ends[i], lines.Total())) return false;
     }
     return true;
 }

@@ -185,6 +185,11 @@ void CellColumn::ReserveText(std::size_t bytes) {
     pages_.push_back(std::move(page));
 }
 
+void CellColumn::ReserveRows(std::int32_t rows) {
+    if (rows > 0 && static_cast<std::size_t>(rows) > refs_.capacity())
+        refs_.reserve(static_cast<std::size_t>(rows));
+}
+
 void CellColumn::AdoptRows(std::int32_t at, CellColumn&& part) {
     const std::size_t first = static_cast<std::size_t>(at);
     const std::size_t n = part.refs_.size();

@@ -57,9 +57,7 @@ void Grid::AdoptRows(std::int32_t col, std::int32_t firstRow, CellColumn&& part)
         return;
     }
     if (part.Size() > rows_ - firstRow) part.Resize(rows_ - firstRow);
-    const std::int32_t last = firstRow + part.Size() - 1;
     columns_[static_cast<std::size_t>(col)].AdoptRows(firstRow, std::move(part));
-    NotifyCells(firstRow, col, last, col);
 }
 
 void Grid::SetRow(std::int32_t row) {

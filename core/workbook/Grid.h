@@ -61,8 +61,17 @@ public:
     }
 
     // Moves the texts of part into column col from row firstRow on (see
-    // CellColumn::AdoptRows). Rows past the grid's are not taken.
+    // CellColumn::AdoptRows). Rows past the grid's are not taken. Several
+    // threads may adopt into different columns at once, so no observer is
+    // told: the caller then calls CellsReplaced for the block.
     void AdoptRows(std::int32_t col, std::int32_t firstRow, CellColumn&& part);
+    // Room for rows references in column col (see CellColumn::ReserveRows).
+    void ReserveRows(std::int32_t col, std::int32_t rows) {
+        if (col >= 0 && col < Cols()) columns_[static_cast<std::size_t>(col)].ReserveRows(rows);
+    }
+    void CellsReplaced(std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1) {
+        NotifyCells(r0, c0, r1, c1);
+    }
 
     // The selected block, bounds inclusive (clamped into the grid).
     std::int32_t SelStartRow() const { return selStartRow_; }
