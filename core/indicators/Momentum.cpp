@@ -90,19 +90,7 @@ void DeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* o
         }
         out[i] = count > 0 ? sum / count : EMPTY_VALUE;
     }
-    for (std::int32_t r = n - 1; r < rows; ++r) {
-        const float mean = out[r];
-        if (IsEmptyValue(mean)) continue;
-        float squares = 0.0f;
-        std::int16_t used = 0;
-        for (std::int32_t j = r - n + 1; j <= r; ++j) {
-            if (IsEmptyValue(x[j])) continue;
-            const float d = x[j] - mean;
-            squares += d * d;
-            ++used;
-        }
-        out[r] = used > 0 ? std::sqrt(squares / used) : EMPTY_VALUE;
-    }
+    WindowDeviations(x, n - 1, rows, n, out);
 }
 
 // The spread In1 - In2 of every row, present only when both are.
