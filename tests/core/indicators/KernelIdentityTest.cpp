@@ -95,8 +95,65 @@ void ReferenceCci(const float* h, const float* lo, const float* c, std::int32_t 
     std::fill(out, out + std::min<std::int32_t>(n - 1, rows), EMPTY_VALUE);
 }
 
+// The moving least-squares line: its end point (tsf) or the row's residual
+// from it (regress).
+void ReferenceMovingLine(const float* x, std::int32_t rows, std::int16_t n, bool residual,
+                         float* out) {
+    struct Sums {
+        std::int32_t c = 0;
+        float k = 0.0f, k2 = 0.0f, y = 0.0f, ky = 0.0f;
+        void Enter(float value) {
+            c = c + 1;
+            const float position = static_cast<float>(c);
+            k += position;
+            k2 += static_cast<float>(std::int64_t{c} * c);
+            y += value;
+            ky += position * value;
+        }
+        void Leave(float oldest) {
+            ky -= y;
+            k2 -= static_cast<float>(std::int64_t{c} * c);
+            y -= oldest;
+            k -= static_cast<float>(c);
+            c = c - 1;
+        }
+        bool LineAtNewest(float& value) const {
+            if (c <= 1) return false;
+            const float count = static_cast<float>(c);
+            const float divisor = count * k2 - k * k;
+            if (divisor == 0.0f) return false;
+            const float slope = (count * ky - y * k) / divisor;
+            const float intercept = (y - slope * k) / count;
+            value = slope * count + intercept;
+            return true;
+        }
+    };
+    auto write = [&](std::int32_t i, const Sums& sums) {
+        float line = 0.0f;
+        if (!sums.LineAtNewest(line))
+            out[i] = EMPTY_VALUE;
+        else if (!residual)
+            out[i] = line;
+        else
+            out[i] = IsEmptyValue(x[i]) ? EMPTY_VALUE : x[i] - line;
+    };
+    Sums sums;
+    const std::int32_t warm = std::min<std::int32_t>(n, rows);
+    for (std::int32_t i = 0; i < warm; ++i) {
+        if (!IsEmptyValue(x[i])) sums.Enter(x[i]);
+        out[i] = EMPTY_VALUE;
+    }
+    if (n >= 1 && n <= rows && !IsEmptyValue(x[n - 1])) write(n - 1, sums);
+    for (std::int32_t i = n; i < rows; ++i) {
+        if (!IsEmptyValue(x[i - n])) sums.Leave(x[i - n]);
+        if (!IsEmptyValue(x[i])) sums.Enter(x[i]);
+        write(i, sums);
+    }
+}
+
 // A random walk with empty rows and extreme values mixed in.
-std::vector<float> Series(std::uint32_t seed, std::int32_t rows, bool extremes) {
+std::vector<float> Series(std::uint32_t seed, std::int32_t rows, bool extremes,
+                          bool emptyRows = true) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> step(-1.0f, 1.0f);
     std::uniform_int_distribution<int> pick(0, 99);
@@ -106,7 +163,7 @@ std::vector<float> Series(std::uint32_t seed, std::int32_t rows, bool extremes) 
         price += step(rng);
         v = price;
         const int p = pick(rng);
-        if (p < 8) v = EMPTY_VALUE;
+        if (p < 8 && emptyRows) v = EMPTY_VALUE;
         if (!extremes) continue;
         if (p == 10) v = 0.0f;
         if (p == 11) v = -0.0f;
@@ -118,7 +175,8 @@ std::vector<float> Series(std::uint32_t seed, std::int32_t rows, bool extremes) 
         if (p == 17 && pick(rng) < 5) v = std::numeric_limits<float>::quiet_NaN();
     }
     // A long stretch of empty rows, and one of equal values.
-    for (std::int32_t i = rows / 3; i < rows / 3 + 40 && i < rows; ++i) x[i] = EMPTY_VALUE;
+    if (emptyRows)
+        for (std::int32_t i = rows / 3; i < rows / 3 + 40 && i < rows; ++i) x[i] = EMPTY_VALUE;
     for (std::int32_t i = rows / 2; i < rows / 2 + 40 && i < rows; ++i) x[i] = 7.25f;
     return x;
 }
@@ -210,6 +268,35 @@ TEST(KernelIdentity, CommodityChannelIndex) {
                 std::vector<float> expected(static_cast<std::size_t>(rows));
                 ReferenceCci(h.data(), lo.data(), c.data(), rows, n, expected.data());
                 EXPECT_TRUE(SameBits(run.Out1, expected)) << "n " << n << " rows " << rows;
+            }
+        }
+    }
+}
+
+TEST(KernelIdentity, MovingLine) {
+    // Series with and without empty rows: the full windows of the second
+    // take the shorter way.
+    for (bool emptyRows : {true, false}) {
+        for (bool extremes : {false, true}) {
+            const std::int32_t rows = 20011;
+            const std::vector<float> x = Series(rows + extremes + 2 * emptyRows, rows, extremes,
+                                                emptyRows);
+            for (std::int16_t n : {1, 2, 3, 14, 50, 368, 369, 1000}) {
+                for (bool residual : {false, true}) {
+                    IndicatorRun run;
+                    run.keyword = residual ? "regress" : "tsf";
+                    run.rowCount = rows;
+                    run.In1 = x;
+                    run.P1 = n;
+                    run.Out1.assign(static_cast<std::size_t>(rows), 0.0f);
+                    DispatchAlgorithms(run);
+                    ASSERT_EQ(run.error, kIndicatorOk);
+                    std::vector<float> expected(static_cast<std::size_t>(rows));
+                    ReferenceMovingLine(x.data(), rows, n, residual, expected.data());
+                    EXPECT_TRUE(SameBits(run.Out1, expected))
+                        << run.keyword << " n " << n << " empty rows " << emptyRows
+                        << " extremes " << extremes;
+                }
             }
         }
     }
