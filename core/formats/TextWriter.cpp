@@ -142,6 +142,7 @@ RowFormat FormatFor(const Workbook& wb, const WriteOptions& options, Messages& m
 }
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kBlocksPerRound = 4;
 
 // Rows per block of about kBlockBytes, from a sample of the table's rows.
 std::int32_t RowsPerBlock(const Workbook& wb, const RowFormat& f) {
@@ -179,9 +180,12 @@ bool ProduceRows(const Workbook& wb, const RowFormat& f, unsigned threads, Sink&
         }
         return true;
     }
-    // Two rounds of buffers: one being formatted, one being written.
-    const std::size_t round = threads;
+    // Two rounds of buffers: one being formatted, one being written. A few
+    // blocks a round keep the writer busy; more would only hold memory.
+    const std::size_t round = std::min<std::size_t>(threads, kBlocksPerRound);
     std::vector<std::string> ready(round), next(round);
+    for (std::string& b : ready) b.reserve(kBlockBytes + kBlockBytes / 4);
+    for (std::string& b : next) b.reserve(kBlockBytes + kBlockBytes / 4);
     std::size_t readyCount = 0;
     std::exception_ptr failure;
     for (std::size_t first = 0; first < blocks || readyCount > 0; first += round) {
@@ -190,7 +194,7 @@ bool ProduceRows(const Workbook& wb, const RowFormat& f, unsigned threads, Sink&
         if (count > 0) {
             formatter = std::thread([&, first, count] {
                 try {
-                    RunParallel(count, threads > 1 ? threads - 1 : 1,
+                    RunParallel(count, static_cast<unsigned>(round),
                                 [&](std::size_t i) { format(first + i, next[i]); });
                 } catch (...) {
                     failure = std::current_exception();
