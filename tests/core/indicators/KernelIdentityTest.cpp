@@ -151,6 +151,36 @@ void ReferenceMovingLine(const float* x, std::int32_t rows, std::int16_t n, bool
     }
 }
 
+// The relative strength of each row's window of n changes.
+void ReferenceRsi(const float* x, std::int32_t rows, std::int16_t n, float* out) {
+    std::fill(out, out + rows, EMPTY_VALUE);
+    if (n < 1) return;
+    auto change = [x](std::int32_t j) {
+        const float now = x[j], before = x[j - 1];
+        return KeepIf(now != EMPTY_VALUE && before != EMPTY_VALUE, now - before);
+    };
+    std::int32_t f = 0;
+    while (f < rows && x[f] == EMPTY_VALUE) ++f;
+    if (f >= rows) return;
+    const std::int32_t first = f + n;
+    if (first >= rows) return;
+    float up = 0.0f, down = 0.0f;
+    for (std::int32_t j = f + 1; j < first; ++j) {
+        const float c = change(j);
+        up += PositivePart(c);
+        down += NegativePart(c);
+    }
+    for (std::int32_t i = first; i < rows; ++i) {
+        const float in = change(i);
+        up += PositivePart(in);
+        down += NegativePart(in);
+        const float leaving = change(i - n + 1);
+        up -= PositivePart(leaving);
+        down -= NegativePart(leaving);
+        out[i] = up + down > 0.0f ? 100.0f * up / (up + down) : EMPTY_VALUE;
+    }
+}
+
 // A random walk with empty rows and extreme values mixed in.
 std::vector<float> Series(std::uint32_t seed, std::int32_t rows, bool extremes,
                           bool emptyRows = true) {
@@ -267,6 +297,29 @@ TEST(KernelIdentity, CommodityChannelIndex) {
                 ASSERT_EQ(run.error, kIndicatorOk);
                 std::vector<float> expected(static_cast<std::size_t>(rows));
                 ReferenceCci(h.data(), lo.data(), c.data(), rows, n, expected.data());
+                EXPECT_TRUE(SameBits(run.Out1, expected)) << "n " << n << " rows " << rows;
+            }
+        }
+    }
+}
+
+TEST(KernelIdentity, RelativeStrength) {
+    for (bool extremes : {false, true}) {
+        for (std::int32_t rows : {7, 3000, 20011}) {
+            std::vector<float> x = Series(rows * 7 + extremes, rows, extremes);
+            x[0] = EMPTY_VALUE; // leading empty rows move the start
+            for (std::int16_t n : {1, 2, 3, 14, 100, 1500, 2500}) {
+                if (n - 1 > rows - 5) continue;
+                IndicatorRun run;
+                run.keyword = "rsi";
+                run.rowCount = rows;
+                run.In1 = x;
+                run.P1 = n;
+                run.Out1.assign(static_cast<std::size_t>(rows), 0.0f);
+                DispatchAlgorithms(run);
+                ASSERT_EQ(run.error, kIndicatorOk);
+                std::vector<float> expected(static_cast<std::size_t>(rows));
+                ReferenceRsi(x.data(), rows, n, expected.data());
                 EXPECT_TRUE(SameBits(run.Out1, expected)) << "n " << n << " rows " << rows;
             }
         }
