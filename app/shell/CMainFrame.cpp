@@ -8,6 +8,7 @@
 #include "app/shell/GridPrinter.h"
 #include "app/shell/QtMessages.h"
 #include "shell/GridSizing.h"
+#include "support/MemoryGuard.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -342,7 +343,7 @@ bool CMainFrame::RunCommand(int id) {
     // What was typed into the current cell belongs to the table the command
     // works on (a Save must not lose it).
     if (ctx.view) ctx.view->CommitEdit();
-    h->run(ctx);
+    RunGuardingMemory(AppMessages(), [&] { h->run(ctx); });
     UpdateCommandStates();
     return true;
 }
@@ -502,7 +503,7 @@ void RegisterShellCommands() {
                                          return !c.frame.MdiArea()->subWindowList().isEmpty();
                                      }});
     RegisterCommand(ID_APP_ABOUT, {[](CommandContext& c) {
-                                       CAboutDlg about(&c.frame);
+                                       CAboutDlg about(&c.frame, c.frame.StartDir());
                                        about.exec();
                                    },
                                    {}});
