@@ -17,6 +17,8 @@ class GridTableView : public QTableView {
     Q_OBJECT
 public:
     using QTableView::QTableView;
+    // What a column's texts need (the header grid fits its columns to it).
+    using QTableView::sizeHintForColumn;
 signals:
     void mouseActivated();
 
@@ -71,6 +73,9 @@ private:
     QRect CellArea(GridTableView* view, GridModel* model, int row, int col) const;
     void MoveEditorOverCell();
     void ScheduleGeometry();
+    // The header grid's columns fit their texts; its height shows its rows.
+    void FitHeaderColumns();
+    int HeaderGridHeight() const;
 
     std::unique_ptr<Workbook> workbook_;
     GridTableView* headerView_ = nullptr;
