@@ -6,6 +6,8 @@ void RegisterShellCommands();
 void RegisterFormatCommands();
 void RegisterMarketCommands();
 void RegisterEngineCommands();
+void RegisterEditingCommands();
+void RegisterOperationCommands();
 
 void RegisterAllCommands() {
     static bool done = false;
@@ -15,6 +17,8 @@ void RegisterAllCommands() {
     RegisterFormatCommands();
     RegisterMarketCommands();
     RegisterEngineCommands();
+    RegisterEditingCommands();
+    RegisterOperationCommands();
 }
 
 } // namespace tavo::app

@@ -1,5 +1,6 @@
 #include "app/workbook/CGridEntry.h"
 
+#include "app/editing/EditingCommands.h"
 #include "app/shell/QtMessages.h"
 #include "support/MemoryGuard.h"
 
@@ -36,6 +37,12 @@ CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
     editor_->setGeometry(0, 0, 10, 10);
     editor_->hide();
 
+    // The editor lies over the current cell: a right click there offers the
+    // grid's edit commands too.
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ShowGridContextMenu(*this, editor_->mapToGlobal(at));
+    });
     connect(editor_, &CMyEdit::moveKey, this, &CGridEntry::OnMoveKey);
     connect(editor_, &CMyEdit::charTyped, this, [this](char c) { workbook_->EditorCharTyped(c); });
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -96,6 +103,12 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
         connect(model, &GridModel::geometryChanged, this, &CGridEntry::ScheduleGeometry);
         h->viewport()->installEventFilter(this);
         v->viewport()->installEventFilter(this);
+        // The edit commands on the cells under the mouse.
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+            if (!ColumnPickPending()) OnDataClicked();
+            ShowGridContextMenu(*this, view->viewport()->mapToGlobal(at));
+        });
     } else {
         h->hide();
         v->hide();
@@ -245,6 +258,11 @@ void CGridEntry::OnDataClicked() {
     g.Raise(GridEvent::Click);
     workbook_->OnDataGridClick();
     PlaceEditor();
+}
+
+bool CGridEntry::ColumnPickPending() const {
+    auto waits = [](const ColumnPickTarget* t) { return t && t->WaitsForColumn(); };
+    return waits(WorkbookLinks::indicatorPick) || waits(WorkbookLinks::operationPick);
 }
 
 void CGridEntry::OnHeaderClicked() {

@@ -64,6 +64,8 @@ private:
     void OnMoveKey(EditorKey key);
     void OnDataClicked();
     void OnHeaderClicked();
+    // A click would bind a column for an input dialog.
+    bool ColumnPickPending() const;
     void OnMouseActivated();
     void SyncScroll();
     void ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHeaders);

@@ -32,6 +32,10 @@ inline constexpr const char* kIndicatorOutputHint =
 // read back.
 inline constexpr std::size_t kDialogBoxChars = 19;
 
+// A parameter as its value box shows it: "%-8.0f" when it equals its
+// 16-bit integer part, else "%-8.4f".
+std::string ParameterBoxText(float v);
+
 // The hint texts of a failed input check, for parameter or input k.
 std::string NegativeParameterMessage(int k);
 std::string ParameterTooLongMessage(int k);

@@ -95,6 +95,19 @@ public:
     std::string title;
     bool loadResult = true;
 
+    // The block last copied with Copy selected cells, and its size as the
+    // Clipper record keeps it.
+    struct CopiedBlock {
+        std::int32_t startCol = 0, endCol = 0, startRow = 0, endRow = 0;
+        std::int32_t rows = 0, cols = 0;
+    } copied;
+
+    // Told once per column inserted or deleted (dataIndex = grid column - 1),
+    // after the column roles have moved; whatever draws the columns hooks in
+    // here.
+    std::function<void(bool inserted, std::int16_t dataIndex)> columnChanged;
+
+
     Workbook();
     ~Workbook();
     Workbook(const Workbook&) = delete;
