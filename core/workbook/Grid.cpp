@@ -51,6 +51,15 @@ void Grid::SetCols(std::int32_t cols) {
     NotifyReset();
 }
 
+void Grid::AdoptRows(std::int32_t col, std::int32_t firstRow, CellColumn&& part) {
+    if (col < 0 || col >= Cols() || firstRow < 0 || firstRow >= rows_) {
+        part.Clear();
+        return;
+    }
+    if (part.Size() > rows_ - firstRow) part.Resize(rows_ - firstRow);
+    columns_[static_cast<std::size_t>(col)].AdoptRows(firstRow, std::move(part));
+}
+
 void Grid::SetRow(std::int32_t row) {
     row = ClampRow(row);
     if (row == row_) return;
