@@ -1,5 +1,6 @@
 #include "app/formats/FormatCommands.h"
 
+#include "app/formats/LoadProgress.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/DirectoryPathsDialog.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QProgressDialog>
 
 namespace tavo::app {
 namespace {
@@ -88,29 +88,23 @@ std::optional<std::string> QtOpenUi::ChooseFile(const std::filesystem::path& dir
 
 OpenUi::WindowResult QtOpenUi::OpenWindow(std::unique_ptr<Workbook> workbook,
                                           const LoadRequest& request) {
-    // Long files are read with a progress bar and a way out.
-    QProgressDialog progress("Loading " + CellToQString(request.title), "Cancel", 0, 1000, &frame_);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
-    progress.setAutoReset(false);
-    bool cancelled = false;
+    // The file is read off the window's thread, with a progress box and a
+    // way out; the reader's messages come up over it.
+    LoadProgress progress(&frame_, "Loading " + CellToQString(request.title), AppMessages());
     LoadRequest withProgress = request;
-    withProgress.progress = [&](std::uint64_t done, std::uint64_t total) {
-        if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
-        QApplication::processEvents();
-        cancelled = progress.wasCanceled();
-        return !cancelled;
+    withProgress.progress = [&progress](std::uint64_t done, std::uint64_t total) {
+        return progress.Report(done, total);
     };
     CSplitterFrame* window = frame_.OpenWorkbookWindow(
         std::move(workbook),
-        [&](Workbook& wb) { return ReadDataFile(wb, withProgress, AppMessages()); });
-    progress.reset();
+        [&](Workbook& wb) { return ReadDataFile(wb, withProgress, progress.ReaderMessages()); },
+        [&progress](const std::function<void()>& work) { progress.Run(work); });
     if (!window) return WindowResult::NotCreated;
     if (window->GridEntry()->GetWorkbook().loadResult) return WindowResult::Loaded;
     // The failed load's window is not kept: the window count falls back.
     delete window;
     frame_.UpdateCommandStates();
-    return cancelled ? WindowResult::Cancelled : WindowResult::LoadFailed;
+    return progress.Cancelled() ? WindowResult::Cancelled : WindowResult::LoadFailed;
 }
 
 void RegisterFormatCommands() {

@@ -6,6 +6,7 @@ void RegisterShellCommands();
 void RegisterFormatCommands();
 void RegisterMarketCommands();
 void RegisterEngineCommands();
+void RegisterWorkbookCommands();
 
 void RegisterAllCommands() {
     static bool done = false;
@@ -15,6 +16,7 @@ void RegisterAllCommands() {
     RegisterFormatCommands();
     RegisterMarketCommands();
     RegisterEngineCommands();
+    RegisterWorkbookCommands();
 }
 
 } // namespace tavo::app

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace tavo::app {
 
@@ -17,7 +18,23 @@ constexpr int kHeaderGridHeight = 102;
 
 void GridTableView::mousePressEvent(QMouseEvent* e) {
     emit mouseActivated();
+    pressed_ = indexAt(e->position().toPoint());
     QTableView::mousePressEvent(e);
+}
+
+void GridTableView::mouseReleaseEvent(QMouseEvent* e) {
+    QTableView::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) emit mouseReleased();
+}
+
+void GridTableView::updateGeometries() {
+    QTableView::updateGeometries();
+    emit layoutSettled();
+}
+
+void GridTableView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    emit layoutSettled();
 }
 
 CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
@@ -33,6 +50,7 @@ CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
     editor_->hide();
 
     connect(editor_, &CMyEdit::moveKey, this, &CGridEntry::OnMoveKey);
+    connect(editor_, &CMyEdit::escapePressed, this, &CGridEntry::OnEscape);
     connect(editor_, &CMyEdit::charTyped, this, [this](char c) { workbook_->EditorCharTyped(c); });
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& t) {
         workbook_->EditorTextChanged(QStringToCell(t));
@@ -78,16 +96,20 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
         const QString widest = QString::number(std::max(grid.Rows(), 100)) + "0";
         v->setFixedWidth(std::max(TwipsToPixels(grid.ColWidth(0), dpiX),
                                   fontMetrics().horizontalAdvance(widest) + 8));
-        connect(h, &QHeaderView::sectionClicked, this, [this](int) { OnDataClicked(); });
-        connect(v, &QHeaderView::sectionClicked, this, [this](int) { OnDataClicked(); });
+        for (QHeaderView* header : {h, v})
+            connect(header, &QHeaderView::sectionPressed, this, [this] { sectionPressed_ = true; });
+        // A double-click on a column border fits the column as a load does.
+        disconnect(h, &QHeaderView::sectionHandleDoubleClicked, view, nullptr);
+        connect(h, &QHeaderView::sectionHandleDoubleClicked, this,
+                [this](int section) { FitColumn(section + 1); });
         connect(h, &QHeaderView::sectionResized, this, [this](int s, int, int n) {
             const int twips = static_cast<int>(static_cast<qint64>(n) * 1440 / logicalDpiX());
             if (TwipsToPixels(workbook_->data.ColWidth(s + 1), logicalDpiX()) != n)
                 workbook_->data.SetColWidth(s + 1, twips);
             SyncScroll();
         });
-        connect(view, &QAbstractItemView::clicked, this,
-                [this](const QModelIndex&) { OnDataClicked(); });
+        // The end of a click or of a dragged block: the selection is made.
+        connect(view, &GridTableView::mouseReleased, this, &CGridEntry::OnDataClicked);
         connect(model, &QAbstractItemModel::modelReset, this, [this] { ApplyGridGeometry(); });
         connect(model, &GridModel::geometryChanged, this, &CGridEntry::ScheduleGeometry);
         h->viewport()->installEventFilter(this);
@@ -101,12 +123,23 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
                 [this](const QModelIndex&) { OnHeaderClicked(); });
     }
     connect(view, &GridTableView::mouseActivated, this, &CGridEntry::OnMouseActivated);
+    connect(view, &GridTableView::layoutSettled, this, &CGridEntry::FollowCell);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CGridEntry::SyncScroll);
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CGridEntry::SyncScroll);
 }
 
-void CGridEntry::InitialUpdate(const Workbook::Reader& reader) {
-    workbook_->InitialUpdate(reader);
+void CGridEntry::InitialUpdate(const Workbook::Reader& reader, const UpdateRunner& runner) {
+    if (runner) {
+        // Nothing of the window touches the workbook while it is filled.
+        loading_ = true;
+        runner([this, &reader] { workbook_->InitialUpdate(reader); });
+        loading_ = false;
+    } else {
+        workbook_->InitialUpdate(reader);
+    }
+    Workbook& wb = *workbook_;
+    if (wb.fileType != kFileNew && wb.loadResult)
+        FitDataColumns(wb.data, wb.lastUsedColumn, CellTextWidth(), kRestoredColWidth);
     ConfigureView(dataView_, workbook_->data, true);
     ConfigureView(headerView_, workbook_->header, false);
     headerView_->setVisible(workbook_->headerShown != 0);
@@ -153,30 +186,40 @@ void CGridEntry::SyncViewFromGrid() {
     Grid& g = workbook_->data;
     QItemSelectionModel* sel = dataView_->selectionModel();
     if (!sel) return;
-    const int r = std::max(g.Row(), 1), c = std::max(g.Col(), 1);
-    QModelIndex idx = dataModel_->IndexOf(r, c);
     const bool was = workbook_->updating;
     workbook_->updating = true;
-    sel->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
-    QItemSelection block(
-        dataModel_->IndexOf(std::max(g.SelStartRow(), 1), std::max(g.SelStartCol(), 1)),
-        dataModel_->IndexOf(std::max(g.SelEndRow(), 1), std::max(g.SelEndCol(), 1)));
-    sel->select(block, QItemSelectionModel::ClearAndSelect);
+    // A label or a row number under the editor has no cell of the view: no
+    // data cell may look current beside it.
+    const bool onCell = g.Row() >= 1 && g.Col() >= 1;
+    sel->setCurrentIndex(onCell ? dataModel_->IndexOf(g.Row(), g.Col()) : QModelIndex(),
+                         QItemSelectionModel::NoUpdate);
+    const int r0 = std::max(g.SelStartRow(), 1), c0 = std::max(g.SelStartCol(), 1);
+    const int r1 = g.SelEndRow(), c1 = g.SelEndCol();
+    if (r1 >= r0 && c1 >= c0)
+        sel->select(QItemSelection(dataModel_->IndexOf(r0, c0), dataModel_->IndexOf(r1, c1)),
+                    QItemSelectionModel::ClearAndSelect);
+    else
+        sel->clearSelection();
     workbook_->updating = was;
 }
 
-void CGridEntry::PlaceEditor() {
-    if (!dataModel_) return;
+void CGridEntry::PlaceEditor(bool scrollToCell) {
+    if (!dataModel_ || loading_) return;
     if (geometryPending_) ApplyGridGeometry();
     workbook_->PlaceEditor(logicalDpiX(), logicalDpiY());
     const bool inHeader = workbook_->current == &workbook_->header;
     GridTableView* view = inHeader ? headerView_ : dataView_;
     GridModel* model = inHeader ? headerModel_ : dataModel_;
     Grid& g = *workbook_->current;
-    if (!inHeader && g.Row() >= 1 && g.Col() >= 1)
-        view->scrollTo(model->IndexOf(g.Row(), g.Col()));
-    else if (!inHeader && g.Row() >= 1)
-        view->scrollTo(model->IndexOf(g.Row(), 1));
+    if (!inHeader && scrollToCell) {
+        if (g.Row() >= 1 && g.Col() >= 1)
+            view->scrollTo(model->IndexOf(g.Row(), g.Col()));
+        else if (g.Row() >= 1)
+            view->scrollTo(model->IndexOf(g.Row(), 1));
+        else if (g.Col() >= 1)
+            view->scrollTo(model->IndexOf(std::max(view->rowAt(0) + 1, 1), g.Col()));
+    }
+    view->SettleLayout();
     QSignalBlocker block(editor_);
     editor_->setText(CellToQString(workbook_->editorText));
     // Typing replaces the cell's text, as in any spreadsheet; a click in
@@ -191,9 +234,37 @@ void CGridEntry::PlaceEditor() {
 }
 
 void CGridEntry::OnMoveKey(EditorKey key) {
+    const bool inData = workbook_->current == &workbook_->data;
+    const bool page = key == EditorKey::PageUp || key == EditorKey::PageDown;
+    // A page is the rows the view shows whole; the view moves by as much,
+    // so the cell keeps its place on the screen.
+    const int top = dataView_->rowAt(0);
+    const int bottom = dataView_->rowAt(dataView_->viewport()->height() - 1);
+    if (top >= 0) workbook_->pageRows = std::max(1, (bottom >= 0 ? bottom : top) - top);
+    const int offset = inData ? workbook_->data.Row() - 1 - top : 0;
     workbook_->EditorKeyPressed(key, logicalDpiX(), logicalDpiY());
-    if (workbook_->current == &workbook_->data) SyncViewFromGrid();
+    if (!inData) {
+        PlaceEditor();
+        return;
+    }
+    SyncViewFromGrid();
+    const Grid& g = workbook_->data;
+    if (page && top >= 0 && g.Row() >= 1) {
+        const int newTop = std::clamp(g.Row() - 1 - offset, 0, dataModel_->rowCount() - 1);
+        dataView_->scrollTo(dataModel_->index(newTop, std::max(g.Col() - 1, 0)),
+                            QAbstractItemView::PositionAtTop);
+    }
     PlaceEditor();
+}
+
+void CGridEntry::OnEscape() {
+    workbook_->CancelPendingEdit();
+    PlaceEditor(false);
+}
+
+void CGridEntry::FollowCell() {
+    if (loading_ || !dataModel_) return;
+    SyncScroll();
 }
 
 void CGridEntry::OnMouseActivated() {
@@ -202,10 +273,13 @@ void CGridEntry::OnMouseActivated() {
 }
 
 void CGridEntry::OnDataClicked() {
-    if (workbook_->updating) return;
+    if (workbook_->updating || !dataModel_) return;
     Grid& g = workbook_->data;
     QItemSelectionModel* sel = dataView_->selectionModel();
-    const QModelIndex cur = sel->currentIndex();
+    // The current cell of a dragged block is where the drag began.
+    const QModelIndex pressed = dataView_->PressedIndex();
+    const QModelIndex cur =
+        pressed.isValid() && sel->isSelected(pressed) ? pressed : sel->currentIndex();
     int r0 = INT_MAX, r1 = -1, c0 = INT_MAX, c1 = -1;
     for (const QItemSelectionRange& range : sel->selection()) {
         r0 = std::min(r0, range.top() + 1);
@@ -223,6 +297,7 @@ void CGridEntry::OnDataClicked() {
     workbook_->updating = false;
     g.Raise(GridEvent::Click);
     workbook_->OnDataGridClick();
+    SyncViewFromGrid();
     PlaceEditor();
 }
 
@@ -239,7 +314,7 @@ void CGridEntry::OnHeaderClicked() {
 }
 
 void CGridEntry::SyncScroll() {
-    if (!dataModel_) return;
+    if (!dataModel_ || loading_) return;
     const int top = dataView_->rowAt(0);
     const int left = dataView_->columnAt(0);
     if (top >= 0) workbook_->data.SetTopRow(top + 1);
@@ -320,9 +395,80 @@ void CGridEntry::ApplyGridGeometry() {
 
 bool CGridEntry::eventFilter(QObject* watched, QEvent* e) {
     // A press on a column label or row number activates the view as a press
-    // on a cell does.
+    // on a cell does; its release ends the selection of columns or rows
+    // (the header has selected them by then).
     if (e->type() == QEvent::MouseButtonPress) OnMouseActivated();
+    // A press on a border sizes a column and selects nothing.
+    if (e->type() == QEvent::MouseButtonRelease && sectionPressed_ &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        sectionPressed_ = false;
+        OnDataClicked();
+    }
     return QWidget::eventFilter(watched, e);
+}
+
+TextWidth CGridEntry::CellTextWidth() const {
+    // The cell's margins on both sides and room for the editor's frame.
+    const QFontMetrics fm = dataView_->fontMetrics();
+    const int margin = 2 * (dataView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 6;
+    const int dpi = std::max(logicalDpiX(), 1);
+    return [fm, margin, dpi](std::string_view text) {
+        const int px = fm.horizontalAdvance(CellToQString(text)) + margin;
+        return static_cast<std::int32_t>((static_cast<qint64>(px) * 1440 + dpi - 1) / dpi);
+    };
+}
+
+void CGridEntry::FitColumn(int col) {
+    if (!dataModel_ || col < 1 || col >= workbook_->data.Cols()) return;
+    Grid& g = workbook_->data;
+    const TextWidth width = CellTextWidth();
+    std::int32_t twips = FittedColWidth(g, col, width, 0);
+    // The rows in view count too: a column fitted far down the table shows
+    // what is there.
+    const int top = dataView_->rowAt(0);
+    int bottom = dataView_->rowAt(dataView_->viewport()->height() - 1);
+    if (bottom < 0) bottom = dataModel_->rowCount() - 1;
+    for (int r = std::max(top, 0); top >= 0 && r <= bottom; ++r)
+        twips = std::max(twips, width(g.Cell(r + 1, col)));
+    g.SetColWidth(col, twips);
+    ApplyGridGeometry();
+    FollowCell();
+}
+
+void CGridEntry::ResizeDataGrid(const std::function<void(Grid&)>& sizing) {
+    if (!dataModel_) return;
+    const int top = std::max(dataView_->rowAt(0), 0);
+    const int left = std::max(dataView_->columnAt(0), 0);
+    if (sizing) sizing(workbook_->data);
+    ApplyGridGeometry();
+    dataView_->SettleLayout();
+    // The same first row and column stay in view.
+    dataView_->verticalScrollBar()->setValue(
+        dataView_->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+            ? top
+            : dataView_->verticalHeader()->sectionPosition(top));
+    dataView_->horizontalScrollBar()->setValue(
+        dataView_->horizontalScrollMode() == QAbstractItemView::ScrollPerItem
+            ? left
+            : dataView_->horizontalHeader()->sectionPosition(left));
+    PlaceEditor(false);
+}
+
+void CGridEntry::GoToCell(std::int32_t row, std::int32_t col) {
+    if (!dataModel_) return;
+    workbook_->CommitPendingEdit();
+    Grid& g = workbook_->data;
+    workbook_->current = &g;
+    const bool was = workbook_->updating;
+    workbook_->updating = true;
+    g.SetRow(row);
+    g.SetCol(col);
+    g.Select(row, col, row, col);
+    workbook_->updating = was;
+    SyncViewFromGrid();
+    if (row >= 1 && col >= 1)
+        dataView_->scrollTo(dataModel_->IndexOf(row, col), QAbstractItemView::PositionAtCenter);
+    PlaceEditor();
 }
 
 void CGridEntry::BoxTextEdited(const QString& text) {
@@ -337,6 +483,7 @@ void CGridEntry::CommitEdit() {
 
 void CGridEntry::resizeEvent(QResizeEvent* e) {
     if (e) QWidget::resizeEvent(e);
+    if (loading_) return;
     const int top = workbook_->headerShown ? kHeaderGridHeight : 0;
     headerView_->setGeometry(0, 0, width(), kHeaderGridHeight);
     dataView_->setGeometry(0, top, width(), std::max(height() - top, 0));

@@ -1,10 +1,11 @@
 #include "shell/Settings.h"
+#include "support/ScratchDir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
-#include <unistd.h>
 
 using namespace tavo;
 namespace fs = std::filesystem;
@@ -13,13 +14,13 @@ namespace {
 
 class SettingsFile : public ::testing::Test {
 protected:
+    // A scratch directory of its own: the test names of a parameterised
+    // suite hold a '/', which must not become a folder left behind.
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tavo-settings-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        scratch_ = std::make_unique<tavo_test::ScratchDir>();
+        dir_ = scratch_->Path();
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { scratch_.reset(); }
     void Write(const std::string& text) { std::ofstream(dir_ / "tavo.set", std::ios::binary) << text; }
     std::string Read() {
         std::ifstream in(dir_ / "tavo.set", std::ios::binary);
@@ -27,6 +28,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    std::unique_ptr<tavo_test::ScratchDir> scratch_;
     fs::path dir_;
 };
 
