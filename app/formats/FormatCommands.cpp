@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 namespace tavo::app {
 namespace {
@@ -91,6 +93,8 @@ OpenUi::WindowResult QtOpenUi::OpenWindow(std::unique_ptr<Workbook> workbook,
     // The file is read off the window's thread, with a progress box and a
     // way out; the reader's messages come up over it.
     LoadProgress progress(&frame_, "Loading " + CellToQString(request.title), AppMessages());
+    // The window that was active stays so when this load comes to nothing.
+    QPointer<QMdiSubWindow> active = frame_.MdiArea()->currentSubWindow();
     LoadRequest withProgress = request;
     withProgress.progress = [&progress](std::uint64_t done, std::uint64_t total) {
         return progress.Report(done, total);
@@ -103,6 +107,8 @@ OpenUi::WindowResult QtOpenUi::OpenWindow(std::unique_ptr<Workbook> workbook,
     if (window->GridEntry()->GetWorkbook().loadResult) return WindowResult::Loaded;
     // The failed load's window is not kept: the window count falls back.
     delete window;
+    if (active && frame_.MdiArea()->subWindowList().contains(active.data()))
+        frame_.MdiArea()->setActiveSubWindow(active);
     frame_.UpdateCommandStates();
     return progress.Cancelled() ? WindowResult::Cancelled : WindowResult::LoadFailed;
 }

@@ -44,8 +44,11 @@ private:
 class LoadProgress : public QObject {
     Q_OBJECT
 public:
+    // How long a load runs before its box shows: short loads show none.
+    static inline int defaultShowAfterMs = 400;
     // The box shows once the work has taken showAfterMs.
-    LoadProgress(QWidget* parent, const QString& label, Messages& messages, int showAfterMs = 400);
+    LoadProgress(QWidget* parent, const QString& label, Messages& messages,
+                 int showAfterMs = defaultShowAfterMs);
     ~LoadProgress() override;
 
     // The progress hook of a LoadRequest; any thread may call it. False
