@@ -226,6 +226,7 @@ void CGridEntry::PlaceEditor(bool scrollToCell) {
     // the editor places the cursor for a change of part of it.
     editor_->selectAll();
     editor_->show();
+    editorAway_ = false;
     MoveEditorOverCell();
     editor_->raise();
     editor_->setFocus();
@@ -268,6 +269,7 @@ void CGridEntry::FollowCell() {
 }
 
 void CGridEntry::OnMouseActivated() {
+    editorAway_ = true;
     editor_->move(-10000, -10000);
     workbook_->MouseActivated();
 }
@@ -319,7 +321,7 @@ void CGridEntry::SyncScroll() {
     const int left = dataView_->columnAt(0);
     if (top >= 0) workbook_->data.SetTopRow(top + 1);
     if (left >= 0) workbook_->data.SetLeftCol(left + 1);
-    if (editor_->isVisible() && editor_->x() > -1000) MoveEditorOverCell();
+    if (editor_->isVisible() && !editorAway_) MoveEditorOverCell();
 }
 
 QRect CGridEntry::CellArea(GridTableView* view, GridModel* model, int row, int col) const {
@@ -362,7 +364,7 @@ void CGridEntry::ScheduleGeometry() {
         [this] {
             if (geometryPending_) {
                 ApplyGridGeometry();
-                if (editor_->isVisible() && editor_->x() > -1000) MoveEditorOverCell();
+                if (editor_->isVisible() && !editorAway_) MoveEditorOverCell();
             }
         },
         Qt::QueuedConnection);
@@ -490,6 +492,9 @@ void CGridEntry::resizeEvent(QResizeEvent* e) {
     workbook_->header.SetPosition(0, 0);
     workbook_->data.SetPosition(0, top);
     SyncScroll();
+    // A window being maximised or restored settles its panes after this:
+    // the editor follows once they have.
+    QMetaObject::invokeMethod(this, &CGridEntry::FollowCell, Qt::QueuedConnection);
 }
 
 } // namespace tavo::app

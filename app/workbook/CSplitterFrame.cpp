@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 
 namespace tavo::app {
 
@@ -17,6 +18,11 @@ CSplitterFrame::CSplitterFrame(std::unique_ptr<Workbook> workbook, QWidget* pare
     splitter_->addWidget(gridEntry_);
     setWidget(splitter_);
     setWindowTitle(title);
+    // Ctrl+F4 is the program's Close command (it writes a pending edit
+    // first); the window menu's own copy of the key would make it ambiguous.
+    if (QMenu* menu = systemMenu())
+        for (QAction* a : menu->actions())
+            if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) a->setShortcut({});
 }
 
 CSplitterFrame::~CSplitterFrame() {
