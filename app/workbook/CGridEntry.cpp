@@ -71,7 +71,6 @@ CGridEntry::~CGridEntry() {
 void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHeaders) {
     auto* model = new GridModel(grid, fixedAsHeaders);
     (fixedAsHeaders ? dataModel_ : headerModel_) = model;
-    view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::ContiguousSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -88,6 +87,9 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
     h->setSectionResizeMode(QHeaderView::Interactive);
     h->setHighlightSections(false);
     v->setHighlightSections(false);
+    // The sizes are set before the rows exist: a million rows would each
+    // be told of them otherwise.
+    view->setModel(model);
     if (fixedAsHeaders) {
         h->setFixedHeight(std::max(TwipsToPixels(grid.RowHeight(0), dpiY), 12) + 2);
         h->setDefaultSectionSize(TwipsToPixels(Grid::kDefaultColWidth, dpiX));
@@ -384,7 +386,11 @@ void CGridEntry::ApplyGridGeometry() {
     if (g.Rows() > 1) {
         const int base = std::max(TwipsToPixels(g.RowHeight(1), dpiY), 1);
         if (v->defaultSectionSize() != base) v->setDefaultSectionSize(base);
-        for (int r = 1; r < g.Rows() && r - 1 < v->count(); ++r) {
+        // Rows of one height (the usual case, and every sizing command's
+        // result) need no walk over a long table.
+        const bool uniform = g.RowHeightsUniformFrom(1) && rowsUniform_;
+        rowsUniform_ = g.RowHeightsUniformFrom(1);
+        for (int r = 1; !uniform && r < g.Rows() && r - 1 < v->count(); ++r) {
             const int want = std::max(TwipsToPixels(g.RowHeight(r), dpiY), 1);
             if (v->sectionSize(r - 1) != want) v->resizeSection(r - 1, want);
         }

@@ -8,10 +8,7 @@ namespace {
 std::int32_t Enlarged(std::int32_t twips) {
     return static_cast<std::int32_t>(static_cast<double>(twips) * 1.2);
 }
-void SetDataRowHeights(Grid& grid, std::int32_t twips) {
-    for (std::int32_t r = 1; r < grid.Rows(); ++r)
-        grid.SetRowHeight(r, twips);
-}
+void SetDataRowHeights(Grid& grid, std::int32_t twips) { grid.SetRowHeightsFrom(1, twips); }
 } // namespace
 
 std::int32_t FittedColWidth(const Grid& grid, std::int32_t col, const TextWidth& width,
