@@ -37,12 +37,7 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    std::string_view text = grid_.Cell(GridRow(index.row()), GridCol(index.column()));
-    // Values are padded with blanks to eight characters; shown, the padding
-    // would only cut a narrow column's text short.
-    if (role == Qt::DisplayRole)
-        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return CellToQString(text);
+    return CellToQString(grid_.Cell(GridRow(index.row()), GridCol(index.column())));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

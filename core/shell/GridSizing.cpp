@@ -16,10 +16,8 @@ std::int32_t FittedColWidth(const Grid& grid, std::int32_t col, const TextWidth&
     std::int32_t widest = std::max(minimum, width(grid.Cell(0, col)));
     const std::int32_t last = std::min(grid.Rows() - 1, kFitSampleRows);
     for (std::int32_t r = 1; r <= last; ++r) {
-        std::string_view t = grid.Cell(r, col);
-        // Values are padded with blanks to eight characters; the padding
-        // needs no room of its own.
-        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        // The text as the cell shows it, padding blanks and all.
+        const std::string_view t = grid.Cell(r, col);
         if (!t.empty()) widest = std::max(widest, width(t));
     }
     return widest;

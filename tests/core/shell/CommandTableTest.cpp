@@ -265,8 +265,8 @@ TEST(DataGridSizing, RestoreFitsThenEnlargeKeepsProportions) {
     g.SetCols(20);
     g.SetColWidth(0, 460);
     g.SetColWidth(3, 2000);
-    g.SetCell(0, 2, "Volume");        // 600
-    g.SetCell(5, 2, "120435  ");       // trailing blanks need no room
+    g.SetCell(0, 2, "Vol");
+    g.SetCell(5, 2, "1204  ");         // the padding is shown too: 600
     g.SetCell(0, 4, "Close");
     g.SetCell(7, 4, "6877.0000");      // 900
     RestoreDataGridSize(g, HundredPerChar);
