@@ -69,12 +69,10 @@ std::optional<DateKey> ParseDateText(std::string_view text) {
     }
     if (parts.size() != 3) return std::nullopt;
     std::int64_t v[3];
-    for (int k = 0; k < 3; ++k) {
-        if (!AllDigits(parts[static_cast<std::size_t>(k)]) || parts[static_cast<std::size_t>(k)].size() > 4)
-            return std::nullopt;
-        std::from_chars(parts[static_cast<std::size_t>(k)].data(),
-                        parts[static_cast<std::size_t>(k)].data() + parts[static_cast<std::size_t>(k)].size(),
-                        v[k]);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string_view p = parts[k];
+        if (!AllDigits(p) || p.size() > 4) return std::nullopt;
+        std::from_chars(p.data(), p.data() + p.size(), v[k]);
     }
     if (parts[0].size() == 4) return MakeDate(v[0], v[1], v[2]);
     if (parts[2].size() == 4 && sep == '/') return MakeDate(v[2], v[0], v[1]);
