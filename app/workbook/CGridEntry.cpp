@@ -121,8 +121,7 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
         v->hide();
         for (int c = 0; c < grid.Cols(); ++c)
             view->setColumnWidth(c, TwipsToPixels(grid.ColWidth(c), dpiX));
-        connect(view, &QAbstractItemView::clicked, this,
-                [this](const QModelIndex&) { OnHeaderClicked(); });
+        connect(view, &GridTableView::mouseReleased, this, &CGridEntry::OnHeaderClicked);
     }
     connect(view, &GridTableView::mouseActivated, this, &CGridEntry::OnMouseActivated);
     connect(view, &GridTableView::layoutSettled, this, &CGridEntry::FollowCell);
@@ -133,9 +132,12 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
 void CGridEntry::InitialUpdate(const Workbook::Reader& reader, const UpdateRunner& runner) {
     if (runner) {
         // Nothing of the window touches the workbook while it is filled.
-        loading_ = true;
+        struct Loading {
+            bool& flag;
+            explicit Loading(bool& f) : flag(f) { flag = true; }
+            ~Loading() { flag = false; }
+        } loading(loading_);
         runner([this, &reader] { workbook_->InitialUpdate(reader); });
-        loading_ = false;
     } else {
         workbook_->InitialUpdate(reader);
     }
@@ -306,8 +308,11 @@ void CGridEntry::OnDataClicked() {
 }
 
 void CGridEntry::OnHeaderClicked() {
-    if (workbook_->updating) return;
-    const QModelIndex cur = headerView_->selectionModel()->currentIndex();
+    if (workbook_->updating || !headerModel_) return;
+    // After a drag, the cell where it began.
+    const QModelIndex pressed = headerView_->PressedIndex();
+    const QModelIndex cur =
+        pressed.isValid() ? pressed : headerView_->selectionModel()->currentIndex();
     if (!cur.isValid()) return;
     workbook_->current = &workbook_->header;
     workbook_->updating = true;

@@ -216,6 +216,28 @@ void GridViewTest::dragSelectionKeepsTheAnchorCurrent() {
     QTest::mouseRelease(cells, Qt::LeftButton, {}, CellCenter(view, 4, 3));
     QCOMPARE(reference->text(), QString("C1"));
     CheckEditorOverCurrentCell(view, "after the drag from row 1");
+
+    // In the header grid of a Synaptrix file too.
+    auto synx = std::make_unique<Workbook>();
+    synx->fileType = kFileSynaptrix;
+    synx->title = "synx";
+    CSplitterFrame* f = frame_->OpenWorkbookWindow(std::move(synx), [](Workbook& w) {
+        for (int r = 0; r < 6; ++r) w.header.SetCell(r, 1, "h" + std::to_string(r));
+        return true;
+    });
+    QVERIFY(f);
+    GridTableView* header = f->GridEntry()->HeaderView();
+    auto at = [&](int r, int c) { return header->visualRect(header->model()->index(r, c)).center(); };
+    for (int r = 0; r < 6; ++r) f->GridEntry()->GetWorkbook().header.SetCell(r, 0, "k" + std::to_string(r));
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at(3, 1));
+    QTest::mouseMove(header->viewport(), at(2, 0));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at(2, 0));
+    QCOMPARE(f->GridEntry()->GetWorkbook().header.Row(), 3);
+    QCOMPARE(f->GridEntry()->GetWorkbook().header.Col(), 1);
+    QCOMPARE(f->GridEntry()->Editor()->text(), QString("h3"));
+    const QRect cell = header->visualRect(header->model()->index(3, 1));
+    QCOMPARE(f->GridEntry()->Editor()->geometry().topLeft(),
+             header->viewport()->mapTo(f->GridEntry(), cell.topLeft()));
 }
 
 void GridViewTest::oneCurrentCellOnTheLabelRowAndRowNumbers() {
