@@ -1,5 +1,8 @@
 #include "app/workbook/CGridEntry.h"
 
+#include "app/shell/QtMessages.h"
+#include "support/MemoryGuard.h"
+
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -247,7 +250,10 @@ void CGridEntry::OnMoveKey(EditorKey key) {
     const int bottom = dataView_->rowAt(dataView_->viewport()->height() - 1);
     if (top >= 0) workbook_->pageRows = std::max(1, (bottom >= 0 ? bottom : top) - top);
     const int offset = inData ? workbook_->data.Row() - 1 - top : 0;
-    workbook_->EditorKeyPressed(key, logicalDpiX(), logicalDpiY());
+    // Typing reaches the cells outside any command: a full store is a
+    // message here too.
+    RunGuardingMemory(AppMessages(),
+                      [&] { workbook_->EditorKeyPressed(key, logicalDpiX(), logicalDpiY()); });
     if (!inData) {
         PlaceEditor();
         return;
@@ -275,7 +281,7 @@ void CGridEntry::FollowCell() {
 void CGridEntry::OnMouseActivated() {
     editorAway_ = true;
     editor_->move(-10000, -10000);
-    workbook_->MouseActivated();
+    RunGuardingMemory(AppMessages(), [&] { workbook_->MouseActivated(); });
 }
 
 void CGridEntry::OnDataClicked() {
@@ -469,7 +475,7 @@ void CGridEntry::ResizeDataGrid(const std::function<void(Grid&)>& sizing) {
 
 void CGridEntry::GoToCell(std::int32_t row, std::int32_t col) {
     if (!dataModel_) return;
-    workbook_->CommitPendingEdit();
+    CommitEdit();
     Grid& g = workbook_->data;
     workbook_->current = &g;
     const bool was = workbook_->updating;
@@ -491,7 +497,7 @@ void CGridEntry::BoxTextEdited(const QString& text) {
 }
 
 void CGridEntry::CommitEdit() {
-    workbook_->CommitPendingEdit();
+    RunGuardingMemory(AppMessages(), [&] { workbook_->CommitPendingEdit(); });
 }
 
 void CGridEntry::resizeEvent(QResizeEvent* e) {
