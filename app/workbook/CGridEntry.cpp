@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <new>
 
 namespace tavo::app {
 
@@ -140,7 +141,19 @@ void CGridEntry::InitialUpdate(const Workbook::Reader& reader, const UpdateRunne
             explicit Loading(bool& f) : flag(f) { flag = true; }
             ~Loading() { flag = false; }
         } loading(loading_);
-        runner([this, &reader] { workbook_->InitialUpdate(reader); });
+        // Memory that runs out past the reader (numbering a huge table)
+        // fails the load like the reader's own failures: the window goes.
+        bool outOfMemory = false;
+        runner([this, &reader, &outOfMemory] {
+            try {
+                workbook_->InitialUpdate(reader);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+                workbook_->loadResult = false;
+                workbook_->updating = false;
+            }
+        });
+        if (outOfMemory) AppMessages().Inform(kCommandOutOfMemory);
     } else {
         workbook_->InitialUpdate(reader);
     }
