@@ -18,6 +18,7 @@ int TwipsToPixels(int twips, int dpi) {
     return static_cast<int>(static_cast<qint64>(twips) * dpi / 1440);
 }
 constexpr int kHeaderGridHeight = 102;
+constexpr int kHeaderRowsShown = 10;
 } // namespace
 
 void GridTableView::mousePressEvent(QMouseEvent* e) {
@@ -123,8 +124,22 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
     } else {
         h->hide();
         v->hide();
-        for (int c = 0; c < grid.Cols(); ++c)
-            view->setColumnWidth(c, TwipsToPixels(grid.ColWidth(c), dpiX));
+        // Rows as high as the font needs; keywords and values whole, the
+        // comment column taking the rest of the width.
+        v->setDefaultSectionSize(std::max(v->defaultSectionSize(), fontMetrics().height() + 4));
+        // The comment column is never narrower than a few letters: beyond
+        // that the grid scrolls (and is made higher for the scroll bar).
+        h->setDefaultSectionSize(fontMetrics().averageCharWidth() * 6);
+        h->setStretchLastSection(true);
+        FitHeaderColumns();
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+            FitHeaderColumns();
+            resizeEvent(nullptr);
+        });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            FitHeaderColumns();
+            resizeEvent(nullptr);
+        });
         connect(view, &GridTableView::mouseReleased, this, &CGridEntry::OnHeaderClicked);
     }
     connect(view, &GridTableView::mouseActivated, this, &CGridEntry::OnMouseActivated);
@@ -513,11 +528,43 @@ void CGridEntry::CommitEdit() {
     RunGuardingMemory(AppMessages(), [&] { workbook_->CommitPendingEdit(); });
 }
 
+void CGridEntry::FitHeaderColumns() {
+    if (!headerModel_) return;
+    const Grid& g = workbook_->header;
+    const int dpiX = logicalDpiX();
+    QHeaderView* h = headerView_->horizontalHeader();
+    for (int c = 0; c + 1 < g.Cols() && c < h->count(); ++c)
+        h->resizeSection(
+            c, std::max(TwipsToPixels(g.ColWidth(c), dpiX), headerView_->sizeHintForColumn(c)));
+}
+
+int CGridEntry::HeaderGridHeight() const {
+    if (!headerModel_) return kHeaderGridHeight;
+    // Every row of the header shows (the six keywords, and up to ten when
+    // the file had more; beyond, it scrolls); below the rows, room for the
+    // scroll bar when the columns are wider than the view.
+    QHeaderView* v = headerView_->verticalHeader();
+    QHeaderView* h = headerView_->horizontalHeader();
+    int rows = 0;
+    for (int r = 0; r < v->count() && r < kHeaderRowsShown; ++r)
+        rows += v->sectionSize(r);
+    const int frame = 2 * headerView_->frameWidth();
+    int fixed = 0;
+    for (int c = 0; c + 1 < h->count(); ++c)
+        fixed += h->sectionSize(c);
+    const int bar =
+        fixed + std::max(h->defaultSectionSize(), h->minimumSectionSize()) > width() - frame
+            ? headerView_->horizontalScrollBar()->sizeHint().height()
+            : 0;
+    return rows + frame + bar;
+}
+
 void CGridEntry::resizeEvent(QResizeEvent* e) {
     if (e) QWidget::resizeEvent(e);
     if (loading_) return;
-    const int top = workbook_->headerShown ? kHeaderGridHeight : 0;
-    headerView_->setGeometry(0, 0, width(), kHeaderGridHeight);
+    const int headerHeight = HeaderGridHeight();
+    const int top = workbook_->headerShown ? headerHeight : 0;
+    headerView_->setGeometry(0, 0, width(), headerHeight);
     dataView_->setGeometry(0, top, width(), std::max(height() - top, 0));
     workbook_->header.SetPosition(0, 0);
     workbook_->data.SetPosition(0, top);

@@ -26,6 +26,8 @@ public:
     // Lays out now what the view would lay out later (section offsets after
     // a change of sizes), so that positions read now are the painted ones.
     void SettleLayout() { updateGeometries(); }
+    // What a column's texts need (the header grid fits its columns to it).
+    using QTableView::sizeHintForColumn;
 signals:
     void mouseActivated();
     void mouseReleased();
@@ -105,6 +107,9 @@ private:
     QRect CellArea(GridTableView* view, GridModel* model, int row, int col) const;
     void MoveEditorOverCell();
     void ScheduleGeometry();
+    // The header grid's columns fit their texts; its height shows its rows.
+    void FitHeaderColumns();
+    int HeaderGridHeight() const;
 
     std::unique_ptr<Workbook> workbook_;
     GridTableView* headerView_ = nullptr;

@@ -50,6 +50,10 @@ bool CSplitterFrame::FocusPane(int step) {
 
 void CSplitterFrame::closeEvent(QCloseEvent* e) {
     gridEntry_->GetWorkbook().CommitPendingEdit();
+    if (!closeConfirmed_ && confirmClose && !confirmClose()) {
+        e->ignore();
+        return;
+    }
     QMdiSubWindow::closeEvent(e);
 }
 

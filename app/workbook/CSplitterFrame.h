@@ -23,6 +23,10 @@ public:
     bool FocusPane(int step);
     // Called once when the window is destroyed (the window count falls).
     std::function<void()> onDestroyed;
+    // Asked before the window closes (the save question); false keeps it
+    // open. Not asked once the program's end has been confirmed.
+    std::function<bool()> confirmClose;
+    void SetCloseConfirmed(bool confirmed) { closeConfirmed_ = confirmed; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -30,6 +34,7 @@ protected:
 private:
     QSplitter* splitter_;
     CGridEntry* gridEntry_;
+    bool closeConfirmed_ = false;
 };
 
 } // namespace tavo::app

@@ -31,6 +31,12 @@ bool IndicatorsDialogLogic::Create() {
     return true;
 }
 
+std::string IndicatorsDialogLogic::EmptyText() const {
+    return "The library " + path_.filename().string() +
+           " holds no indicator entries.  Add one indicator per line to the file, as in "
+           "TAVO.LIB, and open the library again.";
+}
+
 bool IndicatorsDialogLogic::Ok(LibraryEntry& entry) {
     LibraryEntry chosen;
     switch (IndicatorLibrary::LoadEntry(path_, chosen_, chosen)) {
@@ -144,6 +150,8 @@ void IndicatorInputDialogLogic::PickInputColumn(std::int32_t column, const std::
     slot.label = label;
     ShowSlot(s);
     ChooseActiveSlot();
+    // The pick answered whatever an earlier check asked for.
+    hint_ = kIndicatorInputHint;
     Changed();
 }
 

@@ -48,6 +48,11 @@ public:
     bool Create();
     const IndicatorCatalogue& Catalogue() const { return catalogue_; }
 
+    // A library without a single entry: the dialog says so in place of
+    // its prompt and offers no OK.
+    bool Empty() const { return catalogue_.empty(); }
+    std::string EmptyText() const;
+
     std::int32_t ChosenIndex() const { return chosen_; }
     void SelectionChanged(std::int32_t index) {
         if (index >= 0) chosen_ = index;

@@ -59,8 +59,13 @@ public:
     void SetCell(std::int32_t row, std::int32_t col, std::string_view text) {
         if (row < 0 || row >= rows_ || col < 0 || col >= Cols()) return;
         columns_[static_cast<std::size_t>(col)].Set(row, text);
+        ++revision_;
         if (observer_) observer_->CellsChanged(row, col, row, col);
     }
+
+    // Rises with every change of a text or of the grid's shape; what a
+    // Save must write is unchanged while it stays the same.
+    std::uint64_t ContentRevision() const { return revision_; }
 
     // The selected block, bounds inclusive (clamped into the grid).
     std::int32_t SelStartRow() const { return selStartRow_; }
@@ -158,9 +163,11 @@ public:
 private:
     void ClampSelection();
     void NotifyReset() {
+        ++revision_;
         if (observer_) observer_->GridReset();
     }
     void NotifyCells(std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1) {
+        ++revision_;
         if (observer_) observer_->CellsChanged(r0, c0, r1, c1);
     }
     void NotifyGeometry() {
@@ -188,6 +195,7 @@ private:
     std::int32_t width_ = 0;
     EventHandler handler_;
     Observer* observer_ = nullptr;
+    std::uint64_t revision_ = 0;
 };
 
 // Letter name of a data column: 1..26 "A".."Z", then "AA", "AB", ...

@@ -144,6 +144,11 @@ public:
     // Escape: a pending edit is dropped and the editor and the text box show
     // the cell's own text again.
     void CancelPendingEdit();
+    // Whether cells were typed or computed (or the table changed shape)
+    // since the load or the last save: closing would lose them.
+    bool HasUnsavedChanges() const { return editPending || ContentRevision() != savedRevision_; }
+    // The table as it stands is on disk (loaded or saved).
+    void MarkSaved() { savedRevision_ = ContentRevision(); }
     // Mouse activation of the view: the pending edit is written.
     void MouseActivated() { CommitPendingEdit(); }
     // The cell reference box shows the data grid's reference, nothing for
@@ -178,6 +183,11 @@ public:
     void NumberRows();
 
 private:
+    std::uint64_t ContentRevision() const {
+        return data.ContentRevision() + header.ContentRevision();
+    }
+    std::uint64_t savedRevision_ = 0;
+
     bool ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0, std::int32_t c1,
                          std::vector<float>& out);
 };
