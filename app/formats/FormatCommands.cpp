@@ -1,5 +1,6 @@
 #include "app/formats/FormatCommands.h"
 
+#include "app/formats/LoadProgress.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/DirectoryPathsDialog.h"
@@ -16,7 +17,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QProgressDialog>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 namespace tavo::app {
 namespace {
@@ -135,23 +137,19 @@ std::optional<std::string> QtOpenUi::ChooseFile(const std::filesystem::path& dir
 
 OpenUi::WindowResult QtOpenUi::OpenWindow(std::unique_ptr<Workbook> workbook,
                                           const LoadRequest& request) {
-    // Long files are read with a progress bar and a way out.
-    QProgressDialog progress("Loading " + CellToQString(request.title), "Cancel", 0, 1000, &frame_);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
-    progress.setAutoReset(false);
-    bool cancelled = false;
+    // The file is read off the window's thread, with a progress box and a
+    // way out; the reader's messages come up over it.
+    LoadProgress progress(&frame_, "Loading " + CellToQString(request.title), AppMessages());
+    // The window that was active stays so when this load comes to nothing.
+    QPointer<QMdiSubWindow> active = frame_.MdiArea()->currentSubWindow();
     LoadRequest withProgress = request;
-    withProgress.progress = [&](std::uint64_t done, std::uint64_t total) {
-        if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
-        QApplication::processEvents();
-        cancelled = progress.wasCanceled();
-        return !cancelled;
+    withProgress.progress = [&progress](std::uint64_t done, std::uint64_t total) {
+        return progress.Report(done, total);
     };
     CSplitterFrame* window = frame_.OpenWorkbookWindow(
         std::move(workbook),
-        [&](Workbook& wb) { return ReadDataFile(wb, withProgress, AppMessages()); });
-    progress.reset();
+        [&](Workbook& wb) { return ReadDataFile(wb, withProgress, progress.ReaderMessages()); },
+        [&progress](const std::function<void()>& work) { progress.Run(work); });
     if (!window) return WindowResult::NotCreated;
     if (window->GridEntry()->GetWorkbook().loadResult) {
         const FileTypeInfo* info = FindFileType(request.type);
@@ -164,8 +162,10 @@ OpenUi::WindowResult QtOpenUi::OpenWindow(std::unique_ptr<Workbook> workbook,
     }
     // The failed load's window is not kept: the window count falls back.
     delete window;
+    if (active && frame_.MdiArea()->subWindowList().contains(active.data()))
+        frame_.MdiArea()->setActiveSubWindow(active);
     frame_.UpdateCommandStates();
-    return cancelled ? WindowResult::Cancelled : WindowResult::LoadFailed;
+    return progress.Cancelled() ? WindowResult::Cancelled : WindowResult::LoadFailed;
 }
 
 bool QtOpenUi::PreviewCsv(const std::filesystem::path& path, CsvOptions& options) {

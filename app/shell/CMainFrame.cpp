@@ -423,7 +423,8 @@ bool CMainFrame::SaveSettings() {
 }
 
 CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workbook,
-                                               const Workbook::Reader& reader) {
+                                               const Workbook::Reader& reader,
+                                               const CGridEntry::UpdateRunner& runner) {
     const int n = windows_.Opened();
     auto* frame = new CSplitterFrame(std::move(workbook));
     frame->onDestroyed = [this] { windows_.Closed(); };
@@ -440,7 +441,10 @@ CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workboo
     mdi_->addSubWindow(frame);
     frame->setGeometry(WindowCounter::LeftFor(n), WindowCounter::TopFor(n), WindowCounter::kWidth,
                        WindowCounter::kHeight);
-    view->InitialUpdate(reader);
+    view->InitialUpdate(reader, runner);
+    // A window whose file could not be read is never shown: showing it
+    // would take the other windows out of their maximised state.
+    if (!view->GetWorkbook().loadResult) return frame;
     frame->show();
     mdi_->setActiveSubWindow(frame);
     view->PlaceEditor();
@@ -613,18 +617,24 @@ void RegisterShellCommands() {
                     {[](CommandContext& c) { c.frame.SetToolbarForm(false); }, {}});
     RegisterCommand(ID_TOOLBAR_LONG, {[](CommandContext& c) { c.frame.SetToolbarForm(true); }, {}});
 
-    // Sizing of the active workbook's data grid; the editor follows its cell.
-    const std::pair<int, void (*)(Grid&)> sizing[] = {
-        {ID_SIZE_RESTORE_GRID, &RestoreDataGridSize},
-        {ID_SIZE_GRID_WIDER, &IncreaseDataGridWidth},
-        {ID_SIZE_GRID_TALLER, &IncreaseDataGridHeight},
-        {ID_SIZE_UNUSED, nullptr}};
+    // Sizing of the active workbook's data grid; the view stays where it is
+    // and the editor follows its cell.
+    RegisterCommand(ID_SIZE_RESTORE_GRID,
+                    {[](CommandContext& c) {
+                         if (!c.view) return;
+                         const TextWidth width = c.view->CellTextWidth();
+                         c.view->ResizeDataGrid([&](Grid& g) { RestoreDataGridSize(g, width); });
+                     },
+                     [](const CommandContext& c) { return c.view != nullptr; }});
+    const std::pair<int, void (*)(Grid&)> sizing[] = {{ID_SIZE_GRID_WIDER, &IncreaseDataGridWidth},
+                                                      {ID_SIZE_GRID_TALLER, &IncreaseDataGridHeight},
+                                                      {ID_SIZE_UNUSED, nullptr}};
     for (auto [id, action] : sizing)
         RegisterCommand(id, {[action](CommandContext& c) {
                                  if (!c.view) return;
-                                 if (action) action(c.view->GetWorkbook().data);
-                                 c.view->ApplyGridGeometry();
-                                 c.view->PlaceEditor();
+                                 c.view->ResizeDataGrid([action](Grid& g) {
+                                     if (action) action(g);
+                                 });
                              },
                              [](const CommandContext& c) { return c.view != nullptr; }});
     // The tool palette's buttons do nothing.

@@ -56,10 +56,13 @@ public:
     bool LoadSettings();
     bool SaveSettings();
 
-    // Creates a workbook window whose initial update runs the reader; returns
-    // nullptr when it could not be created.
+    // Creates a workbook window whose initial update runs the reader (through
+    // the runner when one is given); returns nullptr when it could not be
+    // created. A window whose load failed is returned unshown, for the
+    // caller to delete.
     CSplitterFrame* OpenWorkbookWindow(std::unique_ptr<Workbook> workbook,
-                                       const Workbook::Reader& reader);
+                                       const Workbook::Reader& reader,
+                                       const CGridEntry::UpdateRunner& runner = {});
     // File New.
     CSplitterFrame* NewWorkbook();
 

@@ -8,6 +8,7 @@ void RegisterMarketCommands();
 void RegisterEngineCommands();
 void RegisterEditingCommands();
 void RegisterOperationCommands();
+void RegisterWorkbookCommands();
 
 void RegisterAllCommands() {
     static bool done = false;
@@ -19,6 +20,7 @@ void RegisterAllCommands() {
     RegisterEngineCommands();
     RegisterEditingCommands();
     RegisterOperationCommands();
+    RegisterWorkbookCommands();
 }
 
 } // namespace tavo::app

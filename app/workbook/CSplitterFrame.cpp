@@ -18,12 +18,15 @@ CSplitterFrame::CSplitterFrame(std::unique_ptr<Workbook> workbook, QWidget* pare
     splitter_->addWidget(gridEntry_);
     setWidget(splitter_);
     setWindowTitle(title);
-    // File Close owns Ctrl+W; the window menu's Close keeps its other keys,
-    // so that the key is not claimed twice (and then taken by neither).
+    // File Close owns Ctrl+W and Ctrl+F4 (it writes a pending edit first);
+    // the window menu's Close keeps its other keys, so that neither key is
+    // claimed twice (and then taken by neither).
     if (QMenu* menu = systemMenu())
         for (QAction* a : menu->actions()) {
             QList<QKeySequence> keys = a->shortcuts();
-            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0) a->setShortcuts(keys);
+            const qsizetype removed = keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) +
+                                      keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4));
+            if (removed > 0) a->setShortcuts(keys);
         }
 }
 

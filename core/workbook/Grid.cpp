@@ -175,6 +175,20 @@ void Grid::SetRowHeight(std::int32_t row, std::int32_t twips) {
     NotifyGeometry();
 }
 
+void Grid::SetRowHeightsFrom(std::int32_t first, std::int32_t twips) {
+    first = std::clamp<std::int32_t>(first, 0, rows_);
+    twips = std::max<std::int32_t>(twips, 0);
+    // The rows above keep their heights as their own; every row from first
+    // on takes the new height as the default.
+    for (std::int32_t r = 0; r < first; ++r)
+        if (rowHeights_.find(r) == rowHeights_.end()) rowHeights_[r] = defaultRowHeight_;
+    rowHeights_.erase(rowHeights_.lower_bound(first), rowHeights_.end());
+    defaultRowHeight_ = twips;
+    for (auto it = rowHeights_.begin(); it != rowHeights_.end();)
+        it = it->second == defaultRowHeight_ ? rowHeights_.erase(it) : std::next(it);
+    NotifyGeometry();
+}
+
 void Grid::SetFixedRows(std::int32_t n) {
     fixedRows_ = std::clamp<std::int32_t>(n, 0, rows_);
     NotifyGeometry();

@@ -117,6 +117,13 @@ public:
     void SetColWidth(std::int32_t col, std::int32_t twips);
     std::int32_t RowHeight(std::int32_t row) const;
     void SetRowHeight(std::int32_t row, std::int32_t twips);
+    // Every row from first on at once (the rows above keep theirs): a
+    // million-row table is sized in one step.
+    void SetRowHeightsFrom(std::int32_t first, std::int32_t twips);
+    // Whether every row from first on has the same height.
+    bool RowHeightsUniformFrom(std::int32_t first) const {
+        return rowHeights_.lower_bound(first) == rowHeights_.end();
+    }
 
     std::int32_t FixedRows() const { return fixedRows_; }
     std::int32_t FixedCols() const { return fixedCols_; }
