@@ -11,7 +11,7 @@ namespace {
 // "step not available" until its part of the workbench is built.
 constexpr StepRow kSteps[] = {
     {"new", "", StepNew},
-    {"open", "security= all last=", StepOpen},
+    {"open", "security= all last= delimiter= decimal-comma no-header date-format=", StepOpen},
     {"list", "", StepList},
     {"indicator", "lib= entry= in= param= label=", StepIndicator},
     {"operation", "in= value= label=", StepOperation},
@@ -19,7 +19,7 @@ constexpr StepRow kSteps[] = {
     {"save", "", StepSave},
     {"dump", "header", StepDump},
     {"info", "", StepInfo},
-    {"export-split", "fractions= first-rows= drop-warmup columns=", StepExportSplit},
+    {"export-split", "fractions= first-rows= drop-warmup columns= look-ahead-note", StepExportSplit},
     {"cell", "header", StepCell},
     {"recipe", "", StepRecipe},
     {"answer", "", StepAnswer},

@@ -88,9 +88,12 @@ public:
         layout->addWidget(split);
         dropWarmUp_ = new QCheckBox("Leave out warm-up rows (a cell of the table is \"empty\")", this);
         layout->addWidget(dropWarmUp_);
+        note_ = new QCheckBox("Name the columns that look ahead in a note at the top of each file",
+                              this);
+        layout->addWidget(note_);
         auto* out = new QFormLayout;
         type_ = new QComboBox(this);
-        for (std::int16_t code : {kFileAscii, kFileBrainMaker, kFileSynaptrix}) {
+        for (std::int16_t code : {kFileAscii, kFileBrainMaker, kFileSynaptrix, kFileCsv}) {
             const FileTypeInfo* t = FindFileType(code);
             type_->addItem(CellToQString(t ? t->saveFilter : std::string_view("?")), code);
         }
@@ -135,6 +138,7 @@ public:
         return o;
     }
     std::int16_t Type() const { return static_cast<std::int16_t>(type_->currentData().toInt()); }
+    bool Note() const { return note_->isChecked(); }
     std::string File() const { return QStringToCell(file_->text()); }
     void SetFile(const QString& f) { file_->setText(f); }
 
@@ -165,7 +169,7 @@ private:
     QRadioButton *byShares_, *byRows_;
     QDoubleSpinBox* share_[3];
     QSpinBox* first_[2];
-    QCheckBox* dropWarmUp_;
+    QCheckBox *dropWarmUp_, *note_;
     QComboBox* type_;
     QLineEdit* file_;
     QLabel* summary_;
@@ -183,6 +187,7 @@ void ExportForTraining(CommandContext& c) {
     if (dialog.exec() != QDialog::Accepted) return;
     WriteOptions options;
     options.outputType = dialog.Type();
+    options.lookAheadNote = dialog.Note();
     options.currentFileType = c.frame.AppSettings().lastFileType;
     const SplitResult split = PlanSplit(wb, dialog.Options());
     if (WriteSplit(wb, options, split, dialog.File(), AppMessages()))

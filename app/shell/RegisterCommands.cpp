@@ -8,6 +8,7 @@ void RegisterMarketCommands();
 void RegisterEngineCommands();
 void RegisterEditingCommands();
 void RegisterOperationCommands();
+void RegisterWorkbookCommands();
 void RegisterTrainingCommands();
 
 void RegisterAllCommands() {
@@ -20,6 +21,7 @@ void RegisterAllCommands() {
     RegisterEngineCommands();
     RegisterEditingCommands();
     RegisterOperationCommands();
+    RegisterWorkbookCommands();
     RegisterTrainingCommands();
 }
 

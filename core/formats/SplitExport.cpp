@@ -1,5 +1,7 @@
 #include "formats/SplitExport.h"
 
+#include "formats/SaveFile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -153,7 +155,7 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
     for (std::size_t i = 0; i < 3; ++i) {
         if (split.parts[i].rows == 0) continue;
         each.rows = &split.parts[i].ranges;
-        if (!WriteTextFile(workbook, each, paths[i], messages)) return false;
+        if (!WriteWorkbookFile(workbook, each, paths[i], messages)) return false;
     }
     return true;
 }

@@ -32,7 +32,17 @@ struct WriteOptions {
     std::optional<bool> combine;
     // The data rows to write, in order; every data row when null.
     const std::vector<RowRange>* rows = nullptr;
+    // A note naming the columns that look ahead (off: the files stay as
+    // the formats have them): a COMMENT line in a Synaptrix header, a first
+    // line starting with '#' in the other formats. Nothing when no column
+    // looks ahead.
+    bool lookAheadNote = false;
 };
+
+// The letter names of the columns 1 .. last used that look ahead,
+// blank-separated; empty when none does.
+std::string LookAheadColumns(const Workbook& workbook);
+
 
 // The whole file text, line ends CR LF. The combine question is asked
 // through messages when the table has both a date and a time column.

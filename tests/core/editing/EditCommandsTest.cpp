@@ -416,6 +416,8 @@ TEST(EditCommands, EveryCommandOfTheMenusIsInTheTable) {
             continue;
         // Undo and Redo act on the history, not on the selection.
         if (row.id == ID_EDIT_UNDO || row.id == ID_EDIT_REDO) continue;
+        // Go to row moves the current cell; it edits nothing.
+        if (row.id == ID_EDIT_GOTO_ROW) continue;
         EXPECT_NE(FindEditCommand(row.id), nullptr) << row.text;
     }
     EXPECT_NE(FindEditCommand(ID_ROW_COPY), nullptr);
