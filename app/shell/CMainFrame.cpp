@@ -10,6 +10,8 @@
 #include "app/shell/CommandIcons.h"
 #include "app/shell/DisabledPrompts.h"
 #include "app/shell/GridPrinter.h"
+#include "app/shell/CommandProgress.h"
+#include "operations/OperationCatalogue.h"
 #include "app/shell/ProgramIcon.h"
 #include "app/shell/OpenByName.h"
 #include "app/shell/RecentMenu.h"
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QStyle>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -140,6 +143,17 @@ void CMainFrame::BuildMenus() {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
         prompts_->WatchMenu(menu);
         if (m.id == MenuId::File) recent_->Attach(menu, Action(ID_APP_EXIT));
+        if (m.id == MenuId::Operations) {
+            // Operations whose result reads later rows carry a sign and say why.
+            menu->setToolTipsVisible(true);
+            const QIcon ahead = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            for (const OperationRow& op : OperationCatalogue())
+                if (op.horizon == Horizon::kLooksAhead)
+                    if (QAction* a = Action(op.command)) {
+                        a->setIcon(ahead);
+                        a->setToolTip(kLookAheadTip);
+                    }
+        }
         if (m.id != MenuId::Window) continue;
         // The open workbook windows, as the window menu of any MDI program lists them.
         QAction* listStart = menu->addSeparator();
@@ -371,6 +385,12 @@ bool CMainFrame::RunCommand(int id) {
     // What was typed into the current cell belongs to the table the command
     // works on (a Save must not lose it).
     if (ctx.view) ctx.view->CommitEdit();
+    // Long work inside the command reports here: after half a second a box
+    // shows how far it is, with Cancel.
+    const CommandRow* row = FindCommandRow(id);
+    CommandProgress progress(this);
+    ProgressScope scope(&progress, row && !row->text.empty() ? row->text : row ? row->prompt
+                                                                               : std::string_view());
     RunGuardingMemory(AppMessages(), [&] { h->run(ctx); });
     UpdateCommandStates();
     return true;

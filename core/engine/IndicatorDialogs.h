@@ -31,10 +31,6 @@ inline constexpr const char* kIndicatorOutputHint =
 inline constexpr const char* kLookAheadOutputHint =
     "Warning - Row i of this result uses rows after i (it looks ahead).  Rename the output "
     "column label, or accept and click OK.";
-// The tooltip of the sign beside such an entry.
-inline constexpr const char* kLookAheadTip =
-    "Looks ahead: row i of the result uses rows after i, so it leaks the future into training "
-    "data.";
 
 // The keyword of a catalogue line (its first word).
 std::string_view CatalogueKeyword(std::string_view line);

@@ -36,6 +36,11 @@ using IndicatorAlgorithm = void (*)(IndicatorRun&);
 // rewrite earlier rows). Training data built from a look-ahead column leaks
 // the future into the past.
 enum class Horizon : std::uint8_t { kPastOnly, kLooksAhead };
+// The tooltip of the sign beside an entry that looks ahead.
+inline constexpr const char* kLookAheadTip =
+    "Looks ahead: row i of the result uses rows after i, so it leaks the future into training "
+    "data.";
+
 
 
 // A period parameter as the algorithms use it: truncated toward zero to a

@@ -3,6 +3,7 @@
 #include "formats/FileTypes.h"
 #include "formats/TextReaders.h"
 #include "shell/AtomicFile.h"
+#include "support/Progress.h"
 
 #include "support/WorkerThreads.h"
 
@@ -193,7 +194,7 @@ bool ProduceRows(const Workbook& wb, const RowFormat& f, const WriteOptions& opt
         out.reserve(kBlockBytes + kBlockBytes / 4);
         for (std::size_t b = 0; b < blocks; ++b) {
             format(b, out);
-            if (!sink(std::string_view(out))) return false;
+            if (!ReportProgress(b, blocks) || !sink(std::string_view(out))) return false;
         }
         return true;
     }
@@ -219,7 +220,8 @@ bool ProduceRows(const Workbook& wb, const RowFormat& f, const WriteOptions& opt
             });
         }
         bool ok = true;
-        for (std::size_t i = 0; i < readyCount && ok; ++i) ok = sink(std::string_view(ready[i]));
+        for (std::size_t i = 0; i < readyCount && ok; ++i)
+            ok = ReportProgress(first - round + i, blocks) && sink(std::string_view(ready[i]));
         if (formatter.joinable()) formatter.join();
         if (failure) std::rethrow_exception(failure);
         if (!ok) return false;
@@ -265,6 +267,8 @@ bool WriteTextFile(const Workbook& workbook, const WriteOptions& options,
         return false;
     }
     if (written) return true;
+    // Cancelled: the earlier file stays, and there is nothing to say.
+    if (ProgressCancelled()) return false;
     if (error.rfind("cannot create", 0) == 0)
         messages.Inform(kCannotOpenFile);
     else

@@ -29,7 +29,7 @@ struct WriteOptions {
     std::optional<std::tm> time;
     // The answer to the combine question when it was asked already (a split
     // export asks once for its three files).
-    std::optional<bool> combine;
+    std::optional<bool> combine = std::nullopt;
     // The data rows to write, in order; every data row when null.
     const std::vector<RowRange>* rows = nullptr;
     // A note naming the columns that look ahead (off: the files stay as

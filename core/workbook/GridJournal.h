@@ -45,6 +45,7 @@ private:
         Width,       // b: column, a: the width before
     };
     struct Op {
+        explicit Op(Kind k) : kind(k) {}
         Kind kind;
         std::int32_t a = 0, b = 0, c = 0;
         std::string text;

@@ -1,14 +1,15 @@
 // The three text writers: their bytes, the combine question, void rows,
 // round trips through the readers, and failures that keep the old file.
 
+#include "formats/TextWriter.h"
+
 #include "TextTestSupport.h"
 #include "formats/TextReaders.h"
-#include "formats/TextWriter.h"
 #include "shell/Settings.h"
 
-#include <gtest/gtest.h>
 #include <csignal>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -30,7 +31,8 @@ std::tm FixedTime() {
 }
 
 // A workbook of the given rows (row 0 the labels), as a reader leaves it.
-std::unique_ptr<Workbook> Table(std::int16_t type, const std::vector<std::vector<std::string>>& rows,
+std::unique_ptr<Workbook> Table(std::int16_t type,
+                                const std::vector<std::vector<std::string>>& rows,
                                 ColumnRoles roles = kNoRoles) {
     auto wb = std::make_unique<Workbook>();
     wb->fileType = type;
@@ -96,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Types, CommentTest,
 TEST(TextWriter, RolesGiveDateAndTargetWithoutTimeColumn) {
     // A MetaStock table: date 0, close 4, no time column.
     RecordingMessages m;
-    auto wb = Table(kFileMetaStock, {{"Date", "Open", "High", "Low", "Close"}, {"1", "2", "3", "4", "5"}},
-                    {0, -1, 1, 2, 3, 4, -1, -1});
+    auto wb =
+        Table(kFileMetaStock, {{"Date", "Open", "High", "Low", "Close"}, {"1", "2", "3", "4", "5"}},
+              {0, -1, 1, 2, 3, 4, -1, -1});
     const std::string b = Bytes(*wb, kFileSynaptrix, m, kFileMetaStock);
     EXPECT_NE(b.find("COLUMNS\t5\r\nDATE\t1\r\nTARGET\t5\r\n"), std::string::npos);
     EXPECT_TRUE(m.entries.empty());
@@ -108,8 +111,7 @@ TEST(TextWriter, RolesGiveDateAndTargetWithoutTimeColumn) {
 
 TEST(TextWriter, CombineQuestionBothWays) {
     const std::vector<std::vector<std::string>> rows = {
-        {"Date", "Time", "Close", "Vol"},
-        {"950320", "1030", "1.5", "7"},
+        {"Date", "Time", "Close", "Vol"},      {"950320", "1030", "1.5", "7"},
         {"950321", "empty", "empty", "empty"}, // only the date: void when combined
         {"950322", "1100", "empty", "empty"},  // date and time: written
         {"empty", "empty", "empty", "empty"},
@@ -181,7 +183,9 @@ TEST(TextWriterRoundTrip, BrainMakerAndSynaptrixReadBackTheSameTable) {
     }
     // Labels are written in lower case.
     auto wb = Table(kFileNew, {{"Close", "VOL"}, {"1", "2"}});
-    ASSERT_TRUE(WriteTextFile(*wb, {kFileBrainMaker, kFileAscii, FixedTime()}, dir.Path() / "bm", m));
+    ASSERT_TRUE(WriteTextFile(
+        *wb, {.outputType = kFileBrainMaker, .currentFileType = kFileAscii, .time = FixedTime()},
+        dir.Path() / "bm", m));
     RecordingMessages back;
     Loaded bm = LoadFile(kFileBrainMaker, dir.Path() / "bm", back);
     EXPECT_EQ(Cell(*bm.wb, 0, 1), "close");
@@ -191,7 +195,7 @@ TEST(TextWriterRoundTrip, BrainMakerAndSynaptrixReadBackTheSameTable) {
 TEST(TextWriterFailure, FailedWritesKeepTheEarlierFile) {
     ScratchDir dir;
     auto wb = Table(kFileNew, kEmptyRow);
-    WriteOptions o{kFileAscii, kFileAscii, FixedTime()};
+    WriteOptions o{.outputType = kFileAscii, .currentFileType = kFileAscii, .time = FixedTime()};
 
     // No such directory: the file cannot be opened.
     RecordingMessages m;
@@ -208,7 +212,8 @@ TEST(TextWriterFailure, FailedWritesKeepTheEarlierFile) {
 
     // Nothing is left beside the target.
     std::size_t entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.Path())) entries += !e.path().empty();
+    for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+        entries += !e.path().empty();
     EXPECT_EQ(entries, 1u);
 
     // A read-only target is refused and kept.
@@ -228,7 +233,9 @@ TEST(TextWriterFailure, ReadOnlyDirectoryKeepsTheOldFile) {
     ::chmod(dir.Path().c_str(), 0555);
     auto wb = Table(kFileNew, kEmptyRow);
     RecordingMessages m;
-    EXPECT_FALSE(WriteTextFile(*wb, {kFileAscii, kFileAscii, FixedTime()}, target, m));
+    EXPECT_FALSE(WriteTextFile(
+        *wb, {.outputType = kFileAscii, .currentFileType = kFileAscii, .time = FixedTime()}, target,
+        m));
     EXPECT_EQ(m.Texts(), std::vector<std::string>{kCannotOpenFile});
     EXPECT_EQ(ReadAll(target), "old");
 }
@@ -318,7 +325,8 @@ TEST(TextWriterStreaming, FilesInBlocksAreTheWholeText) {
     for (std::int16_t type : {kFileAscii, kFileSynaptrix}) {
         RecordingMessages whole;
         whole.script = {Answer::Yes};
-        const WriteOptions o{type, kFileAscii, FixedTime()};
+        const WriteOptions o{
+            .outputType = type, .currentFileType = kFileAscii, .time = FixedTime()};
         const std::string expected = TextFileBytes(*wb, o, whole);
         ASSERT_GT(expected.size(), std::size_t{3} << 19);
         for (const char* threads : {"1", "3"}) {
@@ -344,7 +352,9 @@ TEST(TextWriterStreaming, AFailingWriteKeepsTheOldFileAndLeavesNothing) {
     lim.rlim_cur = 64 * 1024;
     ::setrlimit(RLIMIT_FSIZE, &lim);
     RecordingMessages m;
-    const bool written = WriteTextFile(*wb, {kFileAscii, kFileAscii, FixedTime()}, target, m);
+    const bool written = WriteTextFile(
+        *wb, {.outputType = kFileAscii, .currentFileType = kFileAscii, .time = FixedTime()}, target,
+        m);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, handler);
     EXPECT_FALSE(written);
