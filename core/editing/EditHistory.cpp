@@ -1,6 +1,7 @@
 #include "editing/EditHistory.h"
 
 #include "support/Messages.h"
+#include "support/Progress.h"
 
 namespace tavo {
 
@@ -34,6 +35,8 @@ EditOutcome RunEditCommand(const EditCommandRow& command, Workbook& workbook,
     noted.showFillDialog = services.showFillDialog;
     ChangeScope change(workbook, std::string(command.name));
     const EditOutcome outcome = command.run(workbook, selection, noted);
+    // Cancelled in the progress box part way: the change is taken back.
+    if (ProgressCancelled()) return EditOutcome::Cancelled;
     if (outcome != EditOutcome::Done) return outcome;
     change.Keep();
     // The copy commands change no cell but are recorded all the same: a

@@ -1,5 +1,7 @@
 #include "workbook/Grid.h"
 
+#include "support/Progress.h"
+
 #include <algorithm>
 
 namespace tavo {
@@ -150,6 +152,8 @@ void Grid::SetClip(std::string_view text) {
             i = j + 1;
             if (text[j] == '\r' && i < n && text[i] == '\n') ++i;
             ++r;
+            // A long paste reports how far it is; on Cancel it stops here.
+            if ((r & 0xFFFF) == 0 && !ReportProgress(i, n)) break;
             c = selStartCol_;
         }
     }
