@@ -13,7 +13,7 @@ thread_local Current current;
 } // namespace
 
 ProgressScope::ProgressScope(ProgressSink* sink, std::string_view what)
-    : sink_(sink), what_(what), outerSink_(current.sink), outerWhat_(current.what) {
+    : outerSink_(current.sink), outerWhat_(current.what) {
     if (sink) {
         current.sink = sink;
         current.what = what;

@@ -26,8 +26,6 @@ public:
     ProgressScope& operator=(const ProgressScope&) = delete;
 
 private:
-    ProgressSink* sink_;
-    std::string_view what_;
     ProgressSink* outerSink_;
     std::string_view outerWhat_;
 };
