@@ -1,4 +1,5 @@
 #include "batch/Batch.h"
+#include "batch/ChartSteps.h"
 #include "batch/FormatSteps.h"
 #include "batch/MarketSteps.h"
 #include "batch/IndicatorSteps.h"
@@ -16,6 +17,7 @@ constexpr StepRow kSteps[] = {
     {"operation", "in= value= label=", nullptr},
     {"edit", "rows= cols= fill=", nullptr},
     {"save", "", StepSave},
+    {"chart", "width= scroll= spacing=", StepChart},
     {"dump", "header", StepDump},
     {"info", "", StepInfo},
 };

@@ -95,6 +95,10 @@ public:
     std::string title;
     bool loadResult = true;
 
+    // Told once per column inserted or deleted, after the roles moved (the
+    // charts keep their plots on the same columns).
+    std::function<void(bool inserted, std::int16_t dataIndex)> columnChanged;
+
     Workbook();
     ~Workbook();
     Workbook(const Workbook&) = delete;
