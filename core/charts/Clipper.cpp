@@ -24,8 +24,8 @@ ValueRange ClipperValueRange(const float* values, std::size_t count) {
         if (v > maximum) maximum = v;
         if (v < minimum) minimum = v;
     }
-    if (maximum < -99999999.0f || minimum > 99999999.0f) return {1.0f, 0.0f};
-    if (maximum - minimum < 0.0000001f) maximum = minimum + 1.0f;
+    if (maximum < -99999999.0 || minimum > 99999999.0) return {1.0f, 0.0f};
+    if (maximum - minimum < 0.0000001) maximum = minimum + 1.0f;
     return {maximum, minimum};
 }
 
