@@ -1,5 +1,6 @@
 #include "app/shell/CMainFrame.h"
 
+#include "app/charts/CChartSplitter.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CDialogBar.h"
@@ -407,6 +408,9 @@ CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workboo
     frame->setGeometry(WindowCounter::LeftFor(n), WindowCounter::TopFor(n), WindowCounter::kWidth,
                        WindowCounter::kHeight);
     view->InitialUpdate(reader);
+    frame->ShowChartPane();
+    if (CChartSplitter* charts = frame->ChartPane())
+        charts->chartsChanged = [this] { UpdateCommandStates(); };
     frame->show();
     mdi_->setActiveSubWindow(frame);
     view->PlaceEditor();

@@ -6,6 +6,7 @@ void RegisterShellCommands();
 void RegisterFormatCommands();
 void RegisterMarketCommands();
 void RegisterEngineCommands();
+void RegisterChartCommands();
 
 void RegisterAllCommands() {
     static bool done = false;
@@ -15,6 +16,7 @@ void RegisterAllCommands() {
     RegisterFormatCommands();
     RegisterMarketCommands();
     RegisterEngineCommands();
+    RegisterChartCommands();
 }
 
 } // namespace tavo::app
