@@ -58,7 +58,10 @@ void QtCanvas::FillRect(int left, int top, int right, int bottom, Colour colour)
 }
 
 void QtCanvas::Text(int x, int y, std::string_view text) {
+    // Texts are black whatever pen the plots left behind.
+    painter_.setPen(QPen(Qt::black));
     painter_.drawText(QPoint(x, y + metrics_.ascent()), CellToQString(text));
+    painter_.setPen(pen_);
 }
 
 int QtCanvas::TextWidth(std::string_view text) {

@@ -96,7 +96,10 @@ AxisLayout LayoutAxes(ValueRange range, int clientWidth, int clientHeight, int c
     a.axisY = a.height - ch;
     // A chart shorter than its text lines keeps a plot of one pixel rather
     // than a negative height, which would draw the values upside down.
-    a.plotHeight = std::max(static_cast<int>(a.height - options.plotHeightChars * ch), 1);
+    int plot = static_cast<int>(a.height - options.plotHeightChars * ch);
+    if (options.compactPlotHeightChars > 0 && plot < a.height / 2)
+        plot = std::max(plot, static_cast<int>(a.height - options.compactPlotHeightChars * ch));
+    a.plotHeight = std::max(plot, 1);
     a.intervalHeight = a.plotHeight / a.intervals;
     a.scale = static_cast<float>(a.plotHeight / (double(a.intervals) * a.step));
     return a;
@@ -248,6 +251,8 @@ void DrawTimeLabels(const ChartState& c, Canvas& canvas, const ChartSource& src)
         // Labels keep a character's gap between them, however wide they are.
         if (x >= lastX + std::max(7 * c.cw, lastWidth + c.cw) && !IsEmptyValue(v)) {
             const std::string text = time ? Fixed(v, 2, 5) : Fixed(v, 0, 6);
+            // A label that would run into the value labels is left out.
+            if (x + 2 + canvas.TextWidth(text) > c.axisX + c.cw) continue;
             canvas.Line(x, c.axisY, x, c.axisY + 6);
             canvas.Text(x + 2, c.axisY + 2, text);
             lastX = x;

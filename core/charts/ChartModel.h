@@ -53,6 +53,10 @@ struct AxisLayout {
 struct AxisOptions {
     std::span<const float> steps = ChartTickSteps();
     double plotHeightChars = 5.0; // the plot height is the height less this many lines
+    // A chart for which those lines would take more than half its height
+    // reserves only this many (the two text lines at the top, the time
+    // labels and half a value label); 0 keeps the rule above.
+    double compactPlotHeightChars = 3.5;
 };
 
 // Lays out the axes for a range in a client area of the given size, with

@@ -74,6 +74,7 @@ void ClipperState::Paint(Canvas& canvas, int clientWidth, int clientHeight,
     AxisOptions options;
     options.steps = ClipperTickSteps();
     options.plotHeightChars = 2.5;
+    options.compactPlotHeightChars = 0;
     const AxisLayout a = LayoutAxes(range, clientWidth, clientHeight, cw, ch, step, options);
     maximum = a.maximum;
     minimum = a.minimum;

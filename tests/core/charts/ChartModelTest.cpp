@@ -103,6 +103,16 @@ TEST(AxisLayout, ShortChartDrawsOneIntervalOfTheWholeRange) {
     EXPECT_GT(a.scale, 0);
 }
 
+TEST(AxisLayout, ShortChartsKeepMostOfTheirHeightForThePlot) {
+    // 5 lines of 10 would leave 10 of 60 pixels: 3.5 lines are reserved.
+    EXPECT_EQ(LayoutAxes({10, 0}, 400, 60, 8, 10).plotHeight, 25);
+    EXPECT_EQ(LayoutAxes({10, 0}, 400, 100, 8, 10).plotHeight, 50);
+    AxisOptions clipper;
+    clipper.plotHeightChars = 2.5;
+    clipper.compactPlotHeightChars = 0;
+    EXPECT_EQ(LayoutAxes({10, 0}, 400, 40, 8, 10, 1.0f, clipper).plotHeight, 15);
+}
+
 TEST(AxisLayout, FlatRangeKeepsAFiniteScale) {
     for (int height : {30, 200}) {
         const AxisLayout a = LayoutAxes({5, 5}, 400, height, 8, 10);
