@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
@@ -197,6 +199,14 @@ void CChartSplitter::ChartPressed(int index) {
 
 void CChartSplitter::ChartReleased(int index, const QPoint& at) {
     gCurrent = this;
+    // A drop from the Clipper makes the chart's workbook window the active
+    // one again, so that the Chart menu acts on what the user sees.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            if (QMdiArea* area = sub->mdiArea(); area && area->activeSubWindow() != sub)
+                area->setActiveSubWindow(sub);
+            break;
+        }
     CClipBoard* clip = CClipBoard::Current();
     ClipperState* clipper = nullptr;
     if (clip) {

@@ -279,7 +279,14 @@ void DrawChart(ChartState& c, Canvas& canvas, int clientWidth, int clientHeight)
         c.totalWidth = c.N * c.spacing;
         const ChartSource src = c.Source();
         const ChartPlot& p0 = c.plots[0];
-        const ValueRange range = ChartValueRange(src, p0.kind, p0.column);
+        ChartState::RangeCache& cache = c.rangeCache;
+        if (!cache.valid || cache.workbook != wb || cache.version != wb->chartDataVersion ||
+            cache.rows != src.rows || cache.cols != src.cols || cache.roles != src.roles ||
+            cache.plot.kind != p0.kind || cache.plot.column != p0.column) {
+            cache = ChartState::RangeCache{wb,        wb->chartDataVersion, src.rows, src.cols, src.roles,
+                               p0,        ChartValueRange(src, p0.kind, p0.column), true};
+        }
+        const ValueRange range = cache.range;
         const AxisLayout a = LayoutAxes(range, clientWidth, clientHeight, c.cw, c.ch, c.step);
         c.maximum = a.maximum;
         c.minimum = a.minimum;

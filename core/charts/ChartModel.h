@@ -133,6 +133,18 @@ public:
     bool active = false;       // the active chart of its window: framed
     int scrollPosition = 0;    // the window's scroll position, 0 to 100
 
+    // The value range of plot 0 as last computed, and what it was computed
+    // from: a repaint walks all rows only when the data or plot 0 changed.
+    struct RangeCache {
+        const Workbook* workbook = nullptr;
+        std::uint32_t version = 0;
+        std::int32_t rows = -1, cols = -1;
+        ColumnRoles roles = kNoRoles;
+        ChartPlot plot;
+        ValueRange range;
+        bool valid = false;
+    } rangeCache;
+
     bool HasPlots() const { return plotCount > 0; }
     // Appends a plot; false when the chart holds ten.
     bool AddPlot(const ChartPlot& plot);

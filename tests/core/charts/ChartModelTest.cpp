@@ -383,3 +383,33 @@ TEST(Colours, HexFromTheSystemsOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChartData, LongTablesReadAsTheCellsSay) {
+    // Long enough to be read in runs side by side.
+    const int rows = 20011, cols = 7;
+    auto wb = std::make_unique<Workbook>();
+    wb->data.SetRows(rows + 1);
+    wb->data.SetCols(cols + 1);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c)
+            wb->data.SetCell(r, c, (r * 7 + c) % 97 == 0 ? std::string("empty") : std::to_string(r * 10 + c) + ".5");
+    wb->lastUsedColumn = cols;
+    wb->SyncCounts();
+    ASSERT_TRUE(wb->ReadChartData());
+    ASSERT_EQ(wb->chartRows, rows);
+    ASSERT_EQ(wb->chartCols, cols);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            const float v = wb->chartData[static_cast<std::size_t>(r - 1) * cols + (c - 1)];
+            if ((r * 7 + c) % 97 == 0)
+                ASSERT_TRUE(IsEmptyValue(v)) << r << "," << c;
+            else
+                ASSERT_FLOAT_EQ(v, r * 10 + c + 0.5f) << r << "," << c;
+        }
+    EXPECT_EQ(wb->data.SelStartRow(), 1);
+    EXPECT_EQ(wb->data.SelEndCol(), 1);
+}
+
+} // namespace
