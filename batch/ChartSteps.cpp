@@ -19,11 +19,14 @@ bool ParseInt(const std::string& text, long& value) {
 int StepChart(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.size() != 1) return UsageError(ctx, "chart takes FILE");
     long width = 1000, scroll = -1, spacing = 3;
-    if (const std::string* v = args.Value("width"); v && (!ParseInt(*v, width) || width < 1 || width > 30000))
+    if (const std::string* v = args.Value("width");
+        v && (!ParseInt(*v, width) || width < 1 || width > 30000))
         return UsageError(ctx, "bad value for --width: " + *v);
-    if (const std::string* v = args.Value("scroll"); v && (!ParseInt(*v, scroll) || scroll < 0 || scroll > 100))
+    if (const std::string* v = args.Value("scroll");
+        v && (!ParseInt(*v, scroll) || scroll < 0 || scroll > 100))
         return UsageError(ctx, "bad value for --scroll: " + *v);
-    if (const std::string* v = args.Value("spacing"); v && (!ParseInt(*v, spacing) || spacing < 1 || spacing > 1000))
+    if (const std::string* v = args.Value("spacing");
+        v && (!ParseInt(*v, spacing) || spacing < 1 || spacing > 1000))
         return UsageError(ctx, "bad value for --spacing: " + *v);
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;

@@ -96,7 +96,8 @@ void BM_ChartWindowReadOut(benchmark::State& state) {
     w.scrollPosition = 50;
     w.SyncScroll();
     CountingCanvas canvas;
-    for (int n = 0; n < kChartCount; ++n) DrawChart(w.Chart(n), canvas, 1200, 120);
+    for (int n = 0; n < kChartCount; ++n)
+        DrawChart(w.Chart(n), canvas, 1200, 120);
     int x = 0;
     for (auto _ : state) {
         x = (x + 7) % 1000;
@@ -122,8 +123,10 @@ const fs::path& Dir() {
                             500.0 + k % 31});
         }
         const auto bytes = tavo::fixtures::MetaStockData(28, rows);
-        std::ofstream(d / "F1.DAT", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::ofstream(d / "F1.DOP") << "\"DATE\"\n\"OPEN\"\n\"HIGH\"\n\"LOW\"\n\"CLOSE\"\n\"VOL\"\n\"OI\"\n";
+        std::ofstream(d / "F1.DAT", std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(d / "F1.DOP")
+            << "\"DATE\"\n\"OPEN\"\n\"HIGH\"\n\"LOW\"\n\"CLOSE\"\n\"VOL\"\n\"OI\"\n";
         return d;
     }();
     return dir;
@@ -158,7 +161,8 @@ void BM_OpenMetaStock(benchmark::State& state) {
             ChartWindow window;
             window.Create(wb, 600);
             CountingCanvas canvas;
-            for (int n = 0; n < kChartCount; ++n) DrawChart(window.Chart(n), canvas, 600, 120);
+            for (int n = 0; n < kChartCount; ++n)
+                DrawChart(window.Chart(n), canvas, 600, 120);
         }
         benchmark::DoNotOptimize(wb.chartData.data());
         if (wb.rowCount < 32000) state.SkipWithError("the file did not load");
@@ -174,7 +178,8 @@ Workbook& MillionCells() {
         w->data.SetRows(kRows + 1);
         w->data.SetCols(8);
         for (std::int32_t r = 1; r <= kRows; ++r)
-            for (std::int32_t c = 1; c <= 7; ++c) w->data.SetCell(r, c, "123.4567");
+            for (std::int32_t c = 1; c <= 7; ++c)
+                w->data.SetCell(r, c, "123.4567");
         w->lastUsedColumn = 7;
         w->SyncCounts();
         return w;
@@ -188,7 +193,8 @@ void BM_FillMillionCells(benchmark::State& state) {
         w.data.SetRows(kRows + 1);
         w.data.SetCols(8);
         for (std::int32_t r = 1; r <= kRows; ++r)
-            for (std::int32_t c = 1; c <= 7; ++c) w.data.SetCell(r, c, "123.4567");
+            for (std::int32_t c = 1; c <= 7; ++c)
+                w.data.SetCell(r, c, "123.4567");
         benchmark::DoNotOptimize(w.data.Rows());
     }
 }

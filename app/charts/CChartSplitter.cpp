@@ -25,7 +25,8 @@ CChartSplitter* gCurrent = nullptr;
 
 CChartView* ChartUnder(const QPoint& global) {
     QWidget* w = QApplication::widgetAt(global);
-    while (w && !dynamic_cast<CChartView*>(w)) w = w->parentWidget();
+    while (w && !dynamic_cast<CChartView*>(w))
+        w = w->parentWidget();
     return dynamic_cast<CChartView*>(w);
 }
 } // namespace
@@ -40,7 +41,9 @@ CChartView::CChartView(CChartSplitter& owner, int index, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-ChartState& CChartView::State() { return owner_.Window().Chart(index_); }
+ChartState& CChartView::State() {
+    return owner_.Window().Chart(index_);
+}
 
 void CChartView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -71,7 +74,9 @@ void CChartView::ReleasedHere(const QPoint& at) {
     owner_.ChartReleased(index_, at);
 }
 
-void CChartView::mouseMoveEvent(QMouseEvent* e) { owner_.MouseMovedOnChart(e->position().toPoint().x()); }
+void CChartView::mouseMoveEvent(QMouseEvent* e) {
+    owner_.MouseMovedOnChart(e->position().toPoint().x());
+}
 
 void CChartView::leaveEvent(QEvent*) {}
 
@@ -105,7 +110,9 @@ void ChartRackWidget::mousePressEvent(QMouseEvent* e) {
 
 // --- CChartSplitter ---
 
-CChartSplitter* CChartSplitter::Current() { return gCurrent; }
+CChartSplitter* CChartSplitter::Current() {
+    return gCurrent;
+}
 
 CChartSplitter::CChartSplitter(Workbook& workbook, int initialWidth, QWidget* parent)
     : QWidget(parent), workbook_(workbook) {
@@ -140,19 +147,32 @@ CChartSplitter::CChartSplitter(Workbook& workbook, int initialWidth, QWidget* pa
     connect(hscroll_, &QScrollBar::actionTriggered, this, [this](int action) {
         ScrollAction a = ScrollAction::Thumb;
         switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: a = ScrollAction::LineLeft; break;
-        case QAbstractSlider::SliderSingleStepAdd: a = ScrollAction::LineRight; break;
-        case QAbstractSlider::SliderPageStepSub: a = ScrollAction::PageLeft; break;
-        case QAbstractSlider::SliderPageStepAdd: a = ScrollAction::PageRight; break;
-        case QAbstractSlider::SliderToMinimum: a = ScrollAction::Top; break;
-        case QAbstractSlider::SliderToMaximum: a = ScrollAction::Bottom; break;
-        default: break;
+        case QAbstractSlider::SliderSingleStepSub:
+            a = ScrollAction::LineLeft;
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            a = ScrollAction::LineRight;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            a = ScrollAction::PageLeft;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            a = ScrollAction::PageRight;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            a = ScrollAction::Top;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            a = ScrollAction::Bottom;
+            break;
+        default:
+            break;
         }
         const int thumb = hscroll_->sliderPosition();
         if (window_.Scroll(a, thumb)) RepaintCharts();
         // The bar shows the window's position, whatever the step did.
-        QMetaObject::invokeMethod(this, [this] { hscroll_->setValue(window_.scrollPosition); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { hscroll_->setValue(window_.scrollPosition); }, Qt::QueuedConnection);
     });
     workbook_.columnChanged = [this](bool inserted, std::int16_t index) {
         if (window_.ColumnChanged(inserted, index)) RepaintCharts(true);
@@ -184,7 +204,8 @@ void CChartSplitter::Layout() {
 
 void CChartSplitter::RepaintCharts(bool everything) {
     for (int n = 0; n < kChartCount; ++n)
-        if (everything || window_.Chart(n).HasPlots()) charts_[static_cast<std::size_t>(n)]->update();
+        if (everything || window_.Chart(n).HasPlots())
+            charts_[static_cast<std::size_t>(n)]->update();
 }
 
 void CChartSplitter::resizeEvent(QResizeEvent* e) {
@@ -213,11 +234,11 @@ void CChartSplitter::ChartReleased(int index, const QPoint& at) {
         clip->State().TakeData(WorkbookLinks::clipperSource);
         clipper = &clip->State();
     }
-    const ChartWindow::UpResult r =
-        window_.ButtonUp(index, at.x(), at.y(), AppMessages(), clipper);
+    const ChartWindow::UpResult r = window_.ButtonUp(index, at.x(), at.y(), AppMessages(), clipper);
     if (clip) clip->EndDrag();
     if (r.markersChanged) charts_[static_cast<std::size_t>(index)]->update();
-    for (int n : r.repaint) charts_[static_cast<std::size_t>(n)]->update();
+    for (int n : r.repaint)
+        charts_[static_cast<std::size_t>(n)]->update();
     if (chartsChanged) chartsChanged();
 }
 
@@ -256,7 +277,8 @@ void CChartSplitter::UpdateAll() {
 }
 
 void CChartSplitter::ClearSelected() {
-    if (window_.ClearSelected(AppMessages())) charts_[static_cast<std::size_t>(window_.active)]->update();
+    if (window_.ClearSelected(AppMessages()))
+        charts_[static_cast<std::size_t>(window_.active)]->update();
 }
 
 void CChartSplitter::UpdateSelected() {

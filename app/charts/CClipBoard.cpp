@@ -19,7 +19,9 @@ namespace {
 CClipBoard* gClipper = nullptr;
 } // namespace
 
-CClipBoard* CClipBoard::Current() { return gClipper; }
+CClipBoard* CClipBoard::Current() {
+    return gClipper;
+}
 
 CClipBoard::CClipBoard(QWidget* parent) : QWidget(parent) {
     setObjectName("clipBoard");
@@ -34,17 +36,31 @@ CClipBoard::CClipBoard(QWidget* parent) : QWidget(parent) {
     connect(hscroll_, &QScrollBar::actionTriggered, this, [this](int action) {
         ScrollAction a = ScrollAction::Thumb;
         switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: a = ScrollAction::LineLeft; break;
-        case QAbstractSlider::SliderSingleStepAdd: a = ScrollAction::LineRight; break;
-        case QAbstractSlider::SliderPageStepSub: a = ScrollAction::PageLeft; break;
-        case QAbstractSlider::SliderPageStepAdd: a = ScrollAction::PageRight; break;
-        case QAbstractSlider::SliderToMinimum: a = ScrollAction::Top; break;
-        case QAbstractSlider::SliderToMaximum: a = ScrollAction::Bottom; break;
-        default: break;
+        case QAbstractSlider::SliderSingleStepSub:
+            a = ScrollAction::LineLeft;
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            a = ScrollAction::LineRight;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            a = ScrollAction::PageLeft;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            a = ScrollAction::PageRight;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            a = ScrollAction::Top;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            a = ScrollAction::Bottom;
+            break;
+        default:
+            break;
         }
         if (ClipperState::Scroll(a, hscroll_->sliderPosition())) repaint();
-        QMetaObject::invokeMethod(this, [this] { hscroll_->setValue(ClipperState::scrollPosition); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { hscroll_->setValue(ClipperState::scrollPosition); },
+            Qt::QueuedConnection);
     });
     gClipper = this;
 }
@@ -85,13 +101,16 @@ void CClipBoard::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     // Released over a chart: the shown columns go there.
     QWidget* w = QApplication::widgetAt(e->globalPosition().toPoint());
-    while (w && !dynamic_cast<CChartView*>(w)) w = w->parentWidget();
+    while (w && !dynamic_cast<CChartView*>(w))
+        w = w->parentWidget();
     if (auto* chart = dynamic_cast<CChartView*>(w))
         chart->ReleasedHere(chart->mapFromGlobal(e->globalPosition().toPoint()));
     EndDrag();
 }
 
-void CClipBoard::EndDrag() { ChartWindow::drag.clipperDrag = false; }
+void CClipBoard::EndDrag() {
+    ChartWindow::drag.clipperDrag = false;
+}
 
 void CClipBoard::mouseMoveEvent(QMouseEvent* e) {
     if (!PlotArea().contains(e->position().toPoint())) return;
@@ -117,7 +136,8 @@ bool CClipBoard::Print(QPrinter& printer) {
     // One page: the view's painting, scaled to the page.
     const QRect area = PlotArea();
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double s = std::min(page.width() / double(area.width()), page.height() / double(area.height()));
+    const double s =
+        std::min(page.width() / double(area.width()), page.height() / double(area.height()));
     painter.scale(s, s);
     QtCanvas canvas(painter);
     ClipperState copy = state_;

@@ -26,7 +26,9 @@ CChartSplitter* PaneOf(const CommandContext& c) {
     return pane && pane->Window().Shown() ? pane : nullptr;
 }
 
-bool HasPane(const CommandContext& c) { return PaneOf(c) != nullptr; }
+bool HasPane(const CommandContext& c) {
+    return PaneOf(c) != nullptr;
+}
 
 void ChartCommand(int id, void (CChartSplitter::*action)()) {
     RegisterCommand(id, {[action](CommandContext& c) {
@@ -69,7 +71,8 @@ void SaveChartImage(CommandContext& c) {
     CChartSplitter* pane = PaneOf(c);
     if (!pane) return;
     QString selected;
-    const QString base = CellToQString(c.view ? c.view->GetWorkbook().title : std::string()) + ".png";
+    const QString base =
+        CellToQString(c.view ? c.view->GetWorkbook().title : std::string()) + ".png";
     QString path = QFileDialog::getSaveFileName(&c.frame, "Save charts as image", base,
                                                 "PNG image (*.png);;SVG image (*.svg)", &selected);
     if (path.isEmpty()) return;
@@ -82,7 +85,9 @@ void SaveChartImage(CommandContext& c) {
 
 } // namespace
 
-CMDIClipFrame* ClipperFrame() { return gClipFrame; }
+CMDIClipFrame* ClipperFrame() {
+    return gClipFrame;
+}
 
 void RegisterChartCommands() {
     ChartCommand(ID_CHART_RESET_ALL, &CChartSplitter::ResetAll);
@@ -92,25 +97,27 @@ void RegisterChartCommands() {
     ChartCommand(ID_CHART_UPDATE, &CChartSplitter::UpdateSelected);
     // Delete belongs to the charts only while they have the focus: in the
     // grid the key keeps its meaning in the cell editor.
-    RegisterCommand(ID_CHART_DELETE_PLOT,
-                    {[](CommandContext& c) {
-                         if (CChartSplitter* p = PaneOf(c)) p->DeleteSelectedPlot();
-                     },
-                     [](const CommandContext& c) {
-                         CChartSplitter* p = PaneOf(c);
-                         QWidget* focus = QApplication::focusWidget();
-                         return p && focus && p->isAncestorOf(focus);
-                     }});
+    RegisterCommand(ID_CHART_DELETE_PLOT, {[](CommandContext& c) {
+                                               if (CChartSplitter* p = PaneOf(c))
+                                                   p->DeleteSelectedPlot();
+                                           },
+                                           [](const CommandContext& c) {
+                                               CChartSplitter* p = PaneOf(c);
+                                               QWidget* focus = QApplication::focusWidget();
+                                               return p && focus && p->isAncestorOf(focus);
+                                           }});
     RegisterCommand(ID_CHART_SAVE_IMAGE, {SaveChartImage, HasPane});
 
-    for (auto [id, factor] : {std::pair{int(ID_SIZE_DIVIDER_LEFT), 0.7}, {int(ID_SIZE_DIVIDER_RIGHT), 1.3}})
+    for (auto [id, factor] :
+         {std::pair{int(ID_SIZE_DIVIDER_LEFT), 0.7}, {int(ID_SIZE_DIVIDER_RIGHT), 1.3}})
         RegisterCommand(id, {[factor](CommandContext& c) {
                                  CSplitterFrame* f = c.frame.ActiveFrame();
                                  if (!PaneOf(c) || !f) return;
                                  QList<int> sizes = f->Splitter()->sizes();
                                  if (sizes.size() < 2) return;
                                  const int sum = sizes[0] + sizes[1];
-                                 const int left = std::clamp(static_cast<int>(sizes[0] * factor), 1, std::max(sum - 1, 1));
+                                 const int left = std::clamp(static_cast<int>(sizes[0] * factor), 1,
+                                                             std::max(sum - 1, 1));
                                  f->Splitter()->setSizes({left, sum - left});
                              },
                              HasPane});
@@ -122,7 +129,8 @@ void RegisterChartCommands() {
                                  if (CChartSplitter* p = PaneOf(c)) p->ApplySpacing(command);
                                  if (CClipBoard* clip = CClipBoard::Current()) {
                                      ClipperState& s = clip->State();
-                                     s.spacing = std::max(ChartWindow::NextSpacing(command, s.spacing), 1);
+                                     s.spacing =
+                                         std::max(ChartWindow::NextSpacing(command, s.spacing), 1);
                                      clip->update();
                                  }
                              },
@@ -139,15 +147,17 @@ void RegisterChartCommands() {
                              HasPane});
 
     RegisterCommand(ID_VIEW_CLIPPER, {ToggleClipper, {}});
-    RegisterCommandCheck(ID_VIEW_CLIPPER,
-                         [](const CommandContext&) { return gClipFrame && gClipFrame->isVisible(); });
+    RegisterCommandCheck(ID_VIEW_CLIPPER, [](const CommandContext&) {
+        return gClipFrame && gClipFrame->isVisible();
+    });
 
     // The Clipper follows the selection of the workbook clicked last.
     WorkbookLinks::clipperChanged = [](Workbook& wb) {
         if (!gClipFrame || !gClipFrame->isVisible()) return;
         gClipFrame->View()->State().readOut.clear();
         gClipFrame->View()->repaint();
-        gClipFrame->setWindowTitle(wb.fileName.empty() ? QString("Clipper") : CellToQString(wb.fileName));
+        gClipFrame->setWindowTitle(wb.fileName.empty() ? QString("Clipper")
+                                                       : CellToQString(wb.fileName));
         gClipFrame->raise();
         gClipFrame->show();
     };

@@ -7,9 +7,13 @@
 
 namespace tavo::app {
 
-QFont ChartFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
+QFont ChartFont() {
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
 
-QColor ToQColor(Colour c) { return QColor(ColourRed(c), ColourGreen(c), ColourBlue(c)); }
+QColor ToQColor(Colour c) {
+    return QColor(ColourRed(c), ColourGreen(c), ColourBlue(c));
+}
 
 QtCanvas::QtCanvas(QPainter& painter, const QFont& font) : painter_(painter), metrics_(font) {
     painter_.setFont(font);
@@ -21,10 +25,18 @@ QtCanvas::QtCanvas(QPainter& painter, const QFont& font) : painter_(painter), me
 void QtCanvas::SetPen(const Pen& pen) {
     Qt::PenStyle style = Qt::SolidLine;
     switch (pen.style) {
-    case PenStyle::Solid: style = Qt::SolidLine; break;
-    case PenStyle::Dot: style = Qt::DotLine; break;
-    case PenStyle::DashDot: style = Qt::DashDotLine; break;
-    case PenStyle::Dash: style = Qt::DashLine; break;
+    case PenStyle::Solid:
+        style = Qt::SolidLine;
+        break;
+    case PenStyle::Dot:
+        style = Qt::DotLine;
+        break;
+    case PenStyle::DashDot:
+        style = Qt::DashDotLine;
+        break;
+    case PenStyle::Dash:
+        style = Qt::DashLine;
+        break;
     }
     pen_ = QPen(ToQColor(pen.colour), pen.width <= 1 ? 0 : pen.width, style);
     painter_.setPen(pen_);
@@ -34,7 +46,9 @@ void QtCanvas::SetBrush(const Brush& brush) {
     painter_.setBrush(brush.hollow ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.colour)));
 }
 
-void QtCanvas::Line(int x1, int y1, int x2, int y2) { painter_.drawLine(x1, y1, x2, y2); }
+void QtCanvas::Line(int x1, int y1, int x2, int y2) {
+    painter_.drawLine(x1, y1, x2, y2);
+}
 
 void QtCanvas::Polyline(const std::vector<CanvasPoint>& points) {
     QPolygon poly(static_cast<int>(points.size()));

@@ -14,9 +14,15 @@ namespace tavo {
 // A colour as the system stores it: 0x00BBGGRR.
 using Colour = std::uint32_t;
 
-inline constexpr int ColourRed(Colour c) { return static_cast<int>(c & 0xFF); }
-inline constexpr int ColourGreen(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
-inline constexpr int ColourBlue(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
+inline constexpr int ColourRed(Colour c) {
+    return static_cast<int>(c & 0xFF);
+}
+inline constexpr int ColourGreen(Colour c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+inline constexpr int ColourBlue(Colour c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 // "#rrggbb".
 std::string ColourHex(Colour c);
 
@@ -42,7 +48,13 @@ struct CanvasPoint {
 };
 
 // Plot kinds.
-enum PlotKind : std::int16_t { kPlotNone = 0, kPlotBar = 1, kPlotCandle = 2, kPlotVolume = 3, kPlotLine = 4 };
+enum PlotKind : std::int16_t {
+    kPlotNone = 0,
+    kPlotBar = 1,
+    kPlotCandle = 2,
+    kPlotVolume = 3,
+    kPlotLine = 4
+};
 // "bar", "candle", "volume", "line" ("none" for 0).
 const char* PlotKindName(std::int16_t kind);
 

@@ -16,8 +16,7 @@ void DrawChartBackground(Canvas& canvas, int width, int height) {
 void DrawRackTexts(const ChartWindow& window, Canvas& canvas, int clientWidth, int dpiX, int dpiY) {
     const int ch = canvas.TextHeight();
     const PixelRect head = window.RowRect(0, clientWidth, dpiX, dpiY);
-    canvas.Text(head.x + 2, head.y + std::max((head.height - ch) / 2, 0),
-                window.rack.Cell(0, 2));
+    canvas.Text(head.x + 2, head.y + std::max((head.height - ch) / 2, 0), window.rack.Cell(0, 2));
     for (int n = 1; n <= kChartCount; ++n) {
         const PixelRect r = window.RowRect(n, clientWidth, dpiX, dpiY);
         canvas.Text(1, r.y + std::max((r.height - ch) / 2, 0), window.rack.Cell(n, 0));
@@ -30,8 +29,8 @@ std::string ChartWindowSvg(ChartWindow& window, const ChartImageOptions& o) {
     SvgCanvas svg(o.cw, o.ch, o.measure);
     const std::string w = std::to_string(width), h = std::to_string(height);
     svg.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-            "\" viewBox=\"0 0 " + w + " " + h +
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+            w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
             "\" font-family=\"sans-serif\" font-size=\"" + std::to_string(o.ch * 3 / 4) +
             "\" xml:space=\"preserve\" style=\"white-space:pre\">\n<defs>\n");
     std::array<PixelRect, kChartCount> rects{};

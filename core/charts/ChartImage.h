@@ -21,10 +21,10 @@ void DrawRackTexts(const ChartWindow& window, Canvas& canvas, int clientWidth, i
 
 struct ChartImageOptions {
     int clientWidth = 1000;
-    int dpiX = 96, dpiY = 96; // 1 pixel = 15 twips
-    int cw = 7, ch = 15;      // character width and height of the chart font
+    int dpiX = 96, dpiY = 96;                     // 1 pixel = 15 twips
+    int cw = 7, ch = 15;                          // character width and height of the chart font
     std::function<int(std::string_view)> measure; // text widths; empty: cw per character
-    bool readOut = false;     // draw the read-out cursor lines as well
+    bool readOut = false;                         // draw the read-out cursor lines as well
 };
 
 // The chart window as an SVG document.

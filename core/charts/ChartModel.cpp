@@ -10,15 +10,14 @@ namespace tavo {
 
 namespace {
 
-constexpr float kChartSteps[] = {0.00001f, 0.0001f, 0.001f, 0.01f, 0.1f,     0.2f,    0.5f,
-                                 1,        2,       3,      4,     5,        10,      20,
-                                 50,       100,     200,    500,   1000,     2000,    5000,
-                                 10000,    15000,   20000,  50000, 100000,   1000000, 1000000000};
-constexpr float kClipperSteps[] = {0.00001f, 0.0001f, 0.001f, 0.01f, 0.1f,     0.2f,
-                                   0.5f,     1,       2,      3,     4,        5,
-                                   10,       20,      50,     100,   200,      500,
-                                   1000,     2000,    3000,   5000,  10000,    15000,
-                                   20000,    50000,   10000000, 1000000000};
+constexpr float kChartSteps[] = {0.00001f, 0.0001f, 0.001f, 0.01f, 0.1f,   0.2f,    0.5f,
+                                 1,        2,       3,      4,     5,      10,      20,
+                                 50,       100,     200,    500,   1000,   2000,    5000,
+                                 10000,    15000,   20000,  50000, 100000, 1000000, 1000000000};
+constexpr float kClipperSteps[] = {0.00001f, 0.0001f, 0.001f, 0.01f, 0.1f,  0.2f,     0.5f,
+                                   1,        2,       3,      4,     5,     10,       20,
+                                   50,       100,     200,    500,   1000,  2000,     3000,
+                                   5000,     10000,   15000,  20000, 50000, 10000000, 1000000000};
 
 std::string Fixed(float v, int precision, int width) {
     char buf[kMaxFixedChars + 16];
@@ -43,16 +42,25 @@ std::string ColourHex(Colour c) {
 
 const char* PlotKindName(std::int16_t kind) {
     switch (kind) {
-    case kPlotBar: return "bar";
-    case kPlotCandle: return "candle";
-    case kPlotVolume: return "volume";
-    case kPlotLine: return "line";
-    default: return "none";
+    case kPlotBar:
+        return "bar";
+    case kPlotCandle:
+        return "candle";
+    case kPlotVolume:
+        return "volume";
+    case kPlotLine:
+        return "line";
+    default:
+        return "none";
     }
 }
 
-std::span<const float> ChartTickSteps() { return kChartSteps; }
-std::span<const float> ClipperTickSteps() { return kClipperSteps; }
+std::span<const float> ChartTickSteps() {
+    return kChartSteps;
+}
+std::span<const float> ClipperTickSteps() {
+    return kClipperSteps;
+}
 
 int PixelTrunc(double v) {
     if (!(v > -30000.0)) return -30000; // NaN lands here too
@@ -172,8 +180,10 @@ std::int16_t PlotDataColumn(const ChartSource& src, const ChartPlot& plot) {
     case kPlotBar:
     case kPlotCandle:
         return src.Role(kRoleClose) >= 0 ? src.Role(kRoleClose) : src.Role(kRoleHigh);
-    case kPlotVolume: return src.Role(kRoleVol);
-    default: return plot.column;
+    case kPlotVolume:
+        return src.Role(kRoleVol);
+    default:
+        return plot.column;
     }
 }
 
@@ -185,7 +195,8 @@ bool ChartState::AddPlot(const ChartPlot& plot) {
 
 void ChartState::RemovePlot(int i) {
     if (i < 0 || i >= plotCount) return;
-    for (int k = i; k + 1 < plotCount; ++k) plots[static_cast<std::size_t>(k)] = plots[k + 1u];
+    for (int k = i; k + 1 < plotCount; ++k)
+        plots[static_cast<std::size_t>(k)] = plots[k + 1u];
     plots[static_cast<std::size_t>(--plotCount)] = ChartPlot{};
 }
 
@@ -283,8 +294,14 @@ void DrawChart(ChartState& c, Canvas& canvas, int clientWidth, int clientHeight)
         if (!cache.valid || cache.workbook != wb || cache.version != wb->chartDataVersion ||
             cache.rows != src.rows || cache.cols != src.cols || cache.roles != src.roles ||
             cache.plot.kind != p0.kind || cache.plot.column != p0.column) {
-            cache = ChartState::RangeCache{wb,        wb->chartDataVersion, src.rows, src.cols, src.roles,
-                               p0,        ChartValueRange(src, p0.kind, p0.column), true};
+            cache = ChartState::RangeCache{wb,
+                                           wb->chartDataVersion,
+                                           src.rows,
+                                           src.cols,
+                                           src.roles,
+                                           p0,
+                                           ChartValueRange(src, p0.kind, p0.column),
+                                           true};
         }
         const ValueRange range = cache.range;
         const AxisLayout a = LayoutAxes(range, clientWidth, clientHeight, c.cw, c.ch, c.step);
@@ -309,11 +326,20 @@ void DrawChart(ChartState& c, Canvas& canvas, int clientWidth, int clientHeight)
             if (p.kind < kPlotBar || p.kind > kPlotLine) continue;
             canvas.BeginPlot(p.kind, PlotDataColumn(src, p));
             switch (p.kind) {
-            case kPlotBar: PaintBarPlot(c, canvas, i); break;
-            case kPlotCandle: PaintCandlePlot(c, canvas, i); break;
-            case kPlotVolume: PaintVolumePlot(c, canvas, i); break;
-            case kPlotLine: PaintLinePlot(c, canvas, i); break;
-            default: break;
+            case kPlotBar:
+                PaintBarPlot(c, canvas, i);
+                break;
+            case kPlotCandle:
+                PaintCandlePlot(c, canvas, i);
+                break;
+            case kPlotVolume:
+                PaintVolumePlot(c, canvas, i);
+                break;
+            case kPlotLine:
+                PaintLinePlot(c, canvas, i);
+                break;
+            default:
+                break;
             }
             canvas.EndPlot();
         }
@@ -478,7 +504,9 @@ std::string FirstWord(const std::string& label) {
     return label.substr(a, b == std::string::npos ? std::string::npos : b - a);
 }
 
-std::string RowPrefix(std::int32_t row) { return std::to_string(row + 1) + ":"; }
+std::string RowPrefix(std::int32_t row) {
+    return std::to_string(row + 1) + ":";
+}
 
 } // namespace
 

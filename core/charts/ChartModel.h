@@ -130,8 +130,8 @@ public:
     std::string title;
     std::string readOutLine; // the date and time under the read-out cursor
     int cw = 8, ch = 16;
-    bool active = false;       // the active chart of its window: framed
-    int scrollPosition = 0;    // the window's scroll position, 0 to 100
+    bool active = false;    // the active chart of its window: framed
+    int scrollPosition = 0; // the window's scroll position, 0 to 100
 
     // The value range of plot 0 as last computed, and what it was computed
     // from: a repaint walks all rows only when the data or plot 0 changed.
@@ -155,9 +155,7 @@ public:
     ChartSource Source() const;
     // Pixel mappings of the current layout.
     int ValueToY(float v) const { return PixelTrunc(axisY - (double(v) - minimum) * scale); }
-    int RowToX(std::int32_t row) const {
-        return PixelTrunc(double(spacing) * row - scrollOffset);
-    }
+    int RowToX(std::int32_t row) const { return PixelTrunc(double(spacing) * row - scrollOffset); }
     int RightLimit() const { return axisX - spacing; }
 };
 

@@ -78,10 +78,15 @@ bool PlotsAfterColumnChange(ChartState& chart, bool inserted, std::int16_t i,
                 changed = true;
             }
             break;
-        case kPlotVolume: remove = roles[kRoleVol] < 0; break;
+        case kPlotVolume:
+            remove = roles[kRoleVol] < 0;
+            break;
         case kPlotBar:
-        case kPlotCandle: remove = !price; break;
-        default: break;
+        case kPlotCandle:
+            remove = !price;
+            break;
+        default:
+            break;
         }
         if (remove) {
             chart.RemovePlot(k);
@@ -108,12 +113,12 @@ void ChartWindow::Create(Workbook& wb, int clientWidth) {
     rack.SetColWidth(2, 14400);
     rack.SetFixedCols(1);
     rack.SetCell(0, 2, kRackHint);
-    for (int n = 1; n <= kChartCount; ++n) rack.SetCell(n, 0, std::to_string(n));
+    for (int n = 1; n <= kChartCount; ++n)
+        rack.SetCell(n, 0, std::to_string(n));
     active = 0;
     const std::int64_t total = std::int64_t{wb.rowCount} * globalSpacing;
-    scrollPosition = total < clientWidth
-                         ? 0
-                         : static_cast<int>(std::int64_t{clientWidth} * 100 / (total + 50));
+    scrollPosition =
+        total < clientWidth ? 0 : static_cast<int>(std::int64_t{clientWidth} * 100 / (total + 50));
     scrollPosition = std::clamp(scrollPosition, 0, 100);
     lastScroll = scrollPosition;
     for (ChartState& c : charts) {
@@ -146,7 +151,8 @@ void ChartWindow::ApplyDefaultStack() {
 
 int ChartWindow::RackHeight(int dpiY) const {
     int h = 0;
-    for (std::int32_t r = 0; r <= 21; ++r) h += TwipsToPixels(rack.RowHeight(r), dpiY) + 1;
+    for (std::int32_t r = 0; r <= 21; ++r)
+        h += TwipsToPixels(rack.RowHeight(r), dpiY) + 1;
     return h;
 }
 
@@ -157,7 +163,8 @@ int ChartWindow::RackLeft(int dpiX) const {
 PixelRect ChartWindow::RowRect(std::int32_t row, int clientWidth, int dpiX, int dpiY) const {
     PixelRect r;
     r.x = RackLeft(dpiX);
-    for (std::int32_t k = 0; k < row; ++k) r.y += TwipsToPixels(rack.RowHeight(k), dpiY) + 1;
+    for (std::int32_t k = 0; k < row; ++k)
+        r.y += TwipsToPixels(rack.RowHeight(k), dpiY) + 1;
     r.width = std::max(clientWidth - r.x, 0);
     r.height = TwipsToPixels(rack.RowHeight(row), dpiY) + 1;
     return r;
@@ -180,13 +187,27 @@ bool ChartWindow::RackClick(std::int32_t row, std::int32_t col) {
 bool ChartWindow::Scroll(ScrollAction action, int thumb) {
     int p = scrollPosition;
     switch (action) {
-    case ScrollAction::LineLeft: p -= 3; break;
-    case ScrollAction::LineRight: p += 3; break;
-    case ScrollAction::PageLeft: p -= 6; break;
-    case ScrollAction::PageRight: p += 6; break;
-    case ScrollAction::Thumb: p = thumb; break;
-    case ScrollAction::Top: p = 0; break;
-    case ScrollAction::Bottom: p = 100; break;
+    case ScrollAction::LineLeft:
+        p -= 3;
+        break;
+    case ScrollAction::LineRight:
+        p += 3;
+        break;
+    case ScrollAction::PageLeft:
+        p -= 6;
+        break;
+    case ScrollAction::PageRight:
+        p += 6;
+        break;
+    case ScrollAction::Thumb:
+        p = thumb;
+        break;
+    case ScrollAction::Top:
+        p = 0;
+        break;
+    case ScrollAction::Bottom:
+        p = 100;
+        break;
     }
     p = std::clamp(p, 0, 100);
     if (p == scrollPosition) return false;
@@ -197,7 +218,8 @@ bool ChartWindow::Scroll(ScrollAction action, int thumb) {
 }
 
 void ChartWindow::SyncScroll() {
-    for (ChartState& c : charts) c.scrollPosition = scrollPosition;
+    for (ChartState& c : charts)
+        c.scrollPosition = scrollPosition;
 }
 
 void ChartWindow::ButtonDown(int index) {
@@ -214,8 +236,8 @@ ChartWindow::UpResult ChartWindow::ButtonUp(int index, int x, int y, Messages& m
                                             ClipperState* clipper) {
     UpResult result;
     ChartState& c = Chart(index);
-    const bool dragging = (drag.clipperDrag && clipper) ||
-                          (drag.chartDrag && drag.source && drag.source != &c);
+    const bool dragging =
+        (drag.clipperDrag && clipper) || (drag.chartDrag && drag.source && drag.source != &c);
     if (index == active && c.HasPlots() && !dragging) {
         // A click that hits no plot also takes the mark away, so that the
         // Delete command never removes a plot the user cannot see marked.
@@ -286,7 +308,8 @@ bool ChartWindow::CopyPlots(int index, const ChartState& source, Messages& messa
 }
 
 void ChartWindow::ReadOut(int x) {
-    for (ChartState& c : charts) ChartReadOut(c, x);
+    for (ChartState& c : charts)
+        ChartReadOut(c, x);
 }
 
 bool ChartWindow::ResetAll(Messages& messages) {
@@ -334,14 +357,15 @@ bool ChartWindow::ClearSelected(Messages& messages) {
     return true;
 }
 
-bool ChartWindow::UpdateSelected() { return UpdateAll(); }
+bool ChartWindow::UpdateSelected() {
+    return UpdateAll();
+}
 
 bool ChartWindow::DeleteSelectedPlot() {
     if (!Shown()) return false;
     ChartState& c = Active();
     if (!c.HasPlots()) return false;
-    c.RemovePlot(c.markedPlot >= 0 && c.markedPlot < c.plotCount ? c.markedPlot
-                                                                 : c.plotCount - 1);
+    c.RemovePlot(c.markedPlot >= 0 && c.markedPlot < c.plotCount ? c.markedPlot : c.plotCount - 1);
     c.markedPlot = c.hitPlot = -1;
     if (!c.HasPlots()) {
         c.title.clear();
@@ -353,16 +377,20 @@ bool ChartWindow::DeleteSelectedPlot() {
 
 int ChartWindow::NextSpacing(SpacingCommand command, int current) {
     switch (command) {
-    case SpacingCommand::Restore: return 2;
-    case SpacingCommand::Wider: return WiderSpacing(current);
-    case SpacingCommand::Widest: return kMaxSpacing;
+    case SpacingCommand::Restore:
+        return 2;
+    case SpacingCommand::Wider:
+        return WiderSpacing(current);
+    case SpacingCommand::Widest:
+        return kMaxSpacing;
     }
     return current;
 }
 
 void ChartWindow::ApplySpacing(SpacingCommand command) {
     const int s = std::max(NextSpacing(command, Active().spacing), 1);
-    for (ChartState& c : charts) c.spacing = s;
+    for (ChartState& c : charts)
+        c.spacing = s;
     globalSpacing = s;
 }
 
@@ -374,7 +402,8 @@ void ChartWindow::ApplyHeight(HeightCommand command) {
         h = std::max(static_cast<std::int32_t>(row1 * 0.4), kChartRowMinimum);
     // Very tall rows would take the rack past what a window can show.
     h = std::min<std::int32_t>(h, 1440 * 40);
-    for (std::int32_t r = 1; r <= 22; ++r) rack.SetRowHeight(r, h);
+    for (std::int32_t r = 1; r <= 22; ++r)
+        rack.SetRowHeight(r, h);
 }
 
 bool ChartWindow::ColumnChanged(bool inserted, std::int16_t dataIndex) {

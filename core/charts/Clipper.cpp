@@ -50,7 +50,8 @@ void ClipperState::TakeData(const Workbook* shown) {
 std::string ClipperState::LabelWord(int i) const {
     std::size_t pos = 0;
     for (int k = 0;; ++k) {
-        while (pos < labels.size() && labels[pos] == ' ') ++pos;
+        while (pos < labels.size() && labels[pos] == ' ')
+            ++pos;
         const std::size_t end = std::min(labels.find(' ', pos), labels.size());
         if (k == i) return labels.substr(pos, end - pos);
         if (end >= labels.size()) return {};
@@ -58,8 +59,7 @@ std::string ClipperState::LabelWord(int i) const {
     }
 }
 
-void ClipperState::Paint(Canvas& canvas, int clientWidth, int clientHeight,
-                         const Workbook* shown) {
+void ClipperState::Paint(Canvas& canvas, int clientWidth, int clientHeight, const Workbook* shown) {
     TakeData(shown);
     cursorX = kNoCursor;
     totalWidth = std::max<std::int32_t>(std::int32_t{rows} * spacing, 800);
@@ -110,7 +110,8 @@ void ClipperState::Paint(Canvas& canvas, int clientWidth, int clientHeight,
         canvas.Text(axisX + 4, y, FormatAxisValue(minimum + static_cast<float>(k) * step, step));
         lastDrawn = y;
     }
-    for (int x = axisX; x > 0; x -= std::max(spacing, 1)) canvas.Line(x, axisY, x, axisY + 2);
+    for (int x = axisX; x > 0; x -= std::max(spacing, 1))
+        canvas.Line(x, axisY, x, axisY + 2);
 
     std::vector<CanvasPoint> run;
     for (int i = 0; i < cols; ++i) {
@@ -187,13 +188,27 @@ void ClipperState::PaintWithReadOut(Canvas& canvas, int clientWidth, int clientH
 bool ClipperState::Scroll(ScrollAction action, int thumb) {
     int p = scrollPosition;
     switch (action) {
-    case ScrollAction::LineLeft: p -= 5; break;
-    case ScrollAction::LineRight: p += 5; break;
-    case ScrollAction::PageLeft: p -= 10; break;
-    case ScrollAction::PageRight: p += 10; break;
-    case ScrollAction::Thumb: p = thumb; break;
-    case ScrollAction::Top: p = 0; break;
-    case ScrollAction::Bottom: p = 100; break;
+    case ScrollAction::LineLeft:
+        p -= 5;
+        break;
+    case ScrollAction::LineRight:
+        p += 5;
+        break;
+    case ScrollAction::PageLeft:
+        p -= 10;
+        break;
+    case ScrollAction::PageRight:
+        p += 10;
+        break;
+    case ScrollAction::Thumb:
+        p = thumb;
+        break;
+    case ScrollAction::Top:
+        p = 0;
+        break;
+    case ScrollAction::Bottom:
+        p = 100;
+        break;
     }
     p = std::clamp(p, 0, 100);
     if (p == scrollPosition) return false;

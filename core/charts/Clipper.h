@@ -59,8 +59,7 @@ public:
     void ReadOut(int x, int clientHeight, Canvas* canvas = nullptr);
     // A repaint that keeps the read-out: the painting, then the read-out
     // text over the top line and the cursor line.
-    void PaintWithReadOut(Canvas& canvas, int clientWidth, int clientHeight,
-                          const Workbook* shown);
+    void PaintWithReadOut(Canvas& canvas, int clientWidth, int clientHeight, const Workbook* shown);
     // The data column (0-based) of block column i, and its label word.
     std::int16_t DataColumn(int i) const { return static_cast<std::int16_t>(firstCol - 1 + i); }
     std::string LabelWord(int i) const;

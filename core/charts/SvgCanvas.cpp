@@ -5,7 +5,9 @@
 namespace tavo {
 
 namespace {
-std::string Num(int v) { return std::to_string(v); }
+std::string Num(int v) {
+    return std::to_string(v);
+}
 } // namespace
 
 std::string XmlEscape(std::string_view text) {
@@ -14,15 +16,27 @@ std::string XmlEscape(std::string_view text) {
     for (char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
         default:
             // Control characters have no place in XML 1.0: shown as '?'.
-            if (u < 0x20 && c != '\t') out += '?';
-            else out += c;
+            if (u < 0x20 && c != '\t')
+                out += '?';
+            else
+                out += c;
         }
     }
     return out;
@@ -35,10 +49,17 @@ std::string SvgCanvas::Stroke() const {
     std::string s = " stroke=\"" + ColourHex(pen_.colour) + "\"";
     if (pen_.width != 1) s += " stroke-width=\"" + Num(pen_.width) + "\"";
     switch (pen_.style) {
-    case PenStyle::Solid: break;
-    case PenStyle::Dot: s += " stroke-dasharray=\"1 2\""; break;
-    case PenStyle::DashDot: s += " stroke-dasharray=\"6 2 1 2\""; break;
-    case PenStyle::Dash: s += " stroke-dasharray=\"6 2\""; break;
+    case PenStyle::Solid:
+        break;
+    case PenStyle::Dot:
+        s += " stroke-dasharray=\"1 2\"";
+        break;
+    case PenStyle::DashDot:
+        s += " stroke-dasharray=\"6 2 1 2\"";
+        break;
+    case PenStyle::Dash:
+        s += " stroke-dasharray=\"6 2\"";
+        break;
     }
     return s;
 }
@@ -61,8 +82,9 @@ void SvgCanvas::Rectangle(int left, int top, int right, int bottom) {
     const int x = std::min(left, right), y = std::min(top, bottom);
     const int w = std::abs(right - left), h = std::abs(bottom - top);
     out_ += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" +
-            Num(h) + "\" fill=\"" + (brush_.hollow ? std::string("none") : ColourHex(brush_.colour)) +
-            "\"" + Stroke() + "/>\n";
+            Num(h) + "\" fill=\"" +
+            (brush_.hollow ? std::string("none") : ColourHex(brush_.colour)) + "\"" + Stroke() +
+            "/>\n";
 }
 
 void SvgCanvas::FillRect(int left, int top, int right, int bottom, Colour colour) {
@@ -74,8 +96,8 @@ void SvgCanvas::FillRect(int left, int top, int right, int bottom, Colour colour
 
 void SvgCanvas::Text(int x, int y, std::string_view text) {
     // The y of a call is the text's top, as the platform draws it.
-    out_ += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" dominant-baseline=\"text-before-edge\">" +
-            XmlEscape(text) + "</text>\n";
+    out_ += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) +
+            "\" dominant-baseline=\"text-before-edge\">" + XmlEscape(text) + "</text>\n";
 }
 
 int SvgCanvas::TextWidth(std::string_view text) {

@@ -19,7 +19,6 @@
 using namespace tavo;
 using namespace tavo::app;
 
-
 class ChartPaneTest : public QObject {
     Q_OBJECT
 private slots:
@@ -44,14 +43,16 @@ bool FillPrices(Workbook& w) {
     const int rows = 60;
     w.data.SetRows(rows + 1);
     const char* labels[] = {"Date", "Open", "High", "Low", "Close", "Vol", "OpenInt"};
-    for (int c = 0; c < 7; ++c) w.data.SetCell(0, c + 1, labels[c]);
+    for (int c = 0; c < 7; ++c)
+        w.data.SetCell(0, c + 1, labels[c]);
     for (int r = 1; r <= rows; ++r) {
         const double close = 100 + (r % 7) - (r % 3);
         const std::string cells[] = {std::to_string(1230100 + r), std::to_string(close - 0.5),
-                                     std::to_string(close + 2), std::to_string(close - 2),
-                                     std::to_string(close), std::to_string(1000 + 10 * r),
+                                     std::to_string(close + 2),   std::to_string(close - 2),
+                                     std::to_string(close),       std::to_string(1000 + 10 * r),
                                      std::to_string(500 + r)};
-        for (int c = 0; c < 7; ++c) w.data.SetCell(r, c + 1, cells[c]);
+        for (int c = 0; c < 7; ++c)
+            w.data.SetCell(r, c + 1, cells[c]);
     }
     w.lastUsedColumn = 7;
     w.roles = {0, -1, 1, 2, 3, 4, 5, 6};
@@ -101,7 +102,8 @@ void ChartPaneTest::paneBesideTheGridWithTheDefaultCharts() {
     QCOMPARE(w.Chart(3).plots[0].kind, std::int16_t(kPlotBar));
     QVERIFY(!w.Chart(4).HasPlots());
     // Charts lie in their rack rows, right of the chart numbers.
-    const PixelRect r2 = w.ChartRect(2, pane->ClientWidth(), pane->logicalDpiX(), pane->logicalDpiY());
+    const PixelRect r2 =
+        w.ChartRect(2, pane->ClientWidth(), pane->logicalDpiX(), pane->logicalDpiY());
     QCOMPARE(pane->Chart(1)->geometry(), QRect(r2.x, r2.y, r2.width, r2.height));
     QVERIFY(frame_->CommandEnabled(ID_CHART_RESET_ALL));
     QVERIFY(frame_->CommandEnabled(ID_SIZE_CHART_TALLER));
@@ -184,7 +186,8 @@ void ChartPaneTest::chartNumberClickAndSizing() {
     QVERIFY(frame_->RunCommand(ID_SIZE_CHART_RESTORE));
     QCOMPARE(pane->Chart(0)->height(), TwipsToPixels(360, dpiY) + 1);
     QVERIFY(frame_->RunCommand(ID_SIZE_PLOT_RESTORE));
-    for (int k = 0; k < 3; ++k) QVERIFY(frame_->RunCommand(ID_SIZE_PLOT_WIDER));
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(frame_->RunCommand(ID_SIZE_PLOT_WIDER));
     QCOMPARE(w.Chart(5).spacing, 6);
     const int left = f->Splitter()->sizes()[0], sum = left + f->Splitter()->sizes()[1];
     QVERIFY(frame_->RunCommand(ID_SIZE_DIVIDER_LEFT));

@@ -2,12 +2,12 @@
 // the painters' calls, the read-out, the hit test and the markers.
 
 #include "charts/ChartModel.h"
-#include "support/NumberText.h"
 
 #include "ChartTestSupport.h"
+#include "support/NumberText.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace tavo;
 using tavo_test::ChartWorkbook;
@@ -17,7 +17,8 @@ namespace {
 
 ColumnRoles Roles(std::initializer_list<std::pair<Role, std::int16_t>> set) {
     ColumnRoles r = kNoRoles;
-    for (auto [role, col] : set) r[role] = col;
+    for (auto [role, col] : set)
+        r[role] = col;
     return r;
 }
 
@@ -140,16 +141,13 @@ TEST(ScrollOffset, ByThePositionAndTheAxis) {
 // minimum 3, step 3 and 10 pixels per unit; y = 190 - (v - 3) * 10 and
 // x = 3 k + 5.
 std::unique_ptr<Workbook> ThreeCandles() {
-    return ChartWorkbook({{"Date", {"1230102", "1230103", "1230104"}},
-                          {"Open", {"6", "10", "7"}},
-                          {"High", {"14", "12", "9"}},
-                          {"Low", {"4", "5", "6"}},
-                          {"Close", {"10", "7", "7"}}},
-                         Roles({{kRoleDate, 0},
-                                {kRoleOpen, 1},
-                                {kRoleHigh, 2},
-                                {kRoleLow, 3},
-                                {kRoleClose, 4}}));
+    return ChartWorkbook(
+        {{"Date", {"1230102", "1230103", "1230104"}},
+         {"Open", {"6", "10", "7"}},
+         {"High", {"14", "12", "9"}},
+         {"Low", {"4", "5", "6"}},
+         {"Close", {"10", "7", "7"}}},
+        Roles({{kRoleDate, 0}, {kRoleOpen, 1}, {kRoleHigh, 2}, {kRoleLow, 3}, {kRoleClose, 4}}));
 }
 
 ChartState ChartOn(Workbook& wb, std::int16_t kind, std::int16_t column = -1) {
@@ -179,15 +177,13 @@ TEST(Painters, SmallCandleChart) {
     EXPECT_FLOAT_EQ(c.step, 3);
     EXPECT_EQ(c.scrollOffset, -5);
     const std::vector<std::string> expected = {
-        "plot candle 4",
-        "pen 0 1 #000000",
+        "plot candle 4", "pen 0 1 #000000",
         // up: the close above the open on screen, red
         "pen 0 1 #ff0000", "brush #ff0000", "rect 4 160 6 120", "line 5 80 5 180",
         // down: black
         "pen 0 1 #000000", "brush #000000", "rect 7 120 9 150", "line 8 100 8 170",
         // unchanged from the previous close: one pixel, the same objects
-        "rect 10 150 12 151", "line 11 130 11 160",
-        "end"};
+        "rect 10 150 12 151", "line 11 130 11 160", "end"};
     EXPECT_EQ(PlotCalls(canvas), expected);
 
     // Axes, labels and the time axis lie outside the plot group.
@@ -208,8 +204,8 @@ TEST(Painters, BarsWithAndWithoutAnOpenColumn) {
     RecordingCanvas canvas;
     DrawChart(c, canvas, 400, 200);
     const std::vector<std::string> withOpen = {
-        "plot bar 4",      "pen 0 1 #000000",  "line 3 160 5 160", "line 7 120 5 120",
-        "line 5 80 5 180", "line 6 120 8 120", "line 10 150 8 150", "line 8 100 8 170",
+        "plot bar 4",        "pen 0 1 #000000",    "line 3 160 5 160",   "line 7 120 5 120",
+        "line 5 80 5 180",   "line 6 120 8 120",   "line 10 150 8 150",  "line 8 100 8 170",
         "line 9 150 11 150", "line 13 150 11 150", "line 11 130 11 160", "end"};
     EXPECT_EQ(PlotCalls(canvas), withOpen);
 
@@ -225,8 +221,9 @@ TEST(Painters, BarsWithAndWithoutAnOpenColumn) {
 }
 
 TEST(Painters, LineBreaksAtEmptyValuesAndVolumeStandsOnTheBase) {
-    auto wb = ChartWorkbook({{"X", {"2", "4", "empty", "6", "8"}}, {"Vol", {"10", "empty", "30", "", "50"}}},
-                            Roles({{kRoleVol, 1}}));
+    auto wb = ChartWorkbook(
+        {{"X", {"2", "4", "empty", "6", "8"}}, {"Vol", {"10", "empty", "30", "", "50"}}},
+        Roles({{kRoleVol, 1}}));
     ChartState line = ChartOn(*wb, kPlotLine, 0);
     RecordingCanvas canvas;
     DrawChart(line, canvas, 400, 200);
@@ -251,7 +248,8 @@ TEST(Painters, LineBreaksAtEmptyValuesAndVolumeStandsOnTheBase) {
 
 TEST(Painters, OnlyVisibleRowsAreWalked) {
     std::vector<std::string> values;
-    for (int i = 0; i < 5000; ++i) values.push_back(std::to_string(i % 50 + 1));
+    for (int i = 0; i < 5000; ++i)
+        values.push_back(std::to_string(i % 50 + 1));
     auto wb = ChartWorkbook({{"X", values}}, kNoRoles);
     ChartState c = ChartOn(*wb, kPlotLine, 0);
     c.scrollPosition = 50;
@@ -284,18 +282,20 @@ TEST(ChartDraw, ActiveFrameAndTheChangedCells) {
     empty.active = true;
     RecordingCanvas e;
     DrawChart(empty, e, 100, 50);
-    EXPECT_EQ(e.calls, (std::vector<std::string>{"pen 0 1 #0000ff", "brush none", "rect 0 0 100 50"}));
+    EXPECT_EQ(e.calls,
+              (std::vector<std::string>{"pen 0 1 #0000ff", "brush none", "rect 0 0 100 50"}));
 }
 
 TEST(ReadOut, TitlesByPlotKind) {
-    auto wb = ChartWorkbook({{"Date", {"1230102", "1230103"}},
-                             {"High", {"14", "12"}},
-                             {"Low", {"4", "empty"}},
-                             {"Close", {"10", "7"}},
-                             {"Vol", {"1500", "empty"}},
-                             {"Avg 5", {"9.25", "empty"}},
-                             {"Other x", {"3", "empty"}}},
-                            Roles({{kRoleDate, 0}, {kRoleHigh, 1}, {kRoleLow, 2}, {kRoleClose, 3}, {kRoleVol, 4}}));
+    auto wb = ChartWorkbook(
+        {{"Date", {"1230102", "1230103"}},
+         {"High", {"14", "12"}},
+         {"Low", {"4", "empty"}},
+         {"Close", {"10", "7"}},
+         {"Vol", {"1500", "empty"}},
+         {"Avg 5", {"9.25", "empty"}},
+         {"Other x", {"3", "empty"}}},
+        Roles({{kRoleDate, 0}, {kRoleHigh, 1}, {kRoleLow, 2}, {kRoleClose, 3}, {kRoleVol, 4}}));
     ChartState c;
     c.workbook = wb.get();
     c.AddPlot({kPlotLine, 5, "Avg 5"});
@@ -394,7 +394,9 @@ TEST(ChartData, LongTablesReadAsTheCellsSay) {
     wb->data.SetCols(cols + 1);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c)
-            wb->data.SetCell(r, c, (r * 7 + c) % 97 == 0 ? std::string("empty") : std::to_string(r * 10 + c) + ".5");
+            wb->data.SetCell(r, c,
+                             (r * 7 + c) % 97 == 0 ? std::string("empty")
+                                                   : std::to_string(r * 10 + c) + ".5");
     wb->lastUsedColumn = cols;
     wb->SyncCounts();
     ASSERT_TRUE(wb->ReadChartData());

@@ -21,27 +21,39 @@ public:
                         " " + tavo::ColourHex(p.colour));
     }
     void SetBrush(const tavo::Brush& b) override {
-        calls.push_back(b.hollow ? std::string("brush none") : "brush " + tavo::ColourHex(b.colour));
+        calls.push_back(b.hollow ? std::string("brush none")
+                                 : "brush " + tavo::ColourHex(b.colour));
     }
-    void Line(int x1, int y1, int x2, int y2) override { calls.push_back("line " + Four(x1, y1, x2, y2)); }
+    void Line(int x1, int y1, int x2, int y2) override {
+        calls.push_back("line " + Four(x1, y1, x2, y2));
+    }
     void Polyline(const std::vector<tavo::CanvasPoint>& pts) override {
         std::string s = "polyline";
-        for (auto p : pts) s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        for (auto p : pts)
+            s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
         calls.push_back(s);
     }
-    void Rectangle(int l, int t, int r, int b) override { calls.push_back("rect " + Four(l, t, r, b)); }
+    void Rectangle(int l, int t, int r, int b) override {
+        calls.push_back("rect " + Four(l, t, r, b));
+    }
     void FillRect(int l, int t, int r, int b, tavo::Colour c) override {
         calls.push_back("fill " + Four(l, t, r, b) + " " + tavo::ColourHex(c));
     }
     void Text(int x, int y, std::string_view t) override {
-        calls.push_back("text " + std::to_string(x) + " " + std::to_string(y) + " " + std::string(t));
+        calls.push_back("text " + std::to_string(x) + " " + std::to_string(y) + " " +
+                        std::string(t));
     }
     int TextWidth(std::string_view t) override { return cw * static_cast<int>(t.size()); }
     int TextHeight() override { return ch; }
-    void InvertLine(int x1, int y1, int x2, int y2) override { calls.push_back("xorline " + Four(x1, y1, x2, y2)); }
-    void InvertRect(int l, int t, int r, int b) override { calls.push_back("xorrect " + Four(l, t, r, b)); }
+    void InvertLine(int x1, int y1, int x2, int y2) override {
+        calls.push_back("xorline " + Four(x1, y1, x2, y2));
+    }
+    void InvertRect(int l, int t, int r, int b) override {
+        calls.push_back("xorrect " + Four(l, t, r, b));
+    }
     void BeginPlot(std::int16_t kind, std::int16_t column) override {
-        calls.push_back(std::string("plot ") + tavo::PlotKindName(kind) + " " + std::to_string(column));
+        calls.push_back(std::string("plot ") + tavo::PlotKindName(kind) + " " +
+                        std::to_string(column));
     }
     void EndPlot() override { calls.push_back("end"); }
 
@@ -62,15 +74,16 @@ private:
 
 // A workbook whose data columns hold the given cell texts (row 1 first),
 // labelled in row 0, with the given roles and its chart data read.
-inline std::unique_ptr<tavo::Workbook> ChartWorkbook(
-    const std::vector<std::pair<std::string, std::vector<std::string>>>& columns,
-    tavo::ColumnRoles roles) {
+inline std::unique_ptr<tavo::Workbook>
+ChartWorkbook(const std::vector<std::pair<std::string, std::vector<std::string>>>& columns,
+              tavo::ColumnRoles roles) {
     auto wb = std::make_unique<tavo::Workbook>();
     wb->fileType = tavo::kFileMetaStock;
     wb->chartsShown = 1;
     wb->InitialUpdate([&](tavo::Workbook& w) {
         std::size_t rows = 0;
-        for (const auto& c : columns) rows = std::max(rows, c.second.size());
+        for (const auto& c : columns)
+            rows = std::max(rows, c.second.size());
         w.data.SetRows(static_cast<std::int32_t>(rows) + 1);
         w.data.SetCols(std::max<std::int32_t>(static_cast<std::int32_t>(columns.size()) + 1, 20));
         for (std::size_t c = 0; c < columns.size(); ++c) {

@@ -2,10 +2,10 @@
 // drops, the Chart menu and sizing commands, plots after column changes.
 
 #include "charts/ChartWindow.h"
-#include "charts/Clipper.h"
-#include "support/RecordingMessages.h"
 
 #include "ChartTestSupport.h"
+#include "charts/Clipper.h"
+#include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ namespace {
 
 ColumnRoles Roles(std::initializer_list<std::pair<Role, std::int16_t>> set) {
     ColumnRoles r = kNoRoles;
-    for (auto [role, col] : set) r[role] = col;
+    for (auto [role, col] : set)
+        r[role] = col;
     return r;
 }
 
@@ -69,7 +70,8 @@ TEST_F(ChartStack, FullPriceFileAndNoRoles) {
     auto wb = FullWorkbook();
     ChartWindow w;
     w.Create(*wb, 1000);
-    const std::int16_t kinds[] = {kPlotCandle, kPlotVolume, kPlotLine, kPlotBar, kPlotNone, kPlotNone};
+    const std::int16_t kinds[] = {kPlotCandle, kPlotVolume, kPlotLine,
+                                  kPlotBar,    kPlotNone,   kPlotNone};
     const std::int32_t heights[] = {1800, 1200, 1200, 1200, 360, 360};
     for (int n = 0; n < 6; ++n) {
         SCOPED_TRACE(n);
@@ -83,7 +85,8 @@ TEST_F(ChartStack, FullPriceFileAndNoRoles) {
     EXPECT_EQ(w.Chart(2).plots[0].label, "OpenInt");
 
     const auto none = DefaultChartStack(kNoRoles);
-    for (const auto& c : none) EXPECT_EQ(c.kind, kPlotNone);
+    for (const auto& c : none)
+        EXPECT_EQ(c.kind, kPlotNone);
     // Open interest alone still gets its line in the first chart.
     EXPECT_EQ(DefaultChartStack(Roles({{kRoleOi, 2}}))[0].kind, kPlotLine);
 }
@@ -96,7 +99,8 @@ TEST_F(ChartRack, SetUpLayoutAndNumberClicks) {
     w.Create(*wb, 800);
     EXPECT_EQ(w.rack.Rows(), 23);
     EXPECT_EQ(w.rack.Cols(), 3);
-    EXPECT_EQ(w.rack.Cell(0, 2), "Click on chart to activate & refresh, on chart number to resize..");
+    EXPECT_EQ(w.rack.Cell(0, 2),
+              "Click on chart to activate & refresh, on chart number to resize..");
     EXPECT_EQ(w.rack.Cell(3, 0), "3");
     EXPECT_EQ(w.active, 0);
     EXPECT_EQ(w.scrollPosition, 0); // 4 rows x 3 pixels fit in 800
@@ -168,7 +172,8 @@ TEST_F(ChartSizing, Heights) {
     ChartWindow w;
     w.Create(*wb, 800);
     w.ApplyHeight(ChartWindow::HeightCommand::Taller);
-    for (int r : {1, 6, 22}) EXPECT_EQ(w.rack.RowHeight(r), 3600);
+    for (int r : {1, 6, 22})
+        EXPECT_EQ(w.rack.RowHeight(r), 3600);
     w.ApplyHeight(ChartWindow::HeightCommand::Shorter);
     EXPECT_EQ(w.rack.RowHeight(3), 1440);
     w.ApplyHeight(ChartWindow::HeightCommand::Shorter);
@@ -178,7 +183,8 @@ TEST_F(ChartSizing, Heights) {
     w.ApplyHeight(ChartWindow::HeightCommand::Restore);
     EXPECT_EQ(w.rack.RowHeight(22), 360);
     // Doubling again and again stays a height a window can carry.
-    for (int k = 0; k < 40; ++k) w.ApplyHeight(ChartWindow::HeightCommand::Taller);
+    for (int k = 0; k < 40; ++k)
+        w.ApplyHeight(ChartWindow::HeightCommand::Taller);
     EXPECT_GT(w.rack.RowHeight(1), 0);
     EXPECT_GT(w.RackHeight(96), 0);
 }
@@ -208,8 +214,9 @@ TEST_F(ChartDrops, ComparableRangesAndTheOverlayQuestion) {
     m.script = {Answer::Cancel};
     ClipperState low = ClipperWith(*wb, 0, 50);
     EXPECT_FALSE(w.DropClipper(0, low, m));
-    EXPECT_EQ(m.Texts(), (std::vector<std::string>{
-                             "Not a comparable chart - OK to overlay? or cancel and drag to a new chart."}));
+    EXPECT_EQ(m.Texts(),
+              (std::vector<std::string>{
+                  "Not a comparable chart - OK to overlay? or cancel and drag to a new chart."}));
     EXPECT_EQ(target.plotCount, 1);
 
     m.Clear();
@@ -293,7 +300,8 @@ TEST_F(ChartCommands, ConfirmedResetClearAndDelete) {
     EXPECT_FALSE(w.ClearAll(m));
     EXPECT_EQ(w.Chart(0).plotCount, 1);
     EXPECT_TRUE(w.ClearAll(m));
-    for (int n = 0; n < 6; ++n) EXPECT_EQ(w.Chart(n).plotCount, 0);
+    for (int n = 0; n < 6; ++n)
+        EXPECT_EQ(w.Chart(n).plotCount, 0);
     EXPECT_EQ(w.rack.RowHeight(0), 360);
     EXPECT_EQ(w.rack.RowHeight(1), 360);
 
@@ -349,7 +357,12 @@ TEST_F(ColumnEdits, DeletingTheCloseColumn) {
     extra.AddPlot({kPlotLine, 6, "OpenInt"});
     extra.AddPlot({kPlotLine, 2, "High"});
     // The roles as the delete leaves them: close gone, later ones moved.
-    wb->roles = Roles({{kRoleDate, 0}, {kRoleOpen, 1}, {kRoleHigh, 2}, {kRoleLow, 3}, {kRoleVol, 4}, {kRoleOi, 5}});
+    wb->roles = Roles({{kRoleDate, 0},
+                       {kRoleOpen, 1},
+                       {kRoleHigh, 2},
+                       {kRoleLow, 3},
+                       {kRoleVol, 4},
+                       {kRoleOi, 5}});
     EXPECT_TRUE(w.ColumnChanged(false, 4));
     ASSERT_EQ(extra.plotCount, 2);
     EXPECT_EQ(extra.plots[0], (ChartPlot{kPlotLine, 5, "OpenInt"}));

@@ -1,9 +1,9 @@
 // The Clipper: its range, painting, read-out and scrolling.
 
 #include "charts/Clipper.h"
-#include "support/NumberText.h"
 
 #include "ChartTestSupport.h"
+#include "support/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,10 @@ TEST_F(ClipperPaint, WithoutDataAskForASelection) {
     EXPECT_EQ(c.title, "Open a file and select a column for display.");
     RecordingCanvas canvas;
     c.Paint(canvas, 220, 150, nullptr);
-    EXPECT_EQ(canvas.calls,
-              (std::vector<std::string>{
-                  "text 1 1 Click on the label of a column or a region of cells of an opened file."}));
+    EXPECT_EQ(
+        canvas.calls,
+        (std::vector<std::string>{
+            "text 1 1 Click on the label of a column or a region of cells of an opened file."}));
 }
 
 TEST_F(ClipperPaint, LinesPensAndTitle) {
@@ -80,12 +81,14 @@ TEST_F(ClipperPaint, LinesPensAndTitle) {
     const auto first = canvas.With("polyline")[0];
     EXPECT_EQ(first.substr(0, 11), "polyline 0,");
     // The time axis runs to x = 0; ticks every 3 pixels from the axis.
-    EXPECT_FALSE(canvas.With("line " + std::to_string(c.axisX) + " " + std::to_string(c.axisY) +
-                             " 0 ").empty());
+    EXPECT_FALSE(
+        canvas.With("line " + std::to_string(c.axisX) + " " + std::to_string(c.axisY) + " 0 ")
+            .empty());
 }
 
 TEST_F(ClipperPaint, ReadOutAndBeyondTheLastRow) {
-    auto wb = ChartWorkbook({{"Close", {"10", "11", "12"}}, {"Vol", {"5", "empty", "7"}}}, kNoRoles);
+    auto wb =
+        ChartWorkbook({{"Close", {"10", "11", "12"}}, {"Vol", {"5", "empty", "7"}}}, kNoRoles);
     wb->data.Select(1, 1, 3, 2);
     ASSERT_TRUE(wb->OnDataGridClick());
     ClipperState c;
