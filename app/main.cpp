@@ -1,5 +1,6 @@
 #include "app/shell/CTavoApp.h"
 #include "app/shell/QtMessages.h"
+#include "shell/StartDirectory.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -23,16 +24,22 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 } // namespace
 
 int main(int argc, char** argv) {
-    // The start directory is where the program was started: the settings
-    // file, the indicator libraries and the help file live there.
-    std::error_code ec;
-    std::filesystem::path startDir = std::filesystem::current_path(ec);
-    if (ec) startDir = ".";
-
     previousHandler = qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
     QApplication::setApplicationName("Tavoscope");
+
+    // The start directory is where the program was started: the settings
+    // file, the indicator libraries and the help file live there. Started
+    // elsewhere, an installed program takes the user's own start directory,
+    // filled from its shipped data directory on the first start.
+    std::error_code ec;
+    std::filesystem::path startDir = std::filesystem::current_path(ec);
+    if (ec) startDir = ".";
+    const std::filesystem::path shipped =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
+        TAVO_SHIPPED_DATA_DIR;
+    startDir = tavo::ChooseStartDirectory(startDir, shipped, tavo::PerUserStartDirectory()).dir;
 
     tavo::app::CTavoApp tavoApp(startDir);
     if (!tavoApp.InitInstance(tavo::app::AppMessages())) return 1;

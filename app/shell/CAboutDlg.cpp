@@ -10,7 +10,7 @@
 
 namespace tavo::app {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget* parent, const std::filesystem::path& startDir) : QDialog(parent) {
     setObjectName("aboutBox");
     setWindowTitle("About Tavoscope");
     auto* outer = new QVBoxLayout(this);
@@ -40,6 +40,17 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     notice->setWordWrap(true);
     inPanel->addWidget(notice);
     outer->addWidget(panel);
+
+    if (!startDir.empty()) {
+        auto* where = new QLabel(
+            QString("Settings and indicator libraries:\n%1").arg(QString::fromStdString(startDir.string())),
+            this);
+        where->setObjectName("startDirectory");
+        where->setTextFormat(Qt::PlainText);
+        where->setWordWrap(true);
+        where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        outer->addWidget(where);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setIcon(QIcon());

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <filesystem>
+
 namespace tavo::app {
 
 inline constexpr const char* kProductName = "Tavoscope for Windows";
@@ -15,7 +17,8 @@ inline constexpr const char* kPublisherNotice =
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    // startDir, when given, is shown: where the settings and libraries are.
+    explicit CAboutDlg(QWidget* parent = nullptr, const std::filesystem::path& startDir = {});
 };
 
 } // namespace tavo::app

@@ -506,7 +506,7 @@ void RegisterShellCommands() {
                                          return !c.frame.MdiArea()->subWindowList().isEmpty();
                                      }});
     RegisterCommand(ID_APP_ABOUT, {[](CommandContext& c) {
-                                       CAboutDlg about(&c.frame);
+                                       CAboutDlg about(&c.frame, c.frame.StartDir());
                                        about.exec();
                                    },
                                    {}});

@@ -18,8 +18,8 @@ void SetDialogBackground() {
 }
 
 CTavoApp::CTavoApp(std::filesystem::path startDir) : startDir_(std::move(startDir)) {
-    showAbout = [](QWidget* parent) {
-        CAboutDlg about(parent);
+    showAbout = [this](QWidget* parent) {
+        CAboutDlg about(parent, startDir_);
         about.exec();
         return true;
     };

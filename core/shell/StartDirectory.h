@@ -1,0 +1,28 @@
+#pragma once
+// Where the program starts: the current directory when it holds the
+// indicator library, as in an installed distribution or a run directory.
+// A program installed from a package is started from anywhere; it then
+// works in a start directory of the user's own, into which the libraries
+// shipped in the installed data directory are copied on the first start.
+
+#include <filesystem>
+
+namespace tavo {
+
+// $XDG_DATA_HOME/tavoscope, or ~/.local/share/tavoscope; empty without
+// either.
+std::filesystem::path PerUserStartDirectory();
+
+struct StartDirectoryChoice {
+    std::filesystem::path dir;
+    bool perUser = false; // the user's own start directory was taken
+};
+
+// current: the current directory; shipped: the installed data directory
+// (TAVO.LIB, USER.LIB, the help file); perUser: the user's start directory.
+// Files already in the user's directory are never replaced.
+StartDirectoryChoice ChooseStartDirectory(const std::filesystem::path& current,
+                                          const std::filesystem::path& shipped,
+                                          const std::filesystem::path& perUser);
+
+} // namespace tavo
