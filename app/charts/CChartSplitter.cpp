@@ -58,10 +58,13 @@ void CChartView::paintEvent(QPaintEvent*) {
 void CChartView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     owner_.ChartPressed(index_);
+    // The plots go with the mouse until the button is released.
+    if (State().HasPlots()) setCursor(Qt::DragCopyCursor);
 }
 
 void CChartView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    unsetCursor();
     // The release belongs to the chart under the mouse, which is where a
     // dragged plot goes.
     CChartView* target = ChartUnder(e->globalPosition().toPoint());

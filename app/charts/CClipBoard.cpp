@@ -95,10 +95,12 @@ void CClipBoard::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     ChartWindow::drag.clipperDrag = true;
     gClipper = this;
+    if (state_.HasData()) setCursor(Qt::DragCopyCursor);
 }
 
 void CClipBoard::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    unsetCursor();
     // Released over a chart: the shown columns go there.
     QWidget* w = QApplication::widgetAt(e->globalPosition().toPoint());
     while (w && !dynamic_cast<CChartView*>(w))
