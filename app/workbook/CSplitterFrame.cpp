@@ -22,6 +22,9 @@ CSplitterFrame::CSplitterFrame(std::unique_ptr<Workbook> workbook, QWidget* pare
 }
 
 CSplitterFrame::~CSplitterFrame() {
+    // The charts draw from the grid view's workbook: they go first.
+    delete chartPane_;
+    chartPane_ = nullptr;
     if (onDestroyed) onDestroyed();
 }
 

@@ -29,6 +29,7 @@ private slots:
     void dropsAClipperColumnOnAChart();
     void chartNumberClickAndSizing();
     void savesChartsAsImages();
+    void plotsFollowColumnDeletes();
 
 private:
     CSplitterFrame* OpenPrices(bool charts);
@@ -211,6 +212,22 @@ void ChartPaneTest::savesChartsAsImages() {
     QVERIFY(text.contains("data-kind=\"candle\""));
     QVERIFY(!pane->SaveImage(dir_->filePath("missing/charts.svg"), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void ChartPaneTest::plotsFollowColumnDeletes() {
+    CSplitterFrame* f = OpenPrices(true);
+    Workbook& wb = f->GridEntry()->GetWorkbook();
+    QVERIFY(wb.columnChanged);
+    ChartWindow& w = f->ChartPane()->Window();
+    w.Chart(5).AddPlot({kPlotLine, 4, "Close"});
+    // The close column (data index 4) deleted: the roles have moved.
+    wb.roles = {0, -1, 1, 2, 3, -1, 4, 5};
+    wb.columnChanged(false, 4);
+    QVERIFY(!w.Chart(5).HasPlots());
+    QCOMPARE(w.Chart(2).plots[0].column, std::int16_t(5));
+    QCOMPARE(w.Chart(0).plots[0].kind, std::int16_t(kPlotCandle));
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(ChartPaneTest)
