@@ -1,5 +1,7 @@
 #include "batch/Batch.h"
 
+#include "support/MemoryGuard.h"
+
 #include <algorithm>
 
 namespace tavo::batch {
@@ -150,7 +152,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (!row->run) return UsageError(ctx, "step not available: " + step.name);
     }
     for (auto& [row, step] : steps) {
-        int rc = row->run(ctx, step);
+        const int rc = RunGuardingMemory(ctx.messages, kExitFailure,
+                                         [&] { return row->run(ctx, step); });
         if (rc != kExitOk) return rc;
     }
     out.flush();

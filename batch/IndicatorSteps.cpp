@@ -31,17 +31,6 @@ std::optional<Assignment> ParseAssignment(const std::string& text, int limit) {
     return Assignment{static_cast<int>(*k), text.substr(eq + 1)};
 }
 
-// The entry number of the first entry with the keyword, or -1.
-std::int32_t FindKeyword(const std::filesystem::path& path, std::int32_t entries,
-                         const std::string& keyword) {
-    for (std::int32_t k = 0; k < entries; ++k) {
-        LibraryEntry e;
-        if (IndicatorLibrary::LoadEntry(path, k, e) == LibraryResult::Ok && e.keyword == keyword)
-            return k;
-    }
-    return -1;
-}
-
 } // namespace
 
 int StepIndicator(BatchContext& ctx, const StepArgs& args) {
@@ -78,8 +67,8 @@ int StepIndicator(BatchContext& ctx, const StepArgs& args) {
             return UsageError(ctx, "no entry " + std::to_string(*entryNumber) + " in " + fileName);
         chosen = static_cast<std::int32_t>(*entryNumber);
     } else {
-        chosen = FindKeyword(path, entries, keyword);
-        if (chosen < 0)
+        chosen = IndicatorLibrary::FindKeyword(path, keyword);
+        if (chosen < 0 || chosen >= entries)
             return UsageError(ctx, "no entry with keyword " + keyword + " in " + fileName);
     }
     library.SelectionChanged(chosen);

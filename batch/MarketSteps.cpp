@@ -17,14 +17,36 @@ bool ParseInt(const std::string& text, long& value) {
     return ec == std::errc() && ptr == end;
 }
 
+// Passes every message on and counts them: the step learns whether the
+// browser has said why its listing is empty.
+class CountingMessages : public Messages {
+public:
+    explicit CountingMessages(Messages& inner) : inner_(inner) {}
+    void Inform(std::string_view text) override {
+        ++count_;
+        inner_.Inform(text);
+    }
+    Answer Ask(std::string_view text, Buttons buttons) override {
+        ++count_;
+        return inner_.Ask(text, buttons);
+    }
+    void Beep() override { inner_.Beep(); }
+    int Count() const { return count_; }
+
+private:
+    Messages& inner_;
+    int count_ = 0;
+};
+
 // The browser over a directory, with the listing limit of a fresh
 // settings file: a batch run reads no settings.
 struct BatchBrowser {
     Settings settings;
+    CountingMessages messages;
     DataBrowser browser;
     BatchBrowser(BatchContext& ctx, std::int16_t type, const std::string& dir)
-        : settings(Settings::Defaults(ctx.startDir)),
-          browser(type, dir, settings, ctx.stepMessages, ctx.messages) {}
+        : settings(Settings::Defaults(ctx.startDir)), messages(ctx.messages),
+          browser(type, dir, settings, ctx.stepMessages, messages) {}
 };
 
 } // namespace
@@ -40,7 +62,16 @@ int OpenMarketWorkbook(BatchContext& ctx, std::int16_t fileType, const StepArgs&
     if (last && args.Has("all")) return UsageError(ctx, "open takes --all or --last, not both");
 
     BatchBrowser b(ctx, fileType, args.positional[1]);
+    const int before = b.messages.Count();
     if (!b.browser.Open()) return kExitFailure;
+    // An empty listing (no entries, or a record cut short) is the
+    // directory's failure, not the command line's.
+    if (b.browser.Count() < 1) {
+        if (b.messages.Count() == before)
+            ctx.messages.Inform("tavo-batch: no entry " + std::to_string(security) +
+                                " in the listing of " + args.positional[1]);
+        return kExitFailure;
+    }
     if (security >= b.browser.Count())
         return UsageError(ctx, "no entry " + std::to_string(security) + " in the listing of " +
                                    args.positional[1]);

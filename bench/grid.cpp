@@ -173,6 +173,48 @@ void BM_FloatToText_Snprintf(benchmark::State& state) {
 }
 BENCHMARK(BM_FloatToText_Snprintf);
 
+// A column at its page limit (16 pages, about 16 MiB of texts): a write
+// that cannot be stored fails at once rather than copying the column, and
+// a column with garbage enough compacts once and goes on.
+void BM_WriteToFullColumn(benchmark::State& state) {
+    CellColumn column(1 << 24, 16);
+    const std::string text(100, 'x');
+    std::int32_t rows = 0;
+    try {
+        for (;; ++rows) column.Set(rows, text);
+    } catch (const std::bad_alloc&) {
+    }
+    std::int64_t failed = 0;
+    for (auto _ : state) {
+        try {
+            column.Set(rows, text);
+        } catch (const std::bad_alloc&) {
+            ++failed;
+        }
+    }
+    if (failed != state.iterations()) state.SkipWithError("a write to a full column succeeded");
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_WriteToFullColumn);
+
+void BM_RefillFullColumnAfterClearingHalf(benchmark::State& state) {
+    const std::string text(100, 'x');
+    for (auto _ : state) {
+        state.PauseTiming();
+        CellColumn column(1 << 24, 16);
+        std::int32_t rows = 0;
+        try {
+            for (;; ++rows) column.Set(rows, text);
+        } catch (const std::bad_alloc&) {
+        }
+        for (std::int32_t r = 0; r < rows; r += 2) column.Set(r, {});
+        state.ResumeTiming();
+        // Fill the emptied rows again: a compaction or two, then plain writes.
+        for (std::int32_t r = 0; r < rows * 2 / 5; r += 2) column.Set(r, text);
+    }
+}
+BENCHMARK(BM_RefillFullColumnAfterClearingHalf)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -96,6 +96,13 @@ const fs::path& Dir() {
             qmaster.push_back(e);
         }
         Write(d / "QMASTER", mf::QMasterFile(qmaster));
+
+        // A 2 GiB CSI file that is one hole (no disk spent): no record has
+        // a close, and one whose only bar comes first.
+        Write(d / "F002.DTA", "");
+        fs::resize_file(d / "F002.DTA", std::uintmax_t{2} << 30);
+        Write(d / "F003.DTA", mf::CsiData({bars[0]}));
+        fs::resize_file(d / "F003.DTA", std::uintmax_t{2} << 30);
         return d;
     }();
     return dir;
@@ -151,6 +158,27 @@ void BM_CsiAll(benchmark::State& state) {
     Load(state, r, kMetaStockRecords);
 }
 BENCHMARK(BM_CsiAll)->Unit(benchmark::kMillisecond);
+
+// The 2 GiB sparse files: the backward scan for the last close reads the
+// whole file once.
+void BM_CsiSparseTwoGiB(benchmark::State& state) {
+    tavo::LoadRequest r;
+    r.type = tavo::kFileCsi;
+    r.directory = Dir();
+    r.dataFileName = state.range(0) ? "F003.dta" : "F002.dta";
+    r.fieldsPerRecord = 7;
+    r.recordLength = 32;
+    r.loadAll = true;
+    tavo::SilentMessages messages;
+    for (auto _ : state) {
+        tavo::Workbook wb;
+        wb.fileType = r.type;
+        wb.InitialUpdate([&](tavo::Workbook& w) { return tavo::ReadDataFile(w, r, messages); });
+        if (wb.loadResult != (state.range(0) != 0)) state.SkipWithError("load result");
+        benchmark::DoNotOptimize(wb.rowCount);
+    }
+}
+BENCHMARK(BM_CsiSparseTwoGiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FutureSource2500(benchmark::State& state) {
     tavo::LoadRequest r;

@@ -7,6 +7,7 @@
 #include "app/workbook/CGridEntry.h"
 #include "app/workbook/GridModel.h"
 #include "engine/RunIndicator.h"
+#include "support/MemoryGuard.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -165,11 +166,14 @@ void CIndicatorInputDialog::accept() {
     Workbook& wb = view->GetWorkbook();
     InputBinding& binding = ProgramInputBinding();
     QWidget* parent = &frame_;
-    const bool written =
-        RunIndicator(wb, entry, binding, AppMessages(), [&](IndicatorOutputDialogLogic& output) {
-            CIndicatorOutputDialog dialog(output, binding, parent);
-            dialog.exec();
-        });
+    // Reached from the dialog's own button, outside any command.
+    const bool written = RunGuardingMemory(AppMessages(), false, [&] {
+        return RunIndicator(wb, entry, binding, AppMessages(),
+                            [&](IndicatorOutputDialogLogic& output) {
+                                CIndicatorOutputDialog dialog(output, binding, parent);
+                                dialog.exec();
+                            });
+    });
     if (written && view) {
         view->SyncViewFromGrid();
         view->PlaceEditor();

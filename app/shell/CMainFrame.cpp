@@ -9,6 +9,7 @@
 #include "app/shell/GridPrinter.h"
 #include "app/shell/QtMessages.h"
 #include "shell/GridSizing.h"
+#include "support/MemoryGuard.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -343,7 +344,7 @@ bool CMainFrame::RunCommand(int id) {
     // What was typed into the current cell belongs to the table the command
     // works on (a Save must not lose it).
     if (ctx.view) ctx.view->CommitEdit();
-    h->run(ctx);
+    RunGuardingMemory(AppMessages(), [&] { h->run(ctx); });
     UpdateCommandStates();
     return true;
 }

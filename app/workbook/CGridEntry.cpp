@@ -1,5 +1,8 @@
 #include "app/workbook/CGridEntry.h"
 
+#include "app/shell/QtMessages.h"
+#include "support/MemoryGuard.h"
+
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -191,14 +194,17 @@ void CGridEntry::PlaceEditor() {
 }
 
 void CGridEntry::OnMoveKey(EditorKey key) {
-    workbook_->EditorKeyPressed(key, logicalDpiX(), logicalDpiY());
+    // Typing reaches the cells outside any command: a full store is a
+    // message here too.
+    RunGuardingMemory(AppMessages(),
+                      [&] { workbook_->EditorKeyPressed(key, logicalDpiX(), logicalDpiY()); });
     if (workbook_->current == &workbook_->data) SyncViewFromGrid();
     PlaceEditor();
 }
 
 void CGridEntry::OnMouseActivated() {
     editor_->move(-10000, -10000);
-    workbook_->MouseActivated();
+    RunGuardingMemory(AppMessages(), [&] { workbook_->MouseActivated(); });
 }
 
 void CGridEntry::OnDataClicked() {
@@ -332,7 +338,7 @@ void CGridEntry::BoxTextEdited(const QString& text) {
 }
 
 void CGridEntry::CommitEdit() {
-    workbook_->CommitPendingEdit();
+    RunGuardingMemory(AppMessages(), [&] { workbook_->CommitPendingEdit(); });
 }
 
 void CGridEntry::resizeEvent(QResizeEvent* e) {

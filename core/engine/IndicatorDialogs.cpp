@@ -5,6 +5,7 @@
 #include "support/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -162,7 +163,8 @@ bool IndicatorInputDialogLogic::Ok() {
             Fail(NegativeParameterMessage(k));
             return false;
         }
-        if (v > static_cast<float>(n - 5)) {
+        // "nan" and "inf" read as numbers but are none a run can use.
+        if (v > static_cast<float>(n - 5) || !std::isfinite(v)) {
             Fail(ParameterTooLongMessage(k));
             return false;
         }

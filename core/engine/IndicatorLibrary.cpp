@@ -2,8 +2,11 @@
 
 #include "support/NumberText.h"
 
+#include "support/RegularFile.h"
+
 #include <cctype>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace tavo {
@@ -14,51 +17,56 @@ namespace {
 // characters is one line and not a line and an empty one.
 class PieceReader {
 public:
-    explicit PieceReader(const std::filesystem::path& path) {
-        // A directory of that name opens on some systems but is no library.
-        std::error_code ec;
-        if (!std::filesystem::is_directory(path, ec)) in_.open(path, std::ios::binary);
+    // Only a regular file is read: a FIFO or device of that name would
+    // block or never end, and a directory is no library.
+    explicit PieceReader(const std::filesystem::path& path) : in_(OpenRegularFile(path)) {
         // Editors that save UTF-8 may put a byte-order mark before the first
         // line; it would turn a first comment line into an entry.
-        if (in_.is_open()) {
-            char bom[3] = {};
-            in_.read(bom, 3);
-            if (in_.gcount() != 3 || bom[0] != '\xEF' || bom[1] != '\xBB' || bom[2] != '\xBF') {
-                in_.clear();
-                in_.seekg(0);
-            }
-        }
+        if (in_ && Peek(0) == 0xEF && Peek(1) == 0xBB && Peek(2) == 0xBF) pos_ += 3;
     }
-    bool IsOpen() const { return in_.is_open(); }
+    ~PieceReader() {
+        if (in_) std::fclose(in_);
+    }
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+    bool IsOpen() const { return in_ != nullptr; }
 
     // The next piece without its LF; false at the end of the file.
     bool Next(std::string& piece) {
         piece.clear();
-        std::streambuf* buf = in_.rdbuf();
         bool any = false;
         while (piece.size() < kLibraryPieceChars) {
-            const int c = buf->sbumpc();
-            if (c == std::char_traits<char>::eof()) return any;
+            const int c = Peek(0);
+            if (c == EOF) return any;
+            ++pos_;
             any = true;
             if (c == '\n') return true;
             piece.push_back(static_cast<char>(c));
         }
-        const int next = buf->sgetc();
-        if (next == '\n') {
-            buf->sbumpc();
-        } else if (next == '\r') {
-            buf->sbumpc();
-            if (buf->sgetc() == '\n') {
-                buf->sbumpc();
-            } else {
-                buf->sungetc();
-            }
+        if (Peek(0) == '\n') {
+            ++pos_;
+        } else if (Peek(0) == '\r' && Peek(1) == '\n') {
+            pos_ += 2;
         }
         return true;
     }
 
 private:
-    std::ifstream in_;
+    // The byte k places ahead, or EOF.
+    int Peek(std::size_t k) {
+        if (pos_ + k >= size_) {
+            std::memmove(buf_, buf_ + pos_, size_ - pos_);
+            size_ -= pos_;
+            pos_ = 0;
+            size_ += std::fread(buf_ + size_, 1, sizeof buf_ - size_, in_);
+            if (k >= size_) return EOF;
+        }
+        return static_cast<unsigned char>(buf_[pos_ + k]);
+    }
+
+    std::FILE* in_;
+    char buf_[4096];
+    std::size_t pos_ = 0, size_ = 0;
 };
 
 inline bool IsLineEnd(char c) {
@@ -235,6 +243,23 @@ LibraryResult IndicatorLibrary::LoadEntry(const std::filesystem::path& path, std
         }
     }
     return LibraryResult::NoSuchEntry;
+}
+
+std::int32_t IndicatorLibrary::FindKeyword(const std::filesystem::path& path,
+                                           std::string_view keyword) {
+    // One pass over the file, however many entries come before the match.
+    PieceReader reader(path);
+    if (!reader.IsOpen()) return -1;
+    std::string piece;
+    std::int32_t number = 0;
+    while (number < static_cast<std::int32_t>(kCatalogueMaxEntries) && reader.Next(piece)) {
+        const LineKind kind = KindOf(piece);
+        if (kind == LineKind::Comment) continue;
+        if (kind == LineKind::EndMarker) break;
+        if (ParseEntry(piece).keyword == keyword) return number;
+        ++number;
+    }
+    return -1;
 }
 
 } // namespace tavo

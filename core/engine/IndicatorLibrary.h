@@ -71,6 +71,9 @@ public:
                                        IndicatorCatalogue& catalogue);
     static LibraryResult LoadEntry(const std::filesystem::path& path, std::int32_t k,
                                    LibraryEntry& entry);
+    // The number of the first listed entry with the keyword, or -1 (also
+    // when the file cannot be read).
+    static std::int32_t FindKeyword(const std::filesystem::path& path, std::string_view keyword);
 
     // The display text of one entry line: up to the first ',', with the
     // first '-' moved to an 18-character TAB column, cut at 149 characters.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <vector>
 
 namespace tavo {
 namespace {
@@ -18,6 +19,34 @@ constexpr std::array<const char*, kCsiColumns> kCsiLabels = {"date",  "open", "h
 
 std::uint16_t CloseOf(const unsigned char* record) {
     return ReadU16(record + 11);
+}
+
+// The index of the last record (from record 1 on) whose close is above 0,
+// or 0 when there is none. The file is read backwards in large blocks: a
+// file of millions of empty records costs one pass, not a seek per record.
+// The request's progress hook sees the scan too; cancelled is set when it
+// asks to stop.
+std::uint64_t LastRecordWithClose(ByteSource& data, std::uint64_t records,
+                                  const LoadRequest& request, bool& cancelled) {
+    constexpr std::uint64_t kBlockRecords = 32768; // 1 MiB
+    std::vector<unsigned char> block(
+        static_cast<std::size_t>(std::min<std::uint64_t>(records, kBlockRecords) * kCsiRecord));
+    std::uint64_t end = records; // records 1 .. end - 1 are still to look at
+    while (end > 1) {
+        const std::uint64_t first = end - std::min<std::uint64_t>(end - 1, kBlockRecords);
+        const std::size_t bytes = static_cast<std::size_t>((end - first) * kCsiRecord);
+        // A block that cannot be read (the file shrank) is passed over, as
+        // a record that cannot be read would be.
+        const std::size_t got = data.Seek(first * kCsiRecord) ? data.Read(block.data(), bytes) : 0;
+        for (std::size_t k = got / kCsiRecord; k-- > 0;)
+            if (CloseOf(block.data() + k * kCsiRecord) > 0) return first + k;
+        end = first;
+        if (request.progress && !request.progress(data.Size() - end * kCsiRecord, data.Size())) {
+            cancelled = true;
+            return 0;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -58,41 +87,38 @@ bool ReadCsiFrom(Workbook& wb, const LoadRequest& request, ByteSource* data, Mes
     unsigned char record[kCsiRecord];
     const std::uint64_t records = data->Size() / kCsiRecord;
     // The file may end in records without data: the last one with a close
-    // ends the table.
-    std::uint64_t total = records;
-    for (std::uint64_t k = records; k-- > 1;) {
-        if (!data->Seek(k * kCsiRecord) || data->Read(record, kCsiRecord) != kCsiRecord) continue;
-        if (CloseOf(record) > 0) {
-            total = k + 1;
-            break;
-        }
+    // ends the table. A file without any holds nothing to load.
+    bool cancelled = false;
+    const std::uint64_t last = LastRecordWithClose(*data, records, request, cancelled);
+    if (cancelled) return false;
+    if (last == 0) {
+        messages.Inform(kNoCsiClose);
+        return false;
     }
+    const std::uint64_t total = last + 1;
     // Rows are counted in 32 bits.
     const std::int32_t total32 =
         static_cast<std::int32_t>(std::min<std::uint64_t>(total, INT32_MAX - 16));
 
+    // The grid grows with the rows delivered: a file of mostly empty
+    // records must not size a table by its record count.
     const bool loadAll = request.loadAll;
     const std::int32_t wanted = request.rowsToLoad;
     std::int32_t blockRows = 50;
     std::int32_t start = 1;
-    if (loadAll) {
-        if (wb.rowCount <= total32) {
-            wb.rowCount = total32 + 5;
-            wb.data.SetRows(wb.rowCount);
-        }
-    } else {
+    if (!loadAll) {
         if (total32 > wanted && wanted > 0) start = total32 - wanted;
         blockRows = std::min(50, wanted);
-        if (wb.rowCount <= wanted) {
-            wb.rowCount = std::min(wanted, total32) + 5;
-            wb.data.SetRows(wb.rowCount);
-        }
     }
     data->Seek(static_cast<std::uint64_t>(start) * kCsiRecord);
 
     market::BlockDelivery delivery(wb, kCsiColumns, blockRows);
     market::LoadProgress progress(request, *data);
-    while ((loadAll || delivery.Delivered() < wanted) && delivery.Delivered() < total32) {
+    // Nothing after the last record with a close could be delivered.
+    for (std::uint64_t index = static_cast<std::uint64_t>(start);
+         index <= last && (loadAll || delivery.Delivered() < wanted) &&
+         delivery.Delivered() < total32;
+         ++index) {
         if (data->Read(record, kCsiRecord) != kCsiRecord) break;
         if (!progress.Tick()) return false;
         if (CloseOf(record) == 0) continue;
@@ -111,7 +137,10 @@ bool ReadCsiFrom(Workbook& wb, const LoadRequest& request, ByteSource* data, Mes
         delivery.EndRow();
     }
     delivery.Finish();
-    if (delivery.Delivered() < 1) return false;
+    if (delivery.Delivered() < 1) {
+        messages.Inform(kNoCsiClose);
+        return false;
+    }
     wb.rowCount = delivery.Delivered() + 1;
     wb.data.SetRows(wb.rowCount);
     return true;

@@ -69,6 +69,8 @@ inline constexpr const char* kDataShorterThanHeader =
 inline constexpr const char* kNotFutureSource =
     "Error - Not a FutureSource 3.0 binary data file.  Try to read as ASCII or other type.";
 inline constexpr const char* kNoFutureSourceData = "Sorry - There is no data in this file.";
+inline constexpr const char* kNoCsiClose =
+    "Error - No record in the data file has a closing price.  The file may be empty or damaged.";
 
 namespace market {
 

@@ -1,8 +1,11 @@
 #include "formats/MbfBytes.h"
 
+#include "support/RegularFile.h"
+
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace tavo {
@@ -43,16 +46,11 @@ std::size_t MemorySource::Read(unsigned char* out, std::size_t n) {
 }
 
 std::unique_ptr<FileSource> FileSource::Open(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return nullptr;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenRegularFile(path);
     if (!f) return nullptr;
     std::uint64_t size = 0;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long end = std::ftell(f);
-        if (end > 0) size = static_cast<std::uint64_t>(end);
-    }
-    std::fseek(f, 0, SEEK_SET);
+    struct stat st;
+    if (::fstat(fileno(f), &st) == 0 && st.st_size > 0) size = static_cast<std::uint64_t>(st.st_size);
     return std::unique_ptr<FileSource>(new FileSource(f, size));
 }
 

@@ -1,5 +1,7 @@
 #include "formats/TextReaders.h"
 
+#include "support/RegularFile.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -273,7 +275,7 @@ bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadReq
 // Runs a body on the request's file, or reports that it cannot be opened.
 template <class Body>
 bool WithRequestFile(const LoadRequest& request, Messages& messages, Body&& body) {
-    std::FILE* f = std::fopen(RequestPath(request).c_str(), "rb");
+    std::FILE* f = OpenRegularFile(RequestPath(request));
     if (!f) {
         messages.Inform(kCannotOpenFile);
         return false;

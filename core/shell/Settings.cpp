@@ -2,8 +2,12 @@
 
 #include "shell/AtomicFile.h"
 
+#include "support/RegularFile.h"
+
 #include <charconv>
-#include <fstream>
+#include <climits>
+#include <cstdio>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -35,10 +39,35 @@ bool ReadIntegers(const std::string& line, std::size_t count, std::vector<long>&
     return true;
 }
 
-bool GetLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
+// Lines are read with a bound: a settings file that is one huge line, or
+// that names a device, must not cost more than the format needs. False at
+// the end of the file or for a line longer than limit (which is not read
+// further).
+bool GetLine(std::FILE* in, std::string& line, std::size_t limit) {
+    line.clear();
+    int c = std::getc(in);
+    if (c == EOF) return false;
+    // limit characters and the CR of a CR LF.
+    for (; c != EOF && c != '\n'; c = std::getc(in)) {
+        if (line.size() > limit) return false;
+        line.push_back(static_cast<char>(c));
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
+    return line.size() <= limit;
+}
+
+// Line 1 is read up to 150 characters; lines 2 and 3 hold numbers only; a
+// directory line holds a path.
+constexpr std::size_t kFirstLineLimit = 150;
+constexpr std::size_t kNumberLineLimit = 512;
+constexpr std::size_t kDirectoryLineLimit = 4096;
+
+// A stored value plus its offset, or nothing when the sum would not fit
+// (such a value is out of range whatever its field).
+std::optional<long> WithOffset(long stored, long offset) {
+    long sum = 0;
+    if (__builtin_add_overflow(stored, offset, &sum)) return std::nullopt;
+    return sum;
 }
 
 std::string Trim(const std::string& s) {
@@ -83,32 +112,45 @@ void Settings::Validate() {
 }
 
 bool ReadSettings(const std::filesystem::path& startDir, Settings& settings) {
+    std::FILE* in = OpenRegularFile(startDir / kSettingsFileName);
+    if (!in) {
+        settings = Settings::Defaults(startDir);
+        return false;
+    }
+    const bool ok = ReadSettingsFrom(in, startDir, settings);
+    std::fclose(in);
+    return ok;
+}
+
+bool ReadSettingsFrom(std::FILE* in, const std::filesystem::path& startDir, Settings& settings) {
     settings = Settings::Defaults(startDir);
-    std::ifstream in(startDir / kSettingsFileName, std::ios::binary);
-    if (!in) return false;
     std::string line1, line2, line3;
     std::vector<long> n2, n3;
-    if (!GetLine(in, line1) || !GetLine(in, line2) || !GetLine(in, line3)) return false;
+    if (!GetLine(in, line1, kFirstLineLimit) || !GetLine(in, line2, kNumberLineLimit) ||
+        !GetLine(in, line3, kNumberLineLimit))
+        return false;
     if (!ReadIntegers(line2, 6, n2) || !ReadIntegers(line3, 9, n3)) return false;
 
     // Values far outside 16 bits cannot come from a file we wrote; they
     // read as out of range rather than wrapping into range.
-    auto narrow16 = [](long v) -> std::int16_t {
-        return (v < -32768 || v > 32767) ? std::int16_t{-1} : static_cast<std::int16_t>(v);
+    auto narrow16 = [](std::optional<long> v) -> std::int16_t {
+        return (!v || *v < -32768 || *v > 32767) ? std::int16_t{-1} : static_cast<std::int16_t>(*v);
     };
-    settings.displayCharts = narrow16(n2[1] + kOffsets[0]);
-    settings.header = narrow16(n2[2] + kOffsets[1]);
-    settings.loadAll = narrow16(n2[3] + kOffsets[2]);
-    settings.lastFileType = narrow16(n2[4] + kOffsets[3]);
-    const long rows = n2[5] + kOffsets[4];
-    settings.rowsToLoad = (rows < INT32_MIN || rows > INT32_MAX) ? -1 : static_cast<std::int32_t>(rows);
+    settings.displayCharts = narrow16(WithOffset(n2[1], kOffsets[0]));
+    settings.header = narrow16(WithOffset(n2[2], kOffsets[1]));
+    settings.loadAll = narrow16(WithOffset(n2[3], kOffsets[2]));
+    settings.lastFileType = narrow16(WithOffset(n2[4], kOffsets[3]));
+    const std::optional<long> rows = WithOffset(n2[5], kOffsets[4]);
+    settings.rowsToLoad =
+        (!rows || *rows < INT32_MIN || *rows > INT32_MAX) ? -1 : static_cast<std::int32_t>(*rows);
     settings.maxListedFiles = narrow16(n3[4]);
 
     // The directories: one line each. A whole line is taken (not just its
     // first word) so that paths with blanks survive; a missing line keeps
-    // the default under the start directory.
+    // the default under the start directory, and so does a line too long
+    // for a path (the lines after it are not read).
     std::string line;
-    for (int i = 0; i < kDirCount && GetLine(in, line); ++i) {
+    for (int i = 0; i < kDirCount && GetLine(in, line, kDirectoryLineLimit); ++i) {
         std::string dir = Trim(line);
         if (!dir.empty()) settings.directories[i] = dir;
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -48,6 +49,8 @@ inline constexpr const char* kSettingsFirstLine = "//Tavo initialization file.  
 // missing or one of its first three lines cannot be read in full; settings
 // then holds the defaults.
 bool ReadSettings(const std::filesystem::path& startDir, Settings& settings);
+// The same from a stream open for reading (not closed here).
+bool ReadSettingsFrom(std::FILE* in, const std::filesystem::path& startDir, Settings& settings);
 // The file's text: ten lines, CR LF between them, none after the last.
 std::string SettingsText(const Settings& settings);
 // Writes "tavo.set" into the start directory, atomically.

@@ -23,22 +23,22 @@ std::uint32_t CellColumn::StoredSize(std::uint32_t ref) const {
     return static_cast<std::uint32_t>(LengthBytes(t.size()) + t.size());
 }
 
-void CellColumn::NewPage(std::size_t need) {
-    if (need > 0xFFFFFFF0u || pages_.size() >= kMaxPages) throw std::bad_alloc();
-    Page page;
-    std::uint32_t size = pages_.empty() ? kFirstPageSize : pages_.back().capacity * 2;
-    if (size > kPageSize) size = kPageSize;
-    while (size < need && size < kPageSize) size *= 2;
-    page.capacity = need > size ? static_cast<std::uint32_t>(need) : size;
-    page.bytes.reset(static_cast<char*>(AllocateBlock(page.capacity)));
-    pages_.push_back(std::move(page));
-}
-
-std::uint32_t CellColumn::Append(std::string_view text) {
+std::uint32_t CellColumn::AppendTo(std::vector<Page>& pages, std::string_view text,
+                                   std::uint32_t pageLimit) {
     const std::size_t len = text.size();
     const std::size_t need = (len < 0x80 ? 1 : static_cast<std::size_t>(LengthBytes(len))) + len;
-    if (pages_.empty() || pages_.back().capacity - pages_.back().used < need) NewPage(need);
-    Page& page = pages_.back();
+    if (pages.empty() || pages.back().capacity - pages.back().used < need) {
+        if (need > 0xFFFFFFF0u || pages.size() >= pageLimit) throw std::bad_alloc();
+        std::uint32_t size = pages.empty() ? kFirstPageSize : pages.back().capacity * 2;
+        if (size > kPageSize) size = kPageSize;
+        while (size < need && size < kPageSize) size *= 2;
+        pages.reserve(pages.size() + 1);
+        Page page;
+        page.capacity = need > size ? static_cast<std::uint32_t>(need) : size;
+        page.bytes.reset(static_cast<char*>(AllocateBlock(page.capacity)));
+        pages.push_back(std::move(page));
+    }
+    Page& page = pages.back();
     const std::uint32_t offset = page.used;
     unsigned char* p = reinterpret_cast<unsigned char*>(page.bytes.get()) + offset;
     std::size_t rest = len;
@@ -49,14 +49,37 @@ std::uint32_t CellColumn::Append(std::string_view text) {
     *p++ = static_cast<unsigned char>(rest);
     if (len) std::memcpy(p, text.data(), len);
     page.used += static_cast<std::uint32_t>(need);
+    return (static_cast<std::uint32_t>(pages.size() - 1) << kOffsetBits) | offset;
+}
+
+void CellColumn::MakeRoom(std::size_t need) {
+    if (pages_.size() < pageLimit_) return;
+    // Compacting copies every live text: only worth it when it gives back
+    // a good part of the pages. Otherwise every later write would copy the
+    // whole column again for next to nothing.
+    std::uint64_t held = 0;
+    for (const Page& page : pages_) held += page.capacity;
+    if (garbageBytes_ < held / 4) throw std::bad_alloc();
+    Compact();
+    const bool fits = !pages_.empty() && pages_.back().capacity - pages_.back().used >= need;
+    if (!fits && pages_.size() >= pageLimit_) throw std::bad_alloc();
+}
+
+std::uint32_t CellColumn::Append(std::string_view text) {
+    const std::size_t len = text.size();
+    const std::size_t need = (len < 0x80 ? 1 : static_cast<std::size_t>(LengthBytes(len))) + len;
+    if (pages_.empty() || pages_.back().capacity - pages_.back().used < need) MakeRoom(need);
+    const std::uint32_t ref = AppendTo(pages_, text, pageLimit_);
     liveBytes_ += need;
-    return (static_cast<std::uint32_t>(pages_.size() - 1) << kOffsetBits) | offset;
+    return ref;
 }
 
 void CellColumn::Set(std::int32_t row, std::string_view text) {
     const std::size_t r = static_cast<std::size_t>(row);
     if (r >= refs_.size()) {
         if (text.empty()) return;
+        // The text first: a full store then changes nothing at all.
+        const std::uint32_t ref = Append(text);
         if (r >= refs_.capacity()) {
             // Grow by half again at least, so that a column filled row by
             // row is copied a logarithmic number of times.
@@ -65,10 +88,16 @@ void CellColumn::Set(std::int32_t row, std::string_view text) {
             // a table sized up front ends without spare capacity.
             const std::size_t rows = static_cast<std::size_t>(size_);
             if (rows < want && rows >= r + 1 + (r + 1) / 4) want = rows;
-            refs_.reserve(want);
+            try {
+                refs_.reserve(want);
+            } catch (const std::bad_alloc&) {
+                const std::uint32_t size = StoredSize(ref);
+                liveBytes_ -= size;
+                garbageBytes_ += size;
+                throw;
+            }
         }
-        if (pages_.size() + 1 >= kMaxPages) Compact();
-        const std::uint32_t ref = Append(text);
+        // Room was reserved above: neither of these allocates.
         if (r == refs_.size()) {
             refs_.push_back(ref); // the next row of a column filled in order
         } else {
@@ -81,41 +110,65 @@ void CellColumn::Set(std::int32_t row, std::string_view text) {
 }
 
 void CellColumn::Replace(std::size_t r, std::string_view text) {
-    std::uint32_t& ref = refs_[r];
-    if (ref != kNone) {
+    const std::uint32_t old = refs_[r];
+    if (old != kNone) {
         // Overwrite in place when the new text fits and its length prefix
         // keeps its size: the common case of a value replaced by a value.
-        Page& page = pages_[ref >> kOffsetBits];
+        Page& page = pages_[old >> kOffsetBits];
         unsigned char* p =
-            reinterpret_cast<unsigned char*>(page.bytes.get()) + (ref & (kPageSize - 1));
-        std::string_view old = Decode(ref);
-        if (old.size() < 0x80 && text.size() <= old.size() && !text.empty()) {
+            reinterpret_cast<unsigned char*>(page.bytes.get()) + (old & (kPageSize - 1));
+        std::string_view was = Decode(old);
+        if (was.size() < 0x80 && text.size() <= was.size() && !text.empty()) {
             *p = static_cast<unsigned char>(text.size());
             std::memcpy(p + 1, text.data(), text.size());
-            const std::size_t freed = old.size() - text.size();
+            const std::size_t freed = was.size() - text.size();
             liveBytes_ -= freed;
             garbageBytes_ += freed;
             return;
         }
-        const std::uint32_t size = StoredSize(ref);
+    }
+    // The new text is stored before the old one is let go, so that a
+    // write that fails keeps the old text. Storing may compact, which
+    // moves every reference: the row's is read again afterwards.
+    const std::uint32_t fresh = text.empty() ? kNone : Append(text);
+    if (refs_[r] != kNone) {
+        const std::uint32_t size = StoredSize(refs_[r]);
         liveBytes_ -= size;
         garbageBytes_ += size;
-        ref = kNone;
     }
-    if (!text.empty()) {
-        if (pages_.size() + 1 >= kMaxPages) Compact();
-        refs_[r] = Append(text);
-    }
-    if (garbageBytes_ > liveBytes_ && garbageBytes_ > (4u << 20)) Compact();
+    refs_[r] = fresh;
+    if (garbageBytes_ > liveBytes_ && garbageBytes_ > (4u << 20)) TryCompact();
 }
 
 void CellColumn::Compact() {
-    std::vector<Page> old;
-    old.swap(pages_);
-    liveBytes_ = 0;
+    // The new pages and references are built beside the old ones and only
+    // then swapped in: a failed allocation part way leaves no reference to
+    // a page that is gone.
+    std::vector<Page> pages;
+    decltype(refs_) refs;
+    refs.reserve(refs_.size());
+    std::uint64_t live = 0;
+    for (const std::uint32_t ref : refs_) {
+        if (ref == kNone) {
+            refs.push_back(kNone);
+            continue;
+        }
+        const std::string_view text = Decode(pages_, ref);
+        refs.push_back(AppendTo(pages, text, pageLimit_));
+        live += static_cast<std::uint64_t>(LengthBytes(text.size())) + text.size();
+    }
+    pages_.swap(pages);
+    refs_.swap(refs);
+    liveBytes_ = live;
     garbageBytes_ = 0;
-    for (std::uint32_t& ref : refs_)
-        if (ref != kNone) ref = Append(Decode(old, ref));
+}
+
+void CellColumn::TryCompact() noexcept {
+    try {
+        Compact();
+    } catch (const std::bad_alloc&) {
+        // Nothing is lost: the garbage stays until a later try.
+    }
 }
 
 void CellColumn::ReleaseRefsFrom(std::size_t n) {
@@ -147,13 +200,13 @@ void CellColumn::Resize(std::int32_t rows) {
         pages_.clear();
         garbageBytes_ = 0;
     } else if (garbageBytes_ > liveBytes_ && garbageBytes_ > (4u << 20)) {
-        Compact();
+        TryCompact();
     }
 }
 
 void CellColumn::InsertRow(std::int32_t before) {
-    ++size_;
     if (static_cast<std::size_t>(before) < refs_.size()) refs_.insert(refs_.begin() + before, kNone);
+    ++size_;
 }
 
 void CellColumn::RemoveRow(std::int32_t row) {

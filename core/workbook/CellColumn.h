@@ -19,7 +19,10 @@ public:
     CellColumn() = default;
     CellColumn(CellColumn&&) noexcept = default;
     CellColumn& operator=(CellColumn&&) noexcept = default;
-    explicit CellColumn(std::int32_t rows) : size_(rows) {}
+    // pageLimit: the most pages the column may hold (at most kMaxPages);
+    // tests set a small one to reach the limit without gigabytes.
+    explicit CellColumn(std::int32_t rows, std::uint32_t pageLimit = kMaxPages)
+        : size_(rows), pageLimit_(pageLimit < 1 ? 1 : (pageLimit > kMaxPages ? kMaxPages : pageLimit)) {}
 
     std::int32_t Size() const { return size_; }
     // The text stays valid until the column is next changed.
@@ -29,6 +32,9 @@ public:
         if (ref == kNone) return {};
         return Decode(ref);
     }
+    // Writes a text. When the column's pages are full and compacting them
+    // would not free enough, throws std::bad_alloc and keeps every text as
+    // it was (so does any other allocation that fails).
     void Set(std::int32_t row, std::string_view text);
 
     void Resize(std::int32_t rows);
@@ -38,15 +44,19 @@ public:
 
     // Bytes held: references, pages and their bookkeeping.
     std::size_t MemoryBytes() const;
+    std::uint32_t Pages() const { return static_cast<std::uint32_t>(pages_.size()); }
+    std::uint32_t PageLimit() const { return pageLimit_; }
 
-private:
-    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     // Pages start small (a column of a few labels costs little) and double
     // up to 2 MiB; a text longer than that gets a page of its own.
     static constexpr int kOffsetBits = 21;
     static constexpr std::uint32_t kPageSize = 1u << kOffsetBits; // 2 MiB
     static constexpr std::uint32_t kFirstPageSize = 4096;
+    // A reference is a page number and an offset in 32 bits, kNone aside.
     static constexpr std::uint32_t kMaxPages = (1u << (32 - kOffsetBits)) - 1;
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
     struct BlockDeleter {
         void operator()(char* p) const noexcept { FreeBlock(p); }
@@ -74,10 +84,21 @@ private:
         return {reinterpret_cast<const char*>(p), len};
     }
     std::uint32_t Append(std::string_view text);
-    [[gnu::noinline]] void NewPage(std::size_t need);
+    // Writes a text at the end of the pages, adding one when the last is
+    // full; throws std::bad_alloc (pages unchanged) when that would pass
+    // the page limit.
+    static std::uint32_t AppendTo(std::vector<Page>& pages, std::string_view text,
+                                  std::uint32_t pageLimit);
+    // Adds a page, compacting first when the limit is reached and that
+    // frees enough; else throws std::bad_alloc.
+    [[gnu::noinline]] void MakeRoom(std::size_t need);
     // Set for a row that already has a reference: the slower path.
     [[gnu::noinline]] void Replace(std::size_t row, std::string_view text);
+    // Rewrites the live texts into fresh pages. All or nothing: when an
+    // allocation fails it throws and the column is as it was.
     void Compact();
+    // Compaction to reclaim garbage: a failure only leaves the garbage.
+    void TryCompact() noexcept;
     std::uint32_t StoredSize(std::uint32_t ref) const;
 
     void ReleaseRefsFrom(std::size_t row);
@@ -87,6 +108,7 @@ private:
     std::vector<Page> pages_;
     std::uint64_t liveBytes_ = 0;
     std::uint64_t garbageBytes_ = 0;
+    std::uint32_t pageLimit_ = kMaxPages;
 };
 
 } // namespace tavo

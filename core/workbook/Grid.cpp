@@ -14,10 +14,10 @@ const char* GridEventName(GridEvent event) {
     return "";
 }
 
-Grid::Grid() {
+Grid::Grid(std::uint32_t pageLimit) : pageLimit_(pageLimit) {
     rows_ = 2;
-    columns_.emplace_back(2);
-    columns_.emplace_back(2);
+    columns_.emplace_back(2, pageLimit_);
+    columns_.emplace_back(2, pageLimit_);
     colWidths_.assign(2, kDefaultColWidth);
     row_ = col_ = 1;
     selStartRow_ = selEndRow_ = selStartCol_ = selEndCol_ = 1;
@@ -42,7 +42,7 @@ void Grid::SetCols(std::int32_t cols) {
         columns_.resize(static_cast<std::size_t>(cols));
     } else {
         columns_.reserve(static_cast<std::size_t>(cols));
-        while (Cols() < cols) columns_.emplace_back(rows_);
+        while (Cols() < cols) columns_.emplace_back(rows_, pageLimit_);
     }
     colWidths_.resize(static_cast<std::size_t>(cols), kDefaultColWidth);
     col_ = ClampCol(col_);

@@ -27,7 +27,9 @@ public:
     static constexpr std::int32_t kDefaultColWidth = 1000;  // twips
     static constexpr std::int32_t kDefaultRowHeight = 270;  // twips
 
-    Grid();
+    Grid() : Grid(CellColumn::kMaxPages) {}
+    // The most pages of texts each column may hold (tests set a small one).
+    explicit Grid(std::uint32_t pageLimit);
 
     // "Rows", "Cols": counts including row 0 and column 0; setting them adds
     // or drops rows or columns at the end. At least one of each remains.
@@ -166,6 +168,7 @@ private:
     }
 
     std::int32_t rows_ = 0;
+    std::uint32_t pageLimit_ = CellColumn::kMaxPages;
     std::vector<CellColumn> columns_;
     std::int32_t row_ = 0, col_ = 0;
     std::int32_t selStartRow_ = 0, selEndRow_ = 0, selStartCol_ = 0, selEndCol_ = 0;

@@ -63,7 +63,9 @@ void Workbook::InitialUpdate(const Reader& reader) {
     }
 
     data.SetCol(0);
-    NumberRows();
+    // A failed load leaves nothing to show: its rows are not numbered (a
+    // damaged file may have sized the grid far beyond what it held).
+    if (fileType == kFileNew || loadResult) NumberRows();
     currentRow = 1;
     currentCol = 1;
     current = &data;

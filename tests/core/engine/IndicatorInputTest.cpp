@@ -207,6 +207,12 @@ INSTANTIATE_TEST_SUITE_P(
                {"1", "1", "1", "1", "99"},
                "Error - Not enough data or parameter 5 is too long."},
         OkCase{"TextReadsAsZero", {"abc"}, nullptr},
+        // Not finite numbers are refused as a period would be that is
+        // too long for the data.
+        OkCase{"NotANumber", {"nan"}, "Error - Not enough data or parameter 1 is too long."},
+        OkCase{"SecondIsInfinite", {"3", "inf"}, "Error - Not enough data or parameter 2 is too long."},
+        OkCase{"BeyondFloat", {"1e39"}, "Error - Not enough data or parameter 1 is too long."},
+        OkCase{"NegativeInfinity", {"-inf"}, "Error - Negative parameter 1 not accepted."},
         OkCase{"OnlyNineteenCharactersRead", {"0000000000000000001999"}, nullptr}));
 
 TEST_F(InputFixture, UnboundInputSelectsItsSlot) {

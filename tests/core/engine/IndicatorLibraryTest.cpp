@@ -8,6 +8,7 @@
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tavo;
 using tavo::testing::ScratchDir;
@@ -280,6 +281,35 @@ TEST(LibraryFile, MissingFileAndDirectory) {
     std::filesystem::create_directory(dir.Path() / "TAVO.LIB");
     EXPECT_EQ(IndicatorLibrary::LoadCatalogue(dir.Path() / "TAVO.LIB", cat),
               LibraryResult::FileMissing);
+}
+
+TEST(LibraryFile, FifoAndDeviceAreNoLibrary) {
+    ScratchDir dir;
+    const auto fifo = dir.Path() / "TAVO.LIB";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    IndicatorCatalogue cat;
+    LibraryEntry e;
+    // Neither waits for a writer.
+    EXPECT_EQ(IndicatorLibrary::LoadCatalogue(fifo, cat), LibraryResult::FileMissing);
+    EXPECT_EQ(IndicatorLibrary::LoadEntry(fifo, 0, e), LibraryResult::FileMissing);
+    EXPECT_EQ(IndicatorLibrary::FindKeyword(fifo, "sma"), -1);
+    EXPECT_EQ(IndicatorLibrary::LoadCatalogue("/dev/zero", cat), LibraryResult::FileMissing);
+}
+
+TEST(LibraryFile, FindKeywordTakesTheFirstListedEntry) {
+    std::string text = "// comments\n/ take no number\n";
+    for (int i = 0; i < 140; ++i)
+        text += "k" + std::to_string(i % 135) + " - d = close, = o\n";
+    text += "*\nafter - end = close, = o\n";
+    ScratchDir dir;
+    const auto path = dir.Write("many.lib", text);
+    EXPECT_EQ(IndicatorLibrary::FindKeyword(path, "k0"), 0);
+    EXPECT_EQ(IndicatorLibrary::FindKeyword(path, "k129"), 129);
+    // Past the listed entries, after the end marker, or a prefix only.
+    EXPECT_EQ(IndicatorLibrary::FindKeyword(path, "k131"), -1);
+    EXPECT_EQ(IndicatorLibrary::FindKeyword(path, "after"), -1);
+    EXPECT_EQ(IndicatorLibrary::FindKeyword(path, "k"), -1);
+    EXPECT_EQ(IndicatorLibrary::FindKeyword(dir.Path() / "none.lib", "k0"), -1);
 }
 
 TEST(LibraryFile, PathFindsANameDifferingInCase) {

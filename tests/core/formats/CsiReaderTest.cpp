@@ -127,7 +127,7 @@ TEST_F(CsiDir, Failures) {
               std::vector<std::string>{"Sorry, the file could have been deleted or moved to "
                                        "another directory."});
     // No record with a close, an empty file, a file of record 0 only:
-    // false without a message of the reader's.
+    // false, saying why; nothing is numbered or kept.
     std::vector<CsiBar> closed = Bars(5);
     for (CsiBar& b : closed)
         b.close = 0;
@@ -137,7 +137,9 @@ TEST_F(CsiDir, Failures) {
         fixtures::LoadedWorkbook l;
         fixtures::Load(l, request);
         EXPECT_FALSE(l.ok);
-        EXPECT_TRUE(l.messages.entries.empty());
+        EXPECT_EQ(l.messages.Texts(), std::vector<std::string>{kNoCsiClose});
+        EXPECT_TRUE(l.wb->data.Cell(1, 0).empty());
+        EXPECT_LT(l.wb->rowCount, 50);
     }
 }
 

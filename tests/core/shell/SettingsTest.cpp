@@ -1,9 +1,13 @@
 #include "shell/Settings.h"
 
+#include "support/ScratchDir.h"
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tavo;
@@ -13,13 +17,11 @@ namespace {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tavo-settings-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    // A test name of a parameterised test holds a '/': the scratch helper
+    // names its directories itself and removes the whole of each.
+    tavo_test::ScratchDir scratch_;
+    fs::path dir_ = scratch_.Path();
+
     void Write(const std::string& text) { std::ofstream(dir_ / "tavo.set", std::ios::binary) << text; }
     std::string Read() {
         std::ifstream in(dir_ / "tavo.set", std::ios::binary);
@@ -27,7 +29,6 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    fs::path dir_;
 };
 
 TEST_F(SettingsFile, RoundTripWithCrLfAndNoneAfterTheLastLine) {
@@ -149,6 +150,78 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldOneAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(fs::exists(dir_ / "tavo.set" / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
+
+// Settings files no program of ours wrote: each is read within its bounds
+// and what cannot be used falls back to the defaults.
+struct HostileCase {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    bool read;            // ReadSettings' result
+    std::int32_t rows;    // rowsToLoad afterwards
+    bool ownDirectories;  // the directories came from the file
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileSettings : public SettingsFile, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileSettings, FallBackToTheDefaults) {
+    GetParam().make(dir_ / "tavo.set");
+    Settings s;
+    EXPECT_EQ(ReadSettings(dir_, s), GetParam().read);
+    EXPECT_EQ(s.rowsToLoad, GetParam().rows);
+    EXPECT_EQ(s.displayCharts, 0);
+    EXPECT_EQ(s.lastFileType, 4);
+    EXPECT_EQ(s.directories[kDirMetaStock],
+              GetParam().ownDirectories ? "/ms" : (dir_ / "MS").string());
+    EXPECT_EQ(s.directories[kDirFutureSource], (dir_ / "FSDATA").string());
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+const std::string kLines3 = "100 200 300 400 500 600 700 800 900\r\n";
+
+const HostileCase kHostileCases[] = {
+    {"LongMaxInEveryField",
+     [](const fs::path& p) {
+         const std::string m = "9223372036854775807";
+         WriteText(p, "//\r\n0 " + m + " " + m + " " + m + " " + m + " " + m + "\r\n" + kLines3 + "/ms");
+     },
+     true, 50, true},
+    {"LongMinInEveryField",
+     [](const fs::path& p) {
+         const std::string m = "-9223372036854775808";
+         WriteText(p, "//\r\n0 " + m + " " + m + " " + m + " " + m + " " + m + "\r\n" + kLines3 + "/ms");
+     },
+     true, 50, true},
+    {"NumberBeyondLong",
+     [](const fs::path& p) {
+         WriteText(p, "//\r\n0 0 0 0 0 99999999999999999999999\r\n" + kLines3 + "/ms");
+     },
+     false, 50, false},
+    {"HugeFirstLine",
+     [](const fs::path& p) { WriteText(p, std::string(8 << 20, 'x')); }, false, 50, false},
+    {"HugeNumberLine",
+     [](const fs::path& p) {
+         WriteText(p, "//\r\n0 0 0 0 0 0" + std::string(1 << 20, ' ') + "\r\n" + kLines3 + "/ms");
+     },
+     false, 50, false},
+    {"HugeDirectoryLine",
+     [](const fs::path& p) {
+         WriteText(p, "//\r\n0 0 0 0 0 0\r\n" + kLines3 + std::string(1 << 20, 'd') +
+                          "\r\n/cpt\r\n/csi\r\n/synx\r\n/bm\r\n/ascii\r\n/fs");
+     },
+     true, 50, false},
+    {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false, 50, false},
+    {"LinkToADevice", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false, 50,
+     false},
+    {"Directory", [](const fs::path& p) { fs::create_directory(p); }, false, 50, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileSettings, ::testing::ValuesIn(kHostileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsTypes, DirectoryOfEveryFileType) {
     EXPECT_EQ(Settings::DirectoryOfType(3), kDirCsi);
