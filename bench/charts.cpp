@@ -3,7 +3,8 @@
 // must walk only the visible rows); the read-out of a chart window on a
 // mouse move; and what the chart data adds to opening a workbook (a
 // 32,000-record MetaStock file, the format's limit, with charts off and
-// on, and reading the chart data of a 1,000,000-row table).
+// on, a 1,000,000-record CSI file likewise, and reading the chart data of
+// a 1,000,000-row table).
 
 #include "charts/ChartWindow.h"
 #include "formats/ReadDataFile.h"
@@ -127,6 +128,23 @@ const fs::path& Dir() {
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::ofstream(d / "F1.DOP")
             << "\"DATE\"\n\"OPEN\"\n\"HIGH\"\n\"LOW\"\n\"CLOSE\"\n\"VOL\"\n\"OI\"\n";
+        // A CSI file of 1,000,000 daily bars.
+        std::ofstream csi(d / "F001.DTA", std::ios::binary);
+        const tavo::fixtures::Bytes head(32, '\0');
+        csi.write(head.data(), 32);
+        for (std::int32_t k = 0; k < kRows; ++k) {
+            tavo::fixtures::CsiBar b;
+            b.date = 1000101 + k % 10000;
+            const unsigned c = 10000 + static_cast<unsigned>((k * 7919) % 2000);
+            b.open = c - 25;
+            b.high = c + 50;
+            b.low = c - 50;
+            b.close = c;
+            b.volume = 1000 + static_cast<std::uint32_t>(k % 977);
+            b.openInterest = 500 + static_cast<std::uint32_t>(k % 31);
+            const auto r = tavo::fixtures::CsiRecord(b);
+            csi.write(r.data(), static_cast<std::streamsize>(r.size()));
+        }
         return d;
     }();
     return dir;
@@ -169,6 +187,36 @@ void BM_OpenMetaStock(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenMetaStock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCsiMillion(benchmark::State& state) {
+    static Cleanup cleanup;
+    LoadRequest request;
+    request.type = kFileCsi;
+    request.directory = Dir();
+    request.dataFileName = "F001.DTA";
+    request.title = "BENCH(CSI)";
+    request.fieldsPerRecord = 7;
+    request.recordLength = 32;
+    request.priceCode = 2;
+    request.loadAll = true;
+    SilentMessages messages;
+    for (auto _ : state) {
+        Workbook wb;
+        wb.fileType = kFileCsi;
+        wb.chartsShown = static_cast<std::int16_t>(state.range(0));
+        wb.InitialUpdate([&](Workbook& w) { return ReadDataFile(w, request, messages); });
+        if (state.range(0)) {
+            ChartWindow window;
+            window.Create(wb, 600);
+            CountingCanvas canvas;
+            for (int n = 0; n < kChartCount; ++n)
+                DrawChart(window.Chart(n), canvas, 600, 120);
+        }
+        state.counters["rows"] = wb.rowCount - 1;
+        benchmark::DoNotOptimize(wb.chartData.data());
+    }
+}
+BENCHMARK(BM_OpenCsiMillion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Filling a 1,000,000-row table with cell texts (what a reader does) and
 // reading its chart data afterwards (what charts on adds).

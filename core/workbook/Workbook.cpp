@@ -109,13 +109,18 @@ bool Workbook::ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0
     unsigned runs = 1;
     if (cells >= 100000) runs = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::vector<std::thread> workers;
+    try {
+        workers.reserve(runs);
+    } catch (const std::bad_alloc&) {
+        runs = 1;
+    }
     const std::int64_t per = (rows + runs - 1) / runs;
     std::int32_t next = r0;
     for (unsigned i = 1; i < runs && next + per <= r1; ++i) {
         const std::int32_t a = next, b = static_cast<std::int32_t>(next + per);
         try {
             workers.emplace_back(convert, a, b);
-        } catch (const std::system_error&) {
+        } catch (...) {
             break; // no thread to be had: the rest is done here
         }
         next = b;
