@@ -3,6 +3,8 @@
 // current workbook; messages go to standard error, questions are answered
 // from --answer.
 
+#include "editing/CopyBuffer.h"
+#include "editing/FillSettings.h"
 #include "support/Messages.h"
 #include "workbook/Workbook.h"
 
@@ -57,6 +59,11 @@ struct BatchContext {
     std::ostream& out;
     std::ostream& err;
     BatchMessages messages;
+    // The program's copy buffer, clipboard and Fill settings: empty at the
+    // start of every run.
+    CopyBuffer copyBuffer;
+    MemoryClipboard clipboard;
+    FillSettings fill;
 
     BatchContext(std::ostream& o, std::ostream& e) : out(o), err(e), messages(e, AnswerMode::Yes) {}
 };

@@ -83,11 +83,7 @@ int OpenMarketWorkbook(BatchContext& ctx, std::int16_t fileType, const StepArgs&
     request.stepMessages = ctx.stepMessages;
     if (!b.browser.Ok(request)) return kExitFailure;
 
-    auto wb = std::make_unique<Workbook>();
-    wb->fileType = fileType;
-    wb->title = request.title;
-    wb->fileName = request.dataFileName;
-    wb->chartsShown = 0; // batch loads never show charts
+    auto wb = MakeSecurityWorkbook(fileType, request, 0); // batch loads never show charts
     return LoadCurrentWorkbook(ctx, std::move(wb), request);
 }
 

@@ -3,6 +3,7 @@
 #include "batch/FormatSteps.h"
 #include "batch/MarketSteps.h"
 #include "batch/IndicatorSteps.h"
+#include "batch/EditSteps.h"
 
 namespace tavo::batch {
 namespace {
@@ -14,8 +15,8 @@ constexpr StepRow kSteps[] = {
     {"open", "security= all last=", StepOpen},
     {"list", "", StepList},
     {"indicator", "lib= entry= in= param= label=", StepIndicator},
-    {"operation", "in= value= label=", nullptr},
-    {"edit", "rows= cols= fill=", nullptr},
+    {"operation", "in= value= label=", StepOperation},
+    {"edit", "rows= cols= fill=", StepEdit},
     {"save", "", StepSave},
     {"chart", "width= scroll= spacing=", StepChart},
     {"dump", "header", StepDump},

@@ -108,6 +108,25 @@ void BM_ClipWriteColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipWriteColumn)->Unit(benchmark::kMillisecond);
 
+// A column written cell by cell, as an indicator's results are written
+// back and as every typed edit is: each write also counts as a change.
+void BM_SetCellColumn(benchmark::State& state) {
+    Grid g;
+    g.SetRows(kRows + 1);
+    g.SetCols(3);
+    std::vector<std::string> texts;
+    std::mt19937 rng(5);
+    for (int i = 0; i < 4096; ++i)
+        texts.push_back(FormatValue(static_cast<float>(rng() % 100000) / 10.0f));
+    for (auto _ : state) {
+        for (int r = 1; r <= kRows; ++r)
+            g.SetCell(r, 2, texts[static_cast<std::size_t>(r) & 4095]);
+        benchmark::DoNotOptimize(g.ContentRevision());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SetCellColumn)->Unit(benchmark::kMillisecond);
+
 std::vector<std::string> SampleTexts() {
     std::mt19937 rng(11);
     std::vector<std::string> v;

@@ -1,5 +1,6 @@
 #include "app/engine/CIndicatorsDialog.h"
 
+#include "app/shell/ScreenFit.h"
 #include "app/workbook/GridModel.h"
 
 #include <QDialogButtonBox>
@@ -28,14 +29,23 @@ CIndicatorsDialog::CIndicatorsDialog(const std::filesystem::path& libraryPath, M
     list_->setCurrentRow(-1);
     list_->clearSelection();
     list_->setMinimumSize(560, 260);
+    // The descriptions whole, as far as the screen allows.
+    FitListToContent(list_, 16);
     connect(list_, &QListWidget::currentRowChanged, this,
             [this](int row) { logic_.SelectionChanged(row); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
 
     auto* prompt = new QLabel(kIndicatorsPrompt, this);
     prompt->setObjectName("1077");
+    prompt->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+    // An empty library has nothing to choose: say so, and offer no OK.
+    if (logic_.Empty()) {
+        prompt->setText(CellToQString(logic_.EmptyText()));
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+        buttons->button(QDialogButtonBox::Cancel)->setDefault(true);
+    }
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
     connect(buttons, &QDialogButtonBox::accepted, this, &CIndicatorsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CIndicatorsDialog::reject);
@@ -47,6 +57,7 @@ CIndicatorsDialog::CIndicatorsDialog(const std::filesystem::path& libraryPath, M
 }
 
 void CIndicatorsDialog::accept() {
+    if (logic_.Empty()) return; // nothing to choose; OK is off
     // A file that has gone, or an entry that cannot be used, ends the
     // dialog as if it was cancelled.
     if (logic_.Ok(entry_)) {

@@ -1,5 +1,6 @@
 #include "app/formats/DataBrowserDialog.h"
 
+#include "app/shell/ScreenFit.h"
 #include "app/workbook/GridModel.h"
 
 #include <QDialogButtonBox>
@@ -28,6 +29,8 @@ DataBrowserDialog::DataBrowserDialog(DataBrowser& logic, LoadRequest& request, Q
     list_->setMinimumSize(560, 260);
     for (const std::string& line : logic_.Listing().lines)
         list_->addItem(CellToQString(ExpandTabs(line)));
+    // Every line whole (the period word last), as far as the screen allows.
+    FitListToContent(list_, 14);
     layout->addWidget(list_);
 
     auto* fileRow = new QHBoxLayout;

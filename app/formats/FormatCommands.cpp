@@ -23,37 +23,77 @@ QString AllFilesFilter(std::string_view description) {
     return CellToQString(description) + " (*)";
 }
 
-void RunSave(CommandContext& c, std::optional<std::int16_t> saveAs) {
-    if (!c.view) return;
-    Workbook& wb = c.view->GetWorkbook();
-    wb.CommitPendingEdit();
-    Settings& settings = c.frame.AppSettings();
-    std::optional<SavePlan> plan;
-    if (saveAs) {
-        plan = PlanSaveAs(*saveAs);
-    } else {
-        plan = PlanSave(wb, settings.lastFileType, AppMessages());
-        if (!plan) return;
-    }
+// The Save As dialog, offering the given types' filters (the first one
+// chosen); the chosen path and, in type, the type of the filter it was
+// chosen under. None on Cancel.
+std::optional<std::string> AskSavePath(CMainFrame& frame, const Workbook& wb,
+                                       std::span<const std::int16_t> types, std::int16_t& type) {
+    const Settings& settings = frame.AppSettings();
+    const SavePlan first = PlanSaveAs(types.front());
     QString start;
-    if (plan->directory >= 0)
-        start = CellToQString(settings.directories[static_cast<std::size_t>(plan->directory)]);
-    QFileDialog dlg(&c.frame, "Save As", start, AllFilesFilter(plan->filter));
+    if (first.directory >= 0)
+        start = CellToQString(settings.directories[static_cast<std::size_t>(first.directory)]);
+    QStringList filters;
+    for (std::int16_t t : types)
+        filters << AllFilesFilter(PlanSaveAs(t).filter);
+    QFileDialog dlg(&frame, "Save As", start);
+    dlg.setNameFilters(filters);
+    dlg.selectNameFilter(filters.front());
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::HideNameFilterDetails);
-    if (!wb.fileName.empty()) dlg.selectFile(CellToQString(wb.fileName));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const std::string path = QStringToCell(dlg.selectedFiles().front());
+    const std::string suggested = SuggestedSaveName(wb);
+    if (!suggested.empty()) dlg.selectFile(CellToQString(suggested));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    const qsizetype chosen = filters.indexOf(dlg.selectedNameFilter());
+    type = types[static_cast<std::size_t>(std::max<qsizetype>(chosen, 0))];
+    return QStringToCell(dlg.selectedFiles().front());
+}
+
+// Writes the workbook as the type to the chosen path; the table counts as
+// saved when the file was written.
+bool WriteChosen(CMainFrame& frame, Workbook& wb, std::int16_t type, const std::string& path) {
     const SplitPath split = SplitChosenPath(path);
     if (!split.directory.empty()) AppOpenState().currentDirectory = split.directory;
     WriteOptions options;
-    options.outputType = plan->outputType;
-    options.currentFileType = settings.lastFileType;
-    WriteTextFile(wb, options, path, AppMessages());
+    options.outputType = type;
+    options.currentFileType = frame.AppSettings().lastFileType;
+    if (!WriteTextFile(wb, options, path, AppMessages())) return false;
+    wb.MarkSaved();
+    return true;
+}
+
+bool RunSave(CMainFrame& frame, CGridEntry& view, std::optional<std::int16_t> saveAs) {
+    Workbook& wb = view.GetWorkbook();
+    wb.CommitPendingEdit();
+    std::int16_t type = kFileAscii;
+    if (saveAs) {
+        type = *saveAs;
+    } else {
+        const std::optional<SavePlan> plan =
+            PlanSave(wb, frame.AppSettings().lastFileType, AppMessages());
+        if (!plan) return false;
+        type = plan->outputType;
+    }
+    const std::int16_t types[] = {type};
+    std::optional<std::string> path = AskSavePath(frame, wb, types, type);
+    return path && WriteChosen(frame, wb, type, *path);
 }
 
 } // namespace
+
+bool SaveBeforeClose(CMainFrame& frame, CGridEntry& view) {
+    Workbook& wb = view.GetWorkbook();
+    if (IsWritableType(wb.fileType)) return RunSave(frame, view, std::nullopt);
+    // No Save of its own (a new workbook, market data): a Save As, in the
+    // text format chosen in the dialog; Synaptrix first, as it keeps the
+    // labels and what the header says of the table.
+    wb.CommitPendingEdit();
+    const std::int16_t types[] = {kFileSynaptrix, kFileAscii, kFileBrainMaker};
+    std::int16_t type = kFileSynaptrix;
+    std::optional<std::string> path = AskSavePath(frame, wb, types, type);
+    return path && WriteChosen(frame, wb, type, *path);
+}
 
 OpenState& AppOpenState() {
     static OpenState state;
@@ -129,10 +169,15 @@ void RegisterFormatCommands() {
                            AppMessages());
         },
         false);
-    add(ID_FILE_SAVE, [](CommandContext& c) { RunSave(c, std::nullopt); }, true);
-    add(ID_FILE_SAVE_ASCII, [](CommandContext& c) { RunSave(c, kFileAscii); }, true);
-    add(ID_FILE_SAVE_BRAINMAKER, [](CommandContext& c) { RunSave(c, kFileBrainMaker); }, true);
-    add(ID_FILE_SAVE_SYNAPTRIX, [](CommandContext& c) { RunSave(c, kFileSynaptrix); }, true);
+    auto save = [](std::optional<std::int16_t> saveAs) {
+        return [saveAs](CommandContext& c) {
+            if (c.view) RunSave(c.frame, *c.view, saveAs);
+        };
+    };
+    add(ID_FILE_SAVE, save(std::nullopt), true);
+    add(ID_FILE_SAVE_ASCII, save(kFileAscii), true);
+    add(ID_FILE_SAVE_BRAINMAKER, save(kFileBrainMaker), true);
+    add(ID_FILE_SAVE_SYNAPTRIX, save(kFileSynaptrix), true);
 }
 
 } // namespace tavo::app

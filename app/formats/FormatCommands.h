@@ -5,6 +5,7 @@
 
 namespace tavo::app {
 
+class CGridEntry;
 class CMainFrame;
 
 enum : int {
@@ -36,6 +37,11 @@ public:
 private:
     CMainFrame& frame_;
 };
+
+// The Save of a changed workbook about to close: its own Save, or for a
+// type that has none a Save As in the text format the user picks. True
+// when the file was written.
+bool SaveBeforeClose(CMainFrame& frame, CGridEntry& view);
 
 // Registers Open, Save and the three Save-as commands.
 void RegisterFormatCommands();

@@ -1,5 +1,7 @@
 #include "app/shell/CAboutDlg.h"
 
+#include "app/shell/ProgramIcon.h"
+
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,7 +18,8 @@ CAboutDlg::CAboutDlg(QWidget* parent, const std::filesystem::path& startDir) : Q
     auto* outer = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(40, 40));
+    icon->setObjectName("programIcon");
+    icon->setPixmap(ProgramIcon().pixmap(48, 48));
     head->addWidget(icon, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
     auto* name = new QLabel(kProductName, this);

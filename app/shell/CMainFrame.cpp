@@ -1,13 +1,18 @@
 #include "app/shell/CMainFrame.h"
 
 #include "app/charts/CChartSplitter.h"
+#include "app/formats/FormatCommands.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CDialogBar.h"
+#include "app/shell/CHelpWindow.h"
 #include "app/shell/CPalette.h"
 #include "app/shell/CommandIcons.h"
+#include "app/shell/DisabledPrompts.h"
 #include "app/shell/GridPrinter.h"
+#include "app/shell/ProgramIcon.h"
 #include "app/shell/QtMessages.h"
+#include "shell/CloseQuestion.h"
 #include "shell/GridSizing.h"
 #include "support/MemoryGuard.h"
 
@@ -15,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +46,9 @@ constexpr int kSwitchIds[] = {ID_VIEW_TOOLBAR, ID_VIEW_SIZINGBAR, ID_VIEW_PALETT
 CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     : QMainWindow(parent), startDir_(startDir), settings_(Settings::Defaults(startDir)) {
     setWindowTitle(kMainTitle);
+    // Every window of the program (workbooks, dialogs, palettes) shows it.
+    QApplication::setWindowIcon(ProgramIcon());
+    setWindowIcon(QApplication::windowIcon());
     mdi_ = new QMdiArea(this);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -49,9 +56,10 @@ CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     AppMessages().SetParent(this);
     RegisterAllCommands();
     CreateActions();
+    BuildStatusBar();
+    prompts_ = new DisabledPrompts(statusBar(), this);
     BuildMenus();
     BuildBars();
-    BuildStatusBar();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
         ShowActiveCell();
         UpdateCommandStates();
@@ -87,6 +95,8 @@ void CMainFrame::CreateActions() {
         a->setData(id);
         a->setStatusTip(ToQt(row.prompt));
         a->setToolTip(row.text.empty() ? ToQt(row.prompt) : ToQt(MenuTextWithoutKeys(row.text)));
+        // Its palette button must not read as "close this palette".
+        if (id == ID_APP_EXIT) a->setToolTip(kExitToolTip);
         a->setIcon(CommandIcon(id, style()));
         a->setIconVisibleInMenu(false);
         QList<QKeySequence> keys;
@@ -118,6 +128,7 @@ void CMainFrame::BuildMenus() {
             menu->addAction(Action(row.id));
         }
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        prompts_->WatchMenu(menu);
         if (m.id != MenuId::Window) continue;
         // The open workbook windows, as the window menu of any MDI program lists them.
         QAction* listStart = menu->addSeparator();
@@ -223,6 +234,9 @@ void CMainFrame::BuildBars() {
     smallPalette_->hide();
     toolPalette_->hide();
     connect(smallPalette_, &CPalette::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
+    for (QWidget* bar :
+         std::initializer_list<QWidget*>{toolbar_, sizingBar_, smallPalette_, toolPalette_})
+        prompts_->WatchButtons(bar);
 }
 
 void CMainFrame::BuildStatusBar() {
@@ -400,6 +414,11 @@ CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workboo
     const int n = windows_.Opened();
     auto* frame = new CSplitterFrame(std::move(workbook));
     frame->onDestroyed = [this] { windows_.Closed(); };
+    frame->confirmClose = [this, frame] {
+        return ConfirmClose(
+            frame->GridEntry()->GetWorkbook(), AppMessages(),
+            [this, frame](Workbook&) { return SaveBeforeClose(*this, *frame->GridEntry()); });
+    };
     CGridEntry* view = frame->GridEntry();
     connect(view, &CGridEntry::editorPlaced, this,
             [this, view](const QString& reference, const QString& text) {
@@ -462,17 +481,51 @@ void CMainFrame::ShowHelp() {
         AppMessages().Inform("Cannot find the help file " + help.string() + ".");
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string()))))
-        AppMessages().Inform("Cannot start the help viewer for " + help.string() + ".");
+    // The guide in a window of our own: no browser needs to be installed.
+    if (!helpWindow_) helpWindow_ = new CHelpWindow(this);
+    if (!helpWindow_->ShowGuide(QString::fromStdString(help.string()))) {
+        AppMessages().Inform("Cannot read the help file " + help.string() + ".");
+        return;
+    }
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
+    // Every changed workbook is asked about once, its window in front; a
+    // Cancel (or a Save that did not happen) keeps the program running.
+    std::vector<CSplitterFrame*> frames;
+    std::vector<Workbook*> books;
     for (QMdiSubWindow* w : mdi_->subWindowList())
-        if (auto* f = dynamic_cast<CSplitterFrame*>(w))
-            f->GridEntry()->GetWorkbook().CommitPendingEdit();
+        if (auto* f = dynamic_cast<CSplitterFrame*>(w)) {
+            frames.push_back(f);
+            books.push_back(&f->GridEntry()->GetWorkbook());
+        }
+    auto frameOf = [&](const Workbook& wb) -> CSplitterFrame* {
+        for (std::size_t i = 0; i < books.size(); ++i)
+            if (books[i] == &wb) return frames[i];
+        return nullptr;
+    };
+    const bool mayEnd = ConfirmQuit(
+        books, AppMessages(),
+        [&](Workbook& wb) {
+            CSplitterFrame* f = frameOf(wb);
+            return f && SaveBeforeClose(*this, *f->GridEntry());
+        },
+        [&](Workbook& wb) {
+            if (CSplitterFrame* f = frameOf(wb)) mdi_->setActiveSubWindow(f);
+        });
+    if (!mayEnd) {
+        e->ignore();
+        return;
+    }
+    for (CSplitterFrame* f : frames)
+        f->SetCloseConfirmed(true);
     SaveSettings();
     smallPalette_->hide();
     toolPalette_->hide();
+    if (helpWindow_) helpWindow_->hide();
     e->accept();
 }
 

@@ -3,6 +3,7 @@
 // and status bar built from the command table, and the MDI area holding the
 // workbook windows.
 
+#include "app/shell/CHelpWindow.h"
 #include "app/workbook/CSplitterFrame.h"
 #include "shell/CommandTable.h"
 #include "shell/LockKeys.h"
@@ -11,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,6 +25,8 @@ namespace tavo::app {
 
 inline constexpr const char* kMainTitle = "Tavoscope for Windows v1.08a";
 inline constexpr const char* kHelpFileName = "TAVO.html";
+inline constexpr const char* kExitToolTip =
+    "Exit Tavoscope (changed workbooks are offered for saving first)";
 
 using ::tavo::ID_APP_EXIT;
 using ::tavo::ID_FILE_CLOSE;
@@ -31,6 +35,7 @@ using ::tavo::ID_FILE_OPEN;
 
 class CDialogBar;
 class CPalette;
+class DisabledPrompts;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -88,6 +93,8 @@ public:
     // The main-frame commands.
     void PrintActive(bool preview);
     void ShowHelp();
+    // The help window, once Help has opened it.
+    CHelpWindow* HelpWindow() const { return helpWindow_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -123,6 +130,8 @@ private:
     LockKeys lockKeys_;
     std::unique_ptr<QPrinter> printer_;
     QWidget* watchedView_ = nullptr;
+    QPointer<CHelpWindow> helpWindow_;
+    DisabledPrompts* prompts_ = nullptr;
 };
 
 } // namespace tavo::app

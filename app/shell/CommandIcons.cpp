@@ -138,7 +138,22 @@ QIcon CommandIcon(int id, const QStyle* style) {
             p.drawText(QRectF(3, 3, 18, 18), Qt::AlignCenter, "?");
         });
     case ID_APP_EXIT:
-        return style->standardIcon(QStyle::SP_DialogCloseButton);
+        // A door with an arrow leaving through it: the program ends (a
+        // bare X reads as "close this palette").
+        return Drawn([](QPainter& p) {
+            p.setBrush(QColor(236, 226, 205));
+            p.setPen(QPen(QColor(90, 70, 40), 1.4));
+            p.drawRect(QRectF(3, 3, 11, 18));
+            p.setBrush(QColor(160, 110, 60));
+            p.drawPolygon(
+                QPolygonF({QPointF(3, 3), QPointF(9, 5.5), QPointF(9, 23), QPointF(3, 21)}));
+            p.setBrush(QColor(90, 70, 40));
+            p.drawEllipse(QPointF(7.6, 13), 0.9, 0.9);
+            p.setPen(QPen(QColor(190, 40, 40), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawLine(QPointF(11, 12), QPointF(21.5, 12));
+            p.drawLine(QPointF(21.5, 12), QPointF(17.5, 8));
+            p.drawLine(QPointF(21.5, 12), QPointF(17.5, 16));
+        });
     case ID_EDIT_ERASE:
         return Drawn([](QPainter& p) {
             SmallGrid(p, QRectF(3, 3, 15, 15));

@@ -1,6 +1,7 @@
 #include "app/shell/DirectoryPathsDialog.h"
 
 #include "app/shell/DirectorySelectionDialog.h"
+#include "app/shell/ScreenFit.h"
 #include "app/workbook/GridModel.h"
 
 #include <QCheckBox>
@@ -23,6 +24,14 @@ DirectoryPathsDialog::DirectoryPathsDialog(Settings& settings, QWidget* parent)
     panel->setFrameShadow(QFrame::Sunken);
     grid->addWidget(panel, 0, 0, 1, 3);
     int row = 1;
+    // The boxes show the longest directory whole, as far as the screen
+    // allows (room left for the check boxes and buttons).
+    int boxWidth = 320;
+    QLineEdit probe;
+    for (const DirectoryPaths::Row& r : DirectoryPaths::Rows())
+        boxWidth =
+            std::max(boxWidth, LineEditWidthFor(&probe, CellToQString(logic_.Directory(r.type))));
+    boxWidth = ScreenBoundedWidth(parent, boxWidth, 0.7);
     for (const DirectoryPaths::Row& r : DirectoryPaths::Rows()) {
         const std::int16_t type = r.type;
         auto* select = new QCheckBox("Select");
@@ -32,7 +41,7 @@ DirectoryPathsDialog::DirectoryPathsDialog(Settings& settings, QWidget* parent)
         button->setAutoDefault(false);
         auto* edit = new QLineEdit(CellToQString(logic_.Directory(type)));
         edit->setObjectName(QString("edit%1").arg(r.editId));
-        edit->setMinimumWidth(320);
+        edit->setMinimumWidth(boxWidth);
         grid->addWidget(select, row, 0);
         grid->addWidget(button, row, 1);
         grid->addWidget(edit, row, 2);

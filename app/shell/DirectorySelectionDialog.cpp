@@ -1,5 +1,6 @@
 #include "app/shell/DirectorySelectionDialog.h"
 
+#include "app/shell/ScreenFit.h"
 #include "app/workbook/GridModel.h"
 
 #include <QDialogButtonBox>
@@ -37,13 +38,28 @@ DirectorySelectionDialog::DirectorySelectionDialog(const std::string& heading,
     connect(directories_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ChooseDirectory(item->text()); });
     Refresh();
-    resize(520, 360);
+    FitToContent();
+}
+
+void DirectorySelectionDialog::FitToContent() {
+    // The path whole and both lists' longest names, as far as the screen
+    // allows; never smaller than the dialog's first size.
+    const int lists = ListContentWidth(files_) + ListContentWidth(directories_);
+    const int wanted = std::max({520, LineEditWidthFor(path_, path_->text()) + 24, lists + 24});
+    const int width = ScreenBoundedWidth(this, wanted, 0.8);
+    // Once shown, a longer path widens the dialog; it never shrinks under
+    // the user's hands.
+    if (isVisible())
+        resize(std::max(width, this->width()), height());
+    else
+        resize(width, 360);
 }
 
 void DirectorySelectionDialog::ChooseDirectory(const QString& entry) {
     logic_.SelectDirectory(QStringToCell(entry));
     path_->setText(CellToQString(logic_.Path()));
     Refresh();
+    FitToContent();
 }
 
 void DirectorySelectionDialog::Refresh() {

@@ -24,6 +24,7 @@ public:
 
 private:
     void Refresh();
+    void FitToContent();
 
     DirectorySelection logic_;
     QLineEdit* path_;

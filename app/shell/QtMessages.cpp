@@ -1,5 +1,7 @@
 #include "app/shell/QtMessages.h"
 
+#include "support/MessageKind.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -13,22 +15,46 @@ QString ToQt(std::string_view text) {
 constexpr const char* kCaption = "Tavoscope";
 } // namespace
 
+QMessageBox::Icon MessageIcon(std::string_view text, bool question) {
+    switch (KindOfMessage(text)) {
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Information:
+        break;
+    }
+    return question ? QMessageBox::Question : QMessageBox::Information;
+}
+
 void QtMessages::Inform(std::string_view text) {
-    QMessageBox::information(parent_, kCaption, ToQt(text));
+    QMessageBox box(MessageIcon(text, false), kCaption, ToQt(text), QMessageBox::Ok, parent_);
+    box.exec();
 }
 
 Answer QtMessages::Ask(std::string_view text, Buttons buttons) {
     QMessageBox::StandardButtons set;
+    QMessageBox::StandardButton preferred = QMessageBox::NoButton;
     switch (buttons) {
     case Buttons::Ok: set = QMessageBox::Ok; break;
     case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
     case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
     case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::SaveDiscardCancel:
+        set = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+        preferred = QMessageBox::Save;
+        break;
     }
-    switch (QMessageBox::question(parent_, kCaption, ToQt(text), set)) {
+    QMessageBox box(MessageIcon(text, true), kCaption, ToQt(text), set, parent_);
+    if (preferred != QMessageBox::NoButton) box.setDefaultButton(preferred);
+    switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Yes:
+    case QMessageBox::Save:
+        return Answer::Yes;
+    case QMessageBox::No:
+    case QMessageBox::Discard:
+        return Answer::No;
     default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
 }

@@ -3,6 +3,8 @@
 
 #include "support/Messages.h"
 
+#include <QMessageBox>
+
 class QWidget;
 
 namespace tavo::app {
@@ -20,6 +22,10 @@ public:
 private:
     QWidget* parent_;
 };
+
+// The icon of a message box for its text: errors and warnings by their
+// first word, else information (or the question mark for a question).
+QMessageBox::Icon MessageIcon(std::string_view text, bool question);
 
 // The program's one Messages for its windows.
 QtMessages& AppMessages();

@@ -7,6 +7,8 @@ void RegisterFormatCommands();
 void RegisterMarketCommands();
 void RegisterEngineCommands();
 void RegisterChartCommands();
+void RegisterEditingCommands();
+void RegisterOperationCommands();
 
 void RegisterAllCommands() {
     static bool done = false;
@@ -17,6 +19,8 @@ void RegisterAllCommands() {
     RegisterMarketCommands();
     RegisterEngineCommands();
     RegisterChartCommands();
+    RegisterEditingCommands();
+    RegisterOperationCommands();
 }
 
 } // namespace tavo::app

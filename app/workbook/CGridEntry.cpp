@@ -1,5 +1,6 @@
 #include "app/workbook/CGridEntry.h"
 
+#include "app/editing/EditingCommands.h"
 #include "app/shell/QtMessages.h"
 #include "support/MemoryGuard.h"
 
@@ -16,6 +17,7 @@ int TwipsToPixels(int twips, int dpi) {
     return static_cast<int>(static_cast<qint64>(twips) * dpi / 1440);
 }
 constexpr int kHeaderGridHeight = 102;
+constexpr int kHeaderRowsShown = 10;
 } // namespace
 
 void GridTableView::mousePressEvent(QMouseEvent* e) {
@@ -35,6 +37,12 @@ CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
     editor_->setGeometry(0, 0, 10, 10);
     editor_->hide();
 
+    // The editor lies over the current cell: a right click there offers the
+    // grid's edit commands too.
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ShowGridContextMenu(*this, editor_->mapToGlobal(at));
+    });
     connect(editor_, &CMyEdit::moveKey, this, &CGridEntry::OnMoveKey);
     connect(editor_, &CMyEdit::charTyped, this, [this](char c) { workbook_->EditorCharTyped(c); });
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -95,11 +103,31 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
         connect(model, &GridModel::geometryChanged, this, &CGridEntry::ScheduleGeometry);
         h->viewport()->installEventFilter(this);
         v->viewport()->installEventFilter(this);
+        // The edit commands on the cells under the mouse.
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+            if (!ColumnPickPending()) OnDataClicked();
+            ShowGridContextMenu(*this, view->viewport()->mapToGlobal(at));
+        });
     } else {
         h->hide();
         v->hide();
-        for (int c = 0; c < grid.Cols(); ++c)
-            view->setColumnWidth(c, TwipsToPixels(grid.ColWidth(c), dpiX));
+        // Rows as high as the font needs; keywords and values whole, the
+        // comment column taking the rest of the width.
+        v->setDefaultSectionSize(std::max(v->defaultSectionSize(), fontMetrics().height() + 4));
+        // The comment column is never narrower than a few letters: beyond
+        // that the grid scrolls (and is made higher for the scroll bar).
+        h->setDefaultSectionSize(fontMetrics().averageCharWidth() * 6);
+        h->setStretchLastSection(true);
+        FitHeaderColumns();
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+            FitHeaderColumns();
+            resizeEvent(nullptr);
+        });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            FitHeaderColumns();
+            resizeEvent(nullptr);
+        });
         connect(view, &QAbstractItemView::clicked, this,
                 [this](const QModelIndex&) { OnHeaderClicked(); });
     }
@@ -232,6 +260,11 @@ void CGridEntry::OnDataClicked() {
     PlaceEditor();
 }
 
+bool CGridEntry::ColumnPickPending() const {
+    auto waits = [](const ColumnPickTarget* t) { return t && t->WaitsForColumn(); };
+    return waits(WorkbookLinks::indicatorPick) || waits(WorkbookLinks::operationPick);
+}
+
 void CGridEntry::OnHeaderClicked() {
     if (workbook_->updating) return;
     const QModelIndex cur = headerView_->selectionModel()->currentIndex();
@@ -341,10 +374,42 @@ void CGridEntry::CommitEdit() {
     RunGuardingMemory(AppMessages(), [&] { workbook_->CommitPendingEdit(); });
 }
 
+void CGridEntry::FitHeaderColumns() {
+    if (!headerModel_) return;
+    const Grid& g = workbook_->header;
+    const int dpiX = logicalDpiX();
+    QHeaderView* h = headerView_->horizontalHeader();
+    for (int c = 0; c + 1 < g.Cols() && c < h->count(); ++c)
+        h->resizeSection(
+            c, std::max(TwipsToPixels(g.ColWidth(c), dpiX), headerView_->sizeHintForColumn(c)));
+}
+
+int CGridEntry::HeaderGridHeight() const {
+    if (!headerModel_) return kHeaderGridHeight;
+    // Every row of the header shows (the six keywords, and up to ten when
+    // the file had more; beyond, it scrolls); below the rows, room for the
+    // scroll bar when the columns are wider than the view.
+    QHeaderView* v = headerView_->verticalHeader();
+    QHeaderView* h = headerView_->horizontalHeader();
+    int rows = 0;
+    for (int r = 0; r < v->count() && r < kHeaderRowsShown; ++r)
+        rows += v->sectionSize(r);
+    const int frame = 2 * headerView_->frameWidth();
+    int fixed = 0;
+    for (int c = 0; c + 1 < h->count(); ++c)
+        fixed += h->sectionSize(c);
+    const int bar =
+        fixed + std::max(h->defaultSectionSize(), h->minimumSectionSize()) > width() - frame
+            ? headerView_->horizontalScrollBar()->sizeHint().height()
+            : 0;
+    return rows + frame + bar;
+}
+
 void CGridEntry::resizeEvent(QResizeEvent* e) {
     if (e) QWidget::resizeEvent(e);
-    const int top = workbook_->headerShown ? kHeaderGridHeight : 0;
-    headerView_->setGeometry(0, 0, width(), kHeaderGridHeight);
+    const int headerHeight = HeaderGridHeight();
+    const int top = workbook_->headerShown ? headerHeight : 0;
+    headerView_->setGeometry(0, 0, width(), headerHeight);
     dataView_->setGeometry(0, top, width(), std::max(height() - top, 0));
     workbook_->header.SetPosition(0, 0);
     workbook_->data.SetPosition(0, top);

@@ -17,6 +17,8 @@ class GridTableView : public QTableView {
     Q_OBJECT
 public:
     using QTableView::QTableView;
+    // What a column's texts need (the header grid fits its columns to it).
+    using QTableView::sizeHintForColumn;
 signals:
     void mouseActivated();
 
@@ -62,6 +64,8 @@ private:
     void OnMoveKey(EditorKey key);
     void OnDataClicked();
     void OnHeaderClicked();
+    // A click would bind a column for an input dialog.
+    bool ColumnPickPending() const;
     void OnMouseActivated();
     void SyncScroll();
     void ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHeaders);
@@ -71,6 +75,9 @@ private:
     QRect CellArea(GridTableView* view, GridModel* model, int row, int col) const;
     void MoveEditorOverCell();
     void ScheduleGeometry();
+    // The header grid's columns fit their texts; its height shows its rows.
+    void FitHeaderColumns();
+    int HeaderGridHeight() const;
 
     std::unique_ptr<Workbook> workbook_;
     GridTableView* headerView_ = nullptr;

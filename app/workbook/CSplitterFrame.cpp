@@ -30,7 +30,7 @@ CSplitterFrame::~CSplitterFrame() {
 
 void CSplitterFrame::ShowChartPane() {
     Workbook& wb = gridEntry_->GetWorkbook();
-    if (chartPane_ || !wb.chartsShown) return;
+    if (chartPane_ || !wb.chartsShown || !wb.loadResult) return;
     const int width = std::max(splitter_->width(), 2);
     chartPane_ = new CChartSplitter(wb, width / 2, splitter_);
     splitter_->addWidget(chartPane_);
@@ -58,6 +58,10 @@ bool CSplitterFrame::FocusPane(int step) {
 
 void CSplitterFrame::closeEvent(QCloseEvent* e) {
     gridEntry_->GetWorkbook().CommitPendingEdit();
+    if (!closeConfirmed_ && confirmClose && !confirmClose()) {
+        e->ignore();
+        return;
+    }
     QMdiSubWindow::closeEvent(e);
 }
 

@@ -30,6 +30,10 @@ public:
     bool FocusPane(int step);
     // Called once when the window is destroyed (the window count falls).
     std::function<void()> onDestroyed;
+    // Asked before the window closes (the save question); false keeps it
+    // open. Not asked once the program's end has been confirmed.
+    std::function<bool()> confirmClose;
+    void SetCloseConfirmed(bool confirmed) { closeConfirmed_ = confirmed; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -38,6 +42,7 @@ private:
     QSplitter* splitter_;
     CGridEntry* gridEntry_;
     CChartSplitter* chartPane_ = nullptr;
+    bool closeConfirmed_ = false;
 };
 
 } // namespace tavo::app

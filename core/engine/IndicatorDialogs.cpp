@@ -31,6 +31,12 @@ bool IndicatorsDialogLogic::Create() {
     return true;
 }
 
+std::string IndicatorsDialogLogic::EmptyText() const {
+    return "The library " + path_.filename().string() +
+           " holds no indicator entries.  Add one indicator per line to the file, as in "
+           "TAVO.LIB, and open the library again.";
+}
+
 bool IndicatorsDialogLogic::Ok(LibraryEntry& entry) {
     LibraryEntry chosen;
     switch (IndicatorLibrary::LoadEntry(path_, chosen_, chosen)) {
@@ -61,9 +67,7 @@ void BeginIndicatorInput(const Workbook& workbook, const LibraryEntry& entry,
     }
 }
 
-namespace {
-
-std::string FormatParameter(float v) {
+std::string ParameterBoxText(float v) {
     // Whole values show without decimals; the test is the 16-bit period
     // the algorithms would take from the value.
     char buf[kMaxFixedChars + 8];
@@ -71,6 +75,8 @@ std::string FormatParameter(float v) {
     const int n = FormatFixed(buf, v, precision, 8);
     return std::string(buf, static_cast<std::size_t>(n));
 }
+
+namespace {
 
 // A box as OK reads it: at most 19 characters.
 std::string_view BoxText(const std::string& text) {
@@ -92,7 +98,7 @@ int IndicatorInputDialogLogic::ParameterCount() const {
 void IndicatorInputDialogLogic::Initialise() {
     for (int k = 1; k <= ParameterCount(); ++k) {
         parameterNames_[Index(k)] = entry_.parameterNames[Index(k)];
-        parameterTexts_[Index(k)] = FormatParameter(entry_.parameterDefaults[Index(k)]);
+        parameterTexts_[Index(k)] = ParameterBoxText(entry_.parameterDefaults[Index(k)]);
     }
     // The sixth parameter is not shown; it keeps the entry's default.
     if (entry_.parameterDefaults.size() >= 6) binding_.parameters[5] = entry_.parameterDefaults[5];
@@ -144,6 +150,8 @@ void IndicatorInputDialogLogic::PickInputColumn(std::int32_t column, const std::
     slot.label = label;
     ShowSlot(s);
     ChooseActiveSlot();
+    // The pick answered whatever an earlier check asked for.
+    hint_ = kIndicatorInputHint;
     Changed();
 }
 

@@ -32,6 +32,10 @@ inline constexpr const char* kIndicatorOutputHint =
 // read back.
 inline constexpr std::size_t kDialogBoxChars = 19;
 
+// A parameter as its value box shows it: "%-8.0f" when it equals its
+// 16-bit integer part, else "%-8.4f".
+std::string ParameterBoxText(float v);
+
 // The hint texts of a failed input check, for parameter or input k.
 std::string NegativeParameterMessage(int k);
 std::string ParameterTooLongMessage(int k);
@@ -47,6 +51,11 @@ public:
     // message) when the library cannot be opened; the dialog is not shown.
     bool Create();
     const IndicatorCatalogue& Catalogue() const { return catalogue_; }
+
+    // A library without a single entry: the dialog says so in place of
+    // its prompt and offers no OK.
+    bool Empty() const { return catalogue_.empty(); }
+    std::string EmptyText() const;
 
     std::int32_t ChosenIndex() const { return chosen_; }
     void SelectionChanged(std::int32_t index) {

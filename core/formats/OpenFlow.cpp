@@ -32,6 +32,16 @@ std::unique_ptr<Workbook> MakeTextWorkbook(std::int16_t type, const std::string&
     return wb;
 }
 
+std::unique_ptr<Workbook> MakeSecurityWorkbook(std::int16_t type, const LoadRequest& request,
+                                               std::int16_t displayCharts) {
+    auto wb = std::make_unique<Workbook>();
+    wb->fileType = type;
+    wb->title = request.title;
+    wb->fileName = request.fileName.empty() ? request.dataFileName : request.fileName;
+    wb->chartsShown = ChartsFor(type, displayCharts);
+    return wb;
+}
+
 LoadRequest MakeFileRequest(std::int16_t type, const std::filesystem::path& directory,
                             const std::string& fileName, bool stepMessages) {
     LoadRequest request;
@@ -90,11 +100,7 @@ bool RunOpenCommand(OpenUi& ui, Settings& settings, OpenState& state,
         request.rowsToLoad = settings.rowsToLoad;
         request.stepMessages = stepMessages;
         if (!ui.BrowseDataDirectory(type, request)) return false;
-        workbook = std::make_unique<Workbook>();
-        workbook->fileType = type;
-        workbook->title = request.title;
-        workbook->fileName = request.dataFileName;
-        workbook->chartsShown = ChartsFor(type, settings.displayCharts);
+        workbook = MakeSecurityWorkbook(type, request, settings.displayCharts);
     } else {
         const std::string_view filter = fallback ? kFallbackFilter : info->openFilter;
         std::optional<std::string> chosen =

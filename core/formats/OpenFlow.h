@@ -61,6 +61,13 @@ bool RunOpenCommand(OpenUi& ui, Settings& settings, OpenState& state,
 // file name, title with its tag, and charts as the type has them.
 std::unique_ptr<Workbook> MakeTextWorkbook(std::int16_t type, const std::string& fileName,
                                            std::int16_t displayCharts);
+// The workbook of a security chosen in the data-directory browser (types 3
+// to 5, File Open and tavo-batch): its file name is the security's name
+// (the data file only when the name is blank), so that two securities read
+// from different directories tell apart; the reader takes the data file
+// from the request.
+std::unique_ptr<Workbook> MakeSecurityWorkbook(std::int16_t type, const LoadRequest& request,
+                                               std::int16_t displayCharts);
 // The request for such a file, opened from directory.
 LoadRequest MakeFileRequest(std::int16_t type, const std::filesystem::path& directory,
                             const std::string& fileName, bool stepMessages);

@@ -179,4 +179,12 @@ SavePlan PlanSaveAs(std::int16_t outputType) {
     return plan;
 }
 
+std::string SuggestedSaveName(const Workbook& workbook) {
+    std::string name = workbook.fileName;
+    for (char& c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    if (name == "." || name == "..") name.clear();
+    return name;
+}
+
 } // namespace tavo

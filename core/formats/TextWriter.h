@@ -47,6 +47,10 @@ std::optional<SavePlan> PlanSave(const Workbook& workbook, std::int16_t& current
                                  Messages& messages);
 // Save as ASCII, BrainMaker or Synaptrix.
 SavePlan PlanSaveAs(std::int16_t outputType);
+// The name the Save As dialog suggests: the workbook's file name (for a
+// security its name), made a plain file name: a name such as "EUR/USD"
+// must not lead the dialog into a folder.
+std::string SuggestedSaveName(const Workbook& workbook);
 
 inline constexpr const char* kSelectSaveType = "Select one of the file type to save to.";
 inline constexpr const char* kCombineQuestion = "OK to combine the date and time into 1 column?";

@@ -177,4 +177,10 @@ std::string FormatDate(float v) { return Fixed(v, 0, 6); }
 std::string FormatVolume(float v) { return Fixed(v, 0, 8); }
 std::string FormatSeriesValue(float v) { return v == EMPTY_VALUE ? std::string("empty") : FormatValue(v); }
 
+std::string FormatSixDecimals(float v) {
+    char buf[kMaxFixedChars + 8];
+    const int n = FormatFixed(buf, v, 6, 1); // "%f" gives one character at least
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
 } // namespace tavo

@@ -44,6 +44,8 @@ std::string FormatValue(float v);
 std::string FormatDate(float v);
 // "%-8.0f": volumes.
 std::string FormatVolume(float v);
+// "%f": six decimals, no padding (fill sequences, the statistics).
+std::string FormatSixDecimals(float v);
 // The series text of a value: "empty" for EMPTY_VALUE, else "%-8.4f".
 std::string FormatSeriesValue(float v);
 

@@ -208,6 +208,77 @@ void Grid::RemoveRow(std::int32_t row) {
     NotifyReset();
 }
 
+void Grid::RotateColumns(std::int32_t first, std::int32_t middle, std::int32_t last) {
+    first = std::max<std::int32_t>(first, 0);
+    last = std::min<std::int32_t>(last, Cols() - 1);
+    if (first >= last || middle <= first || middle > last) return;
+    const auto at = [this](std::int32_t c) { return columns_.begin() + c; };
+    std::rotate(at(first), at(middle), at(last + 1));
+    NotifyCells(0, first, rows_ - 1, last);
+}
+
+void Grid::ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1) {
+    if (col < 0 || col >= Cols()) return;
+    r0 = std::max<std::int32_t>(r0, 0);
+    r1 = std::min<std::int32_t>(r1, rows_ - 1);
+    if (r1 < r0) return;
+    CellColumn& column = columns_[static_cast<std::size_t>(col)];
+    if (r0 <= 1 && r1 == rows_ - 1) {
+        // The whole column below the label: drop its storage at once.
+        std::string label;
+        if (r0 == 1) label = std::string(column.Get(0));
+        column.Clear();
+        column.Resize(rows_);
+        if (!label.empty()) column.Set(0, label);
+    } else {
+        for (std::int32_t r = r0; r <= r1; ++r) column.Set(r, {});
+    }
+    NotifyCells(r0, col, r1, col);
+}
+
+void Grid::ShiftColumnRows(std::int32_t col, bool up) {
+    if (col < 0 || col >= Cols() || rows_ < 2) return;
+    CellColumn& column = columns_[static_cast<std::size_t>(col)];
+    if (up) {
+        column.RemoveRow(1);
+        column.Resize(rows_);
+    } else {
+        column.InsertRow(1);
+        column.Resize(rows_);
+    }
+    NotifyCells(1, col, rows_ - 1, col);
+}
+
+void Grid::RemoveRows(std::int32_t first, std::int32_t last) {
+    first = std::max<std::int32_t>(first, 1);
+    last = std::min<std::int32_t>(last, rows_ - 1);
+    if (last < first) return;
+    const std::int32_t count = last - first + 1;
+    if (count <= 16) {
+        for (std::int32_t r = last; r >= first; --r) RemoveRow(r);
+        return;
+    }
+    // Each column is written afresh without the rows: the texts kept are
+    // copied once, in order.
+    for (CellColumn& column : columns_) {
+        CellColumn kept(rows_ - count);
+        for (std::int32_t r = 0; r < first; ++r) kept.Set(r, column.Get(r));
+        for (std::int32_t r = last + 1; r < rows_; ++r) kept.Set(r - count, column.Get(r));
+        column = std::move(kept);
+    }
+    if (!rowHeights_.empty()) {
+        std::map<std::int32_t, std::int32_t> shifted;
+        for (auto [r, h] : rowHeights_)
+            if (r < first || r > last) shifted[r > last ? r - count : r] = h;
+        rowHeights_.swap(shifted);
+    }
+    rows_ -= count;
+    row_ = ClampRow(row_);
+    topRow_ = std::min(topRow_, rows_ - 1);
+    ClampSelection();
+    NotifyReset();
+}
+
 std::size_t Grid::MemoryBytes() const {
     std::size_t bytes = sizeof(*this) + columns_.capacity() * sizeof(CellColumn) +
                         colWidths_.capacity() * sizeof(std::int32_t);

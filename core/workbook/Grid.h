@@ -6,6 +6,7 @@
 
 #include "workbook/CellColumn.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -59,8 +60,13 @@ public:
     void SetCell(std::int32_t row, std::int32_t col, std::string_view text) {
         if (row < 0 || row >= rows_ || col < 0 || col >= Cols()) return;
         columns_[static_cast<std::size_t>(col)].Set(row, text);
+        ++revision_;
         if (observer_) observer_->CellsChanged(row, col, row, col);
     }
+
+    // Rises with every change of a text or of the grid's shape; what a
+    // Save must write is unchanged while it stays the same.
+    std::uint64_t ContentRevision() const { return revision_; }
 
     // The selected block, bounds inclusive (clamped into the grid).
     std::int32_t SelStartRow() const { return selStartRow_; }
@@ -126,6 +132,33 @@ public:
     void AddRow(std::string_view col0Text, std::int32_t before);
     // The remove-row operation: removes the row, the rows below move up.
     void RemoveRow(std::int32_t row);
+    // The remove-row operation for rows first..last at once: a long run of
+    // rows costs one pass over each column, not one per row. Row 0 stays.
+    void RemoveRows(std::int32_t first, std::int32_t last);
+
+    // Bulk edits of whole columns: the storage moves, not the cells one by
+    // one, and whatever shows the grid hears of it once.
+    //
+    // Rotates the columns first..last (inclusive) so that column middle
+    // becomes column first; texts and labels move, widths stay in place.
+    void RotateColumns(std::int32_t first, std::int32_t middle, std::int32_t last);
+    // Clears rows r0..r1 of a column (the label row too when r0 is 0).
+    void ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1);
+    // Moves rows 2..Rows-1 of a column one row up (the last row becomes
+    // empty), or rows 1..Rows-2 one row down (row 1 becomes empty).
+    void ShiftColumnRows(std::int32_t col, bool up);
+    // Writes text(r) into rows r0..r1 of a column; text returns a view that
+    // stays valid until the next call.
+    template <class F>
+    void SetColumnCells(std::int32_t col, std::int32_t r0, std::int32_t r1, F&& text) {
+        if (col < 0 || col >= Cols()) return;
+        r0 = std::max<std::int32_t>(r0, 0);
+        r1 = std::min<std::int32_t>(r1, rows_ - 1);
+        if (r1 < r0) return;
+        CellColumn& column = columns_[static_cast<std::size_t>(col)];
+        for (std::int32_t r = r0; r <= r1; ++r) column.Set(r, text(r));
+        NotifyCells(r0, col, r1, col);
+    }
 
     // Events. The handler is called synchronously.
     void SetEventHandler(EventHandler handler) { handler_ = std::move(handler); }
@@ -145,15 +178,43 @@ public:
     };
     void SetObserver(Observer* observer) { observer_ = observer; }
 
+    // Many single-cell writes as one change: while a scope lives the
+    // observer is not told of each cell; at its end it hears of the whole
+    // grid once (a reset when the shape changed).
+    class BulkScope {
+    public:
+        explicit BulkScope(Grid& grid)
+            : grid_(grid), observer_(grid.observer_), rows_(grid.Rows()), cols_(grid.Cols()) {
+            grid_.observer_ = nullptr;
+        }
+        ~BulkScope() {
+            grid_.observer_ = observer_;
+            if (!observer_) return;
+            if (grid_.Rows() != rows_ || grid_.Cols() != cols_)
+                observer_->GridReset();
+            else
+                observer_->CellsChanged(0, 0, grid_.Rows() - 1, grid_.Cols() - 1);
+        }
+        BulkScope(const BulkScope&) = delete;
+        BulkScope& operator=(const BulkScope&) = delete;
+
+    private:
+        Grid& grid_;
+        Observer* observer_;
+        std::int32_t rows_, cols_;
+    };
+
     // Bytes the cell store holds.
     std::size_t MemoryBytes() const;
 
 private:
     void ClampSelection();
     void NotifyReset() {
+        ++revision_;
         if (observer_) observer_->GridReset();
     }
     void NotifyCells(std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1) {
+        ++revision_;
         if (observer_) observer_->CellsChanged(r0, c0, r1, c1);
     }
     void NotifyGeometry() {
@@ -181,6 +242,7 @@ private:
     std::int32_t width_ = 0;
     EventHandler handler_;
     Observer* observer_ = nullptr;
+    std::uint64_t revision_ = 0;
 };
 
 // Letter name of a data column: 1..26 "A".."Z", then "AA", "AB", ...

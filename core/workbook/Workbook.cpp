@@ -80,6 +80,8 @@ void Workbook::InitialUpdate(const Reader& reader) {
     data.SetCol(1);
     updating = false;
     initialised = true;
+    // What was read (or the empty table) is the starting point of changes.
+    MarkSaved();
 }
 
 bool Workbook::ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0,

@@ -96,9 +96,18 @@ public:
     std::string title;
     bool loadResult = true;
 
-    // Told once per column inserted or deleted, after the roles moved (the
-    // charts keep their plots on the same columns).
+    // The block last copied with Copy selected cells, and its size as the
+    // Clipper record keeps it.
+    struct CopiedBlock {
+        std::int32_t startCol = 0, endCol = 0, startRow = 0, endRow = 0;
+        std::int32_t rows = 0, cols = 0;
+    } copied;
+
+    // Told once per column inserted or deleted (dataIndex = grid column - 1),
+    // after the column roles have moved; whatever draws the columns hooks in
+    // here.
     std::function<void(bool inserted, std::int16_t dataIndex)> columnChanged;
+
 
     Workbook();
     ~Workbook();
@@ -142,6 +151,11 @@ public:
     void BoxTextChanged(const std::string& text);
     // Writes a pending edit into the current grid's current cell.
     void CommitPendingEdit();
+    // Whether cells were typed or computed (or the table changed shape)
+    // since the load or the last save: closing would lose them.
+    bool HasUnsavedChanges() const { return editPending || ContentRevision() != savedRevision_; }
+    // The table as it stands is on disk (loaded or saved).
+    void MarkSaved() { savedRevision_ = ContentRevision(); }
     // Mouse activation of the view: the pending edit is written.
     void MouseActivated() { CommitPendingEdit(); }
     // The cell reference box shows the data grid's reference, nothing for
@@ -175,6 +189,11 @@ public:
     void NumberRows();
 
 private:
+    std::uint64_t ContentRevision() const {
+        return data.ContentRevision() + header.ContentRevision();
+    }
+    std::uint64_t savedRevision_ = 0;
+
     bool ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0, std::int32_t c1,
                          std::vector<float>& out);
 };

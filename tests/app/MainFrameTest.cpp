@@ -11,6 +11,7 @@
 #include "shell/CommandTable.h"
 #include "support/RecordingMessages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -37,6 +39,8 @@ private slots:
     void sizingCommands();
     void dialogBarMirrorsTheEditor();
     void headerGridForSynaptrixFiles();
+    void headerGridShowsEveryRowWhole_data();
+    void headerGridShowsEveryRowWhole();
     void insertTogglesOverwrite();
     void toolbarForms();
     void closeCascadeAndTile();
@@ -252,7 +256,7 @@ void MainFrameTest::headerGridForSynaptrixFiles() {
     QVERIFY(f);
     CGridEntry* view = f->GridEntry();
     QVERIFY(view->HeaderView()->isVisible());
-    QCOMPARE(view->DataView()->geometry().top(), 102);
+    QCOMPARE(view->DataView()->geometry().top(), view->HeaderView()->geometry().bottom() + 1);
     // A header cell takes the editor; the reference box stays empty.
     QAbstractItemModel* hm = view->HeaderView()->model();
     const QRect cell = view->HeaderView()->visualRect(hm->index(2, 1));
@@ -267,6 +271,60 @@ void MainFrameTest::headerGridForSynaptrixFiles() {
     CGridEntry* plain = s.frame.ActiveView();
     QVERIFY(plain->HeaderView()->isHidden());
     QCOMPARE(plain->DataView()->geometry().top(), 0);
+}
+
+void MainFrameTest::headerGridShowsEveryRowWhole_data() {
+    QTest::addColumn<double>("fontScale");
+    QTest::newRow("1.0") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2.0") << 2.0;
+}
+
+void MainFrameTest::headerGridShowsEveryRowWhole() {
+    // The header of a real Synaptrix file, in the desktop's font at three
+    // sizes: every keyword whole, every row (COMMENT too) in view.
+    QFETCH(double, fontScale);
+    struct FontScope { // the desktop's font comes back however the test ends
+        QFont before = QApplication::font();
+        explicit FontScope(double scale) {
+            QFont big = before;
+            big.setPointSizeF(before.pointSizeF() * scale);
+            QApplication::setFont(big);
+        }
+        ~FontScope() { QApplication::setFont(before); }
+    } font(fontScale);
+    {
+        Shown s;
+        auto wb = std::make_unique<Workbook>();
+        wb->fileType = kFileSynaptrix;
+        wb->title = "synx";
+        const char* rows[6][2] = {{"TITLE", "S&P 500 daily closes 1990-1995"},
+                                  {"TYPE", "TIME"},
+                                  {"COLUMNS", "7"},
+                                  {"DATE", "1"},
+                                  {"TARGET", "5"},
+                                  {"COMMENT", "from metastock file, 12/22/126, 0915hr"}};
+        CSplitterFrame* f = s.frame.OpenWorkbookWindow(std::move(wb), [&rows](Workbook& w) {
+            for (int r = 0; r < 6; ++r) {
+                w.header.SetCell(r, 0, rows[r][0]);
+                w.header.SetCell(r, 1, rows[r][1]);
+            }
+            return true;
+        });
+        QVERIFY(f);
+        CGridEntry* view = f->GridEntry();
+        QTableView* header = view->HeaderView();
+        QAbstractItemModel* hm = header->model();
+        for (int r = 0; r < 6; ++r) {
+            const QRect cell = header->visualRect(hm->index(r, 0));
+            QVERIFY2(header->viewport()->rect().contains(cell), rows[r][0]);
+            QVERIFY(cell.width() > header->fontMetrics().horizontalAdvance(rows[r][0]));
+            QVERIFY(header->visualRect(hm->index(r, 1)).width() >
+                    header->fontMetrics().horizontalAdvance(rows[r][1]));
+        }
+        QVERIFY(!header->verticalScrollBar()->isVisible());
+        QCOMPARE(view->DataView()->geometry().top(), header->geometry().bottom() + 1);
+    }
 }
 
 void MainFrameTest::insertTogglesOverwrite() {

@@ -52,7 +52,7 @@ TEST(BatchMarketSteps, CsiDirectory) {
     Result open = RunSteps(
         {"open", "csi", dir.Path().string(), "--security", "1", "--last", "2", "info", "dump"});
     ASSERT_EQ(open.code, 0) << open.err;
-    EXPECT_NE(open.out.find("fileType=3\ntitle=WHEAT(CSI)\nfileName=F002.dta\nrowCount=3\n"),
+    EXPECT_NE(open.out.find("fileType=3\ntitle=WHEAT(CSI)\nfileName=WHEAT\nrowCount=3\n"),
               std::string::npos)
         << open.out;
     EXPECT_NE(open.out.find("roles=0,-1,1,2,3,4,5,6\n"), std::string::npos);
@@ -89,6 +89,65 @@ TEST(BatchMarketSteps, ComputracDirectoryWithDescriptor) {
         << r.out;
     EXPECT_EQ(r.err, "Total number of files =1\nMaster file OK - Total number of files =1\n"
                      "Loading Metastock or Computrac data file\nTotal Rows in file=2\n");
+}
+
+// A security's workbook is named by the security, not by its data file:
+// the same file number in two directories gives two names, a name with a
+// slash stays whole, and only a blank name falls back to the data file.
+TEST(BatchMarketSteps, InfoNamesTheSecurity) {
+    fx::TempDir one, two, csi;
+    auto master = [](const fx::TempDir& dir, std::vector<std::string> names) {
+        std::vector<fx::MasterEntry> entries;
+        unsigned number = 1;
+        for (const std::string& name : names) {
+            fx::MasterEntry e;
+            e.fileNumber = number;
+            e.name = name;
+            e.symbol = "S" + std::to_string(number);
+            entries.push_back(e);
+            fx::WriteBytes(dir / ("F" + std::to_string(number) + ".DAT"),
+                           fx::MetaStockData(28, fx::Bars7(3)));
+            ++number;
+        }
+        fx::WriteBytes(dir / "MASTER", fx::MasterFile(entries));
+    };
+    master(one, {"IBM", "EUR/USD SPOT", ""});
+    master(two, {"GOLD"});
+    std::vector<fx::QMasterEntry> q(2);
+    q[0].name = "CORN";
+    q[1].name = "WHEAT";
+    fx::WriteBytes(csi / "QMASTER", fx::QMasterFile(q));
+    std::vector<fx::CsiBar> bars(3);
+    for (int k = 0; k < 3; ++k) {
+        bars[static_cast<std::size_t>(k)].date = 950321 + k;
+        bars[static_cast<std::size_t>(k)].close = static_cast<unsigned>(1234 + k);
+    }
+    fx::WriteBytes(csi / "F001.DTA", fx::CsiData(bars));
+
+    struct Row {
+        const char* type;
+        const fx::TempDir& dir;
+        const char* security;
+        const char* fileName;
+        const char* title;
+    };
+    const Row rows[] = {
+        {"metastock", one, "0", "IBM", "IBM(MetaStock)"},
+        {"metastock", two, "0", "GOLD", "GOLD(MetaStock)"},
+        {"computrac", one, "1", "EUR/USD SPOT", "EUR/USD SPOT(Computrac)"},
+        {"computrac", one, "2", "F3.dat", "(Computrac)"},
+        {"csi", csi, "0", "CORN", "CORN(CSI)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + " " + row.security);
+        Result r = RunSteps(
+            {"open", row.type, row.dir.Path().string(), "--security", row.security, "info"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("\nfileName=") + row.fileName + "\n"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(std::string("\ntitle=") + row.title + "\n"), std::string::npos)
+            << r.out;
+    }
 }
 
 TEST(BatchMarketSteps, Usage) {

@@ -56,9 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--answer", "maybe", "new"}, "bad value for --answer: maybe"},
                       UsageCase{{"--start-dir"}, "missing argument for --start-dir"},
                       UsageCase{{"new", "dump", "--wide"}, "unknown option for dump: --wide"},
-                      UsageCase{{"dump"}, "no workbook is open (start with new or open)"},
-                      UsageCase{{"new", "operation", "add"}, "step not available: operation"},
-                      UsageCase{{"new", "edit", "copy"}, "step not available: edit"}));
+                      UsageCase{{"dump"}, "no workbook is open (start with new or open)"}));
 
 TEST(BatchAnswers, ModesMapToTheButtonsOffered) {
     using tavo::Answer;

@@ -30,6 +30,7 @@ private slots:
     void runsSmaThroughTheDialogs();
     void commandsNeedAWorkbook();
     void missingLibraryShowsNoDialog();
+    void emptyLibraryOffersNoOk();
     void failedCheckKeepsTheDialogOpen();
 
 private:
@@ -86,6 +87,7 @@ CIndicatorInputDialog* IndicatorDialogsTest::OpenInputDialog(int entryRow) {
         QCOMPARE(list->count(), 2);
         QVERIFY(list->selectedItems().isEmpty()); // nothing highlighted at first
         QVERIFY(list->item(1)->text().startsWith("sma" + QString(15, ' ') + "\t-"));
+        QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0)); // descriptions whole
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(entryRow)).center());
         ClickOk(dialog);
@@ -168,6 +170,30 @@ void IndicatorDialogsTest::missingLibraryShowsNoDialog() {
     QVERIFY(frame_->findChildren<CIndicatorInputDialog*>().isEmpty());
 }
 
+void IndicatorDialogsTest::emptyLibraryOffersNoOk() {
+    // USER.LIB as shipped: comments only.
+    std::ofstream(dir_->filePath("USER.LIB").toStdString(), std::ios::binary)
+        << "// User indicator library.\r\n//sma - my 50 day average = close, = sma50, "
+           "period=50\r\n";
+    QVERIFY(frame_->RunCommand(ID_FILE_NEW));
+    bool seen = false;
+    OnNextModal([&seen](QWidget* w) {
+        auto* dialog = qobject_cast<CIndicatorsDialog*>(w);
+        QVERIFY(dialog);
+        seen = true;
+        QCOMPARE(dialog->List()->count(), 0);
+        QCOMPARE(dialog->findChild<QLabel*>("1077")->text(),
+                 QString("The library USER.LIB holds no indicator entries.  Add one indicator per "
+                         "line to the file, as in TAVO.LIB, and open the library again."));
+        QVERIFY(!dialog->findChild<QPushButton*>("1")->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_Return); // Enter cancels: there is nothing to choose
+        QVERIFY(dialog->isHidden());
+    });
+    frame_->RunCommand(ID_INDICATOR_USER);
+    QVERIFY(seen);
+    QVERIFY(frame_->findChildren<CIndicatorInputDialog*>().isEmpty());
+}
+
 void IndicatorDialogsTest::failedCheckKeepsTheDialogOpen() {
     QVERIFY(frame_->RunCommand(ID_FILE_NEW));
     CIndicatorInputDialog* input = OpenInputDialog(1);
@@ -176,6 +202,12 @@ void IndicatorDialogsTest::failedCheckKeepsTheDialogOpen() {
     QVERIFY(input->isVisible());
     QCOMPARE(input->findChild<QLabel*>("1077")->text(),
              QString("Error - Input data 1 undefined. Click on a column cell to select."));
+    // The pick the hint asked for clears it.
+    CGridEntry* view = frame_->ActiveView();
+    const QRect cell = view->DataView()->visualRect(view->DataView()->model()->index(2, 1));
+    QTest::mouseClick(view->DataView()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(input->findChild<QLineEdit*>("1028")->text(), QString("2"));
+    QCOMPARE(input->findChild<QLabel*>("1077")->text(), QString(kIndicatorInputHint));
     QPointer<CIndicatorInputDialog> watch(input);
     QTest::mouseClick(input->findChild<QPushButton*>("2"), Qt::LeftButton);
     QTRY_VERIFY(watch.isNull());

@@ -14,7 +14,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QtTest>
+#include <filesystem>
 #include <memory>
 
 using namespace tavo;
@@ -31,6 +33,7 @@ private slots:
     void okFillsTheRequest();
     void masterGoneAtOkKeepsTheDialogOpen();
     void listsARealDirectory();
+    void listShowsWholeLines();
 };
 
 namespace {
@@ -358,6 +361,20 @@ void DataBrowserDialogTest::listsARealDirectory() {
     b.ClickOk();
     QCOMPARE(b.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(QString::fromStdString(b.request.title), QString("$Alum. Alloy(MetaStock)"));
+}
+
+void DataBrowserDialogTest::listShowsWholeLines() {
+    // The corpus's longest names when it is here, else the fixture's weekly
+    // entry: the period word at the end of each line shows whole.
+    const std::filesystem::path real =
+        std::filesystem::path(TAVO_CORPUS_DIR) / "metastock" / "traderjoe1968-metastock" / "Cash";
+    std::unique_ptr<Browser> b = std::filesystem::is_directory(real)
+                                     ? std::make_unique<Browser>(4, real)
+                                     : std::make_unique<Browser>(4, 3);
+    QVERIFY(b->dialog);
+    QListWidget* list = b->List();
+    QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0));
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(DataBrowserDialogTest)

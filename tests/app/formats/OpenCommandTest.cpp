@@ -252,6 +252,8 @@ void OpenCommandTest::opensAMetaStockSecurityFromTheStartDirectory() {
     const Workbook& wb = frame_->ActiveView()->GetWorkbook();
     QCOMPARE(wb.fileType, std::int16_t{4});
     QCOMPARE(wb.title, std::string("IBM(MetaStock)"));
+    // Named by the security, as the input dialogs and Save As show it.
+    QCOMPARE(wb.fileName, std::string("IBM"));
     QCOMPARE(frame_->MdiArea()->activeSubWindow()->windowTitle(), QString("IBM(MetaStock)"));
     // The last ten bars: 11 to 20, closing at 111 to 120.
     QCOMPARE(std::string(wb.data.Cell(1, 5)), std::string("111.0000"));

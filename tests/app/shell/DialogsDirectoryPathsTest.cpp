@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -34,6 +35,7 @@ private slots:
     void selectBoxesActAsRadioButtons_data();
     void selectBoxesActAsRadioButtons();
     void openTakesBackTheDirectories();
+    void boxesShowLongPathsWhole();
     void cancelChangesNothing();
     void directoryButtonsBrowse_data();
     void directoryButtonsBrowse();
@@ -217,6 +219,24 @@ void DialogsDirectoryPathsTest::selectBoxesActAsRadioButtons() {
     QCOMPARE(dlg.Logic().ChosenType(), kTypes[(index + 1) % std::size(kTypes)].type);
     // Choosing is not storing: the settings' type is the Open command's.
     QCOMPARE(settings.lastFileType, start);
+}
+
+void DialogsDirectoryPathsTest::boxesShowLongPathsWhole() {
+    QTemporaryDir dir;
+    Settings settings = SettingsUnder(dir.path());
+    // A real directory of a market-data service, deep in a home folder.
+    const std::string longest =
+        "/home/trader/Documents/market data/MetaStock/Futures and Indices/Daily 1990-2024";
+    settings.directories[kDirMetaStock] = longest;
+    DirectoryPathsDialog dlg(settings);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (const TypeIds& t : kTypes) {
+        auto* edit = Child<QLineEdit>(&dlg, t.edit);
+        QVERIFY(edit->width() >
+                edit->fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
+    }
+    QVERIFY(dlg.width() <= dlg.screen()->availableGeometry().width());
 }
 
 void DialogsDirectoryPathsTest::openTakesBackTheDirectories() {

@@ -227,7 +227,9 @@ TEST_F(InputFixture, UnboundInputSelectsItsSlot) {
     EXPECT_EQ(active, 2);
     EXPECT_TRUE(dlg.RadioChecked(2));
     EXPECT_EQ(m.Beeps(), 1);
+    // The pick answers the hint: it goes back to the first one.
     dlg.PickColumn(6, "Vol", 30);
+    EXPECT_EQ(dlg.Hint(), kIndicatorInputHint);
     EXPECT_TRUE(dlg.Ok());
     EXPECT_EQ(binding.slots[1].column, 6);
 }

@@ -356,6 +356,28 @@ TEST(IndicatorsDialog, BothFailureMessagesNameBothFiles) {
                                                   "be found.  Place it on the TaVO directory."});
 }
 
+// A library of comments only (USER.LIB as shipped) or of nothing at all
+// says that it holds no entries, naming its file; one with an entry does not.
+TEST(IndicatorsDialog, EmptyLibrarySaysSo) {
+    ScratchDir dir;
+    RecordingMessages m;
+    const std::pair<const char*, bool> files[] = {
+        {"", true},
+        {"// only a comment\r\n//sma - mine = close, = sma50, period=50\r\n", true},
+        {"sma - mine = close, = sma50, period=50\n", false}};
+    for (auto [text, empty] : files) {
+        IndicatorsDialogLogic dlg(dir.Write("USER.LIB", text), m);
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_EQ(dlg.Empty(), empty) << text;
+    }
+    IndicatorsDialogLogic dlg(dir.Write("USER.LIB", ""), m);
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.EmptyText(), "The library USER.LIB holds no indicator entries.  Add one "
+                               "indicator per line to the file, as in TAVO.LIB, and open the "
+                               "library again.");
+    EXPECT_TRUE(m.entries.empty());
+}
+
 TEST(IndicatorsDialog, CatalogueIsReadAgainEachTime) {
     ScratchDir dir;
     RecordingMessages m;

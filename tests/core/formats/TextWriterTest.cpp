@@ -250,4 +250,21 @@ TEST(SavePlanning, SaveByOwnTypeOrRefuse) {
     EXPECT_EQ(PlanSaveAs(kFileAscii).directory, kDirAscii);
 }
 
+// The name Save As suggests is a plain file name, whatever the security
+// was called.
+TEST(SavePlanning, SuggestedNameIsAPlainFileName) {
+    const std::pair<const char*, const char*> names[] = {{"IBM", "IBM"},
+                                                         {"EUR/USD SPOT", "EUR_USD SPOT"},
+                                                         {"data.txt", "data.txt"},
+                                                         {"../up", ".._up"},
+                                                         {"..", ""},
+                                                         {"tab\there", "tab_here"},
+                                                         {"", ""}};
+    for (auto [name, suggested] : names) {
+        Workbook wb;
+        wb.fileName = name;
+        EXPECT_EQ(SuggestedSaveName(wb), suggested) << name;
+    }
+}
+
 } // namespace

@@ -1,6 +1,8 @@
-#include "support/NumberText.h"
 #include "workbook/Workbook.h"
 
+#include "support/NumberText.h"
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tavo;
@@ -236,6 +238,45 @@ TEST(Workbook, EditorPlacementFollowsWidthsAndScrolling) {
     EXPECT_EQ(wb->CellReferenceText(), "B2");
     wb->current = &wb->header;
     EXPECT_EQ(wb->CellReferenceText(), "");
+}
+
+// What a close must not lose: every write of a text or of the table's
+// shape, in either grid, counts from the load on; looking, moving, sizing
+// and reading the chart data do not.
+TEST(Workbook, UnsavedChangesCountEveryWriteFromTheLoad) {
+    auto wb = Loaded(5, 3);
+    EXPECT_FALSE(wb->HasUnsavedChanges());
+    wb->ReadChartData();
+    wb->OnDataGridClick();
+    wb->EditorKeyPressed(EditorKey::Down);
+    wb->data.SetColWidth(2, 2000);
+    wb->data.SetRowHeight(3, 500);
+    EXPECT_FALSE(wb->HasUnsavedChanges());
+
+    wb->BoxTextChanged("1.5");
+    EXPECT_TRUE(wb->HasUnsavedChanges()); // typed, not yet in its cell
+    wb->CommitPendingEdit();
+    EXPECT_TRUE(wb->HasUnsavedChanges());
+    wb->MarkSaved();
+    EXPECT_FALSE(wb->HasUnsavedChanges());
+
+    const std::function<void(Workbook&)> writes[] = {
+        [](Workbook& w) { w.data.SetCell(2, 2, "x"); },
+        [](Workbook& w) {
+            w.data.Select(1, 1, 2, 2);
+            w.data.SetClip("1\t2\r3\t4\r");
+        },
+        [](Workbook& w) { w.data.AddRow("", 2); },
+        [](Workbook& w) { w.data.RemoveRow(2); },
+        [](Workbook& w) { w.data.SetCols(w.data.Cols() + 1); },
+        [](Workbook& w) { w.header.SetCell(0, 1, "TITLE"); },
+    };
+    for (const auto& write : writes) {
+        wb->MarkSaved();
+        write(*wb);
+        EXPECT_TRUE(wb->HasUnsavedChanges());
+    }
+    EXPECT_FALSE(NewWorkbook()->HasUnsavedChanges());
 }
 
 TEST(Workbook, PrintPagesContinueWithoutGaps) {

@@ -1,0 +1,31 @@
+#pragma once
+// Sizes that follow the content and the screen: a list as wide as its
+// widest line, a box as wide as its text, but never wider than the screen
+// the window is shown on allows (at any scale factor).
+
+#include <QRect>
+#include <QString>
+
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace tavo::app {
+
+// The available area of the screen the widget is on (the primary screen
+// before it is shown).
+QRect AvailableArea(const QWidget* widget);
+// At most this share of the available width.
+int ScreenBoundedWidth(const QWidget* widget, int wanted, double share = 0.9);
+
+// The width that shows the list's widest item whole, with its frame and
+// vertical scroll bar.
+int ListContentWidth(const QListWidget* list);
+// Makes the list at least as wide as its content (screen permitting) and
+// high enough for the given number of rows.
+void FitListToContent(QListWidget* list, int minimumRows);
+
+// The width a line edit needs to show the text whole.
+int LineEditWidthFor(const QLineEdit* edit, const QString& text);
+
+} // namespace tavo::app

@@ -1,0 +1,160 @@
+#include "batch/EditSteps.h"
+
+#include "editing/EditCommands.h"
+#include "operations/OperationDialogs.h"
+
+#include <charconv>
+#include <optional>
+
+namespace tavo::batch {
+namespace {
+
+std::optional<std::int32_t> ParseNumber(std::string_view text) {
+    std::int32_t v = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+    return v;
+}
+
+// "A-B" or "A", grid rows or columns, inclusive.
+bool ParseRange(const std::string& text, std::int32_t& a, std::int32_t& b) {
+    const std::size_t dash = text.find('-', 1);
+    const auto first = ParseNumber(std::string_view(text).substr(0, dash));
+    const auto last = dash == std::string::npos ? first
+                                                : ParseNumber(std::string_view(text).substr(dash + 1));
+    if (!first || !last || *first < 0 || *last < 0) return false;
+    a = *first;
+    b = *last;
+    return true;
+}
+
+// The Fill dialog as --fill answers it: the kind's radio button, its
+// edits typed in, OK.
+bool ParseFill(const std::string& text, FillDialogLogic& dialog) {
+    const std::size_t eq = text.find('=');
+    const std::string kind = text.substr(0, eq);
+    const std::string value = eq == std::string::npos ? std::string() : text.substr(eq + 1);
+    if (kind == "blanks" && eq == std::string::npos) {
+        dialog.Choose(FillKind::Blanks);
+    } else if (kind == "values" && eq != std::string::npos) {
+        dialog.Choose(FillKind::Values);
+        dialog.ValuesText() = value;
+    } else if (kind == "strings" && eq != std::string::npos) {
+        dialog.Choose(FillKind::Strings);
+        dialog.StringsText() = value;
+    } else if (kind == "sequence" && value.find(',') != std::string::npos) {
+        dialog.Choose(FillKind::Sequence);
+        dialog.StartText() = value.substr(0, value.find(','));
+        dialog.IncrementText() = value.substr(value.find(',') + 1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int StepEdit(BatchContext& ctx, const StepArgs& args) {
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+    if (args.positional.size() != 1) return UsageError(ctx, "edit takes one COMMAND");
+    const EditCommandRow* command = FindEditCommand(args.positional[0]);
+    if (!command) return UsageError(ctx, "unknown edit command: " + args.positional[0]);
+
+    EditSelection selection = SelectionOf(wb->data);
+    // Without a selection the command acts on the current cell.
+    selection.startRow = selection.endRow = selection.row;
+    selection.startCol = selection.endCol = selection.col;
+    if (const std::string* rows = args.Value("rows")) {
+        if (!ParseRange(*rows, selection.startRow, selection.endRow))
+            return UsageError(ctx, "bad value for --rows: " + *rows);
+        selection.row = selection.startRow;
+    }
+    if (const std::string* cols = args.Value("cols")) {
+        if (!ParseRange(*cols, selection.startCol, selection.endCol))
+            return UsageError(ctx, "bad value for --cols: " + *cols);
+        selection.col = selection.startCol;
+    }
+    const std::string* fill = args.Value("fill");
+    const bool fills = command->command == FindEditCommand("fill-rows")->command ||
+                       command->command == FindEditCommand("fill-columns")->command;
+    if (fill && !fills) return UsageError(ctx, "--fill is for fill-rows and fill-columns");
+    if (fill) {
+        FillDialogLogic probe(ctx.fill);
+        if (!ParseFill(*fill, probe)) return UsageError(ctx, "bad value for --fill: " + *fill);
+    }
+    // The grid shows the selection the command acts on, as a click makes it.
+    wb->data.SetRow(selection.row);
+    wb->data.SetCol(selection.col);
+    wb->data.Select(selection.startRow, selection.startCol, selection.endRow, selection.endCol);
+    selection = SelectionOf(wb->data);
+
+    EditServices services(ctx.messages, ctx.clipboard, ctx.copyBuffer, ctx.fill);
+    services.showFillDialog = [fill](FillDialogLogic& dialog) {
+        if (fill) ParseFill(*fill, dialog);
+        dialog.Ok();
+        return true;
+    };
+    return command->run(*wb, selection, services) == EditOutcome::Done ? kExitOk : kExitFailure;
+}
+
+int StepOperation(BatchContext& ctx, const StepArgs& args) {
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+    if (args.positional.size() != 1) return UsageError(ctx, "operation takes one KEYWORD");
+    const OperationRow* row = FindOperation(args.positional[0]);
+    if (!row) return UsageError(ctx, "unknown operation: " + args.positional[0]);
+    if (args.Has("value") && !row->hasValue)
+        return UsageError(ctx, "--value: " + std::string(row->keyword) + " takes no value");
+    if (args.Has("label") && !row->hasOutput)
+        return UsageError(ctx, "--label: " + std::string(row->keyword) + " writes no column");
+
+    // The menu command's set-up and the Input dialog.
+    InputBinding& binding = ProgramInputBinding();
+    SetUpOperation(*row, binding);
+    std::int16_t slot = 0;
+    OperationInputDialogLogic input(*wb, *row, ctx.messages, binding, slot);
+    input.Initialise();
+    for (const std::string& v : args.Values("in")) {
+        const std::size_t eq = v.find('=');
+        const auto k = ParseNumber(std::string_view(v).substr(0, eq == std::string::npos ? 0 : eq));
+        const auto column =
+            eq == std::string::npos ? std::nullopt : ParseNumber(std::string_view(v).substr(eq + 1));
+        if (!k || *k < 1 || *k > 2 || !column || *column < 0 || *column > 32767)
+            return UsageError(ctx, "bad value for --in: " + v);
+        if (!input.RadioEnabled(*k))
+            return UsageError(ctx, "--in " + v + ": " + std::string(row->keyword) + " has " +
+                                       std::to_string(row->inputCount) + " input");
+        // As a click on a cell of that column after choosing input K.
+        input.SelectSlot(*k);
+        input.PickColumn(*column, std::string(wb->data.Cell(0, *column)), wb->rowCount - 1);
+    }
+    if (const std::string* value = args.Value("value")) input.ValueText() = *value;
+    if (!input.Ok()) {
+        ctx.err << input.Hint() << '\n';
+        return kExitFailure;
+    }
+
+    const std::string* label = args.Value("label");
+    std::unique_ptr<Workbook> statistics;
+    const bool done = RunOperation(
+        *wb, *row, binding, ctx.messages,
+        [&](OperationOutputDialogLogic& output) {
+            if (label) output.LabelText() = *label;
+            output.Ok(binding);
+        },
+        [&]() -> Workbook* {
+            // As File New, titled for what it holds.
+            statistics = std::make_unique<Workbook>();
+            statistics->fileType = kFileNew;
+            statistics->title = kStatisticsTitle;
+            statistics->InitialUpdate(nullptr);
+            return statistics.get();
+        });
+    if (!done) return kExitFailure;
+    if (statistics) ctx.workbook = std::move(statistics);
+    return kExitOk;
+}
+
+} // namespace tavo::batch

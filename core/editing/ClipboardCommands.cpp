@@ -1,0 +1,154 @@
+#include "editing/ColumnRules.h"
+#include "editing/EditSupport.h"
+#include "support/Messages.h"
+
+namespace tavo {
+
+using namespace editing;
+
+EditSelection SelectionOf(const Grid& grid) {
+    EditSelection s;
+    s.startRow = grid.SelStartRow();
+    s.endRow = grid.SelEndRow();
+    s.startCol = grid.SelStartCol();
+    s.endCol = grid.SelEndCol();
+    s.row = grid.Row();
+    s.col = grid.Col();
+    return s;
+}
+
+namespace {
+
+// Copies the block into the buffer and keeps its bounds and size.
+void TakeBlock(Workbook& wb, const Block& b, CopyBuffer& buffer) {
+    wb.data.Select(b.r0, b.c0, b.r1, b.c1);
+    buffer.text = wb.data.Clip();
+    wb.copied = {b.c0, b.c1, b.r0, b.r1, b.r1 - b.r0 + 1, b.c1 - b.c0 + 1};
+}
+
+// The last grid column a block text reaches when written from column c0,
+// within the grid; 0 when it writes no text at all.
+std::int32_t LastColumnReached(std::string_view text, std::int32_t c0, std::int32_t rows,
+                               std::int32_t lastCol) {
+    std::int32_t widest = 0, cell = 0, row = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < text.size() && row < rows; ++i) {
+        const char ch = text[i];
+        if (ch == '\t') {
+            ++cell;
+        } else if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            ++row;
+            cell = 0;
+        } else {
+            any = true;
+            widest = std::max(widest, cell);
+        }
+    }
+    if (!any) return 0;
+    return std::min<std::int64_t>(std::int64_t{c0} + widest, lastCol);
+}
+
+// Writes a block text from (r0, c0) into as much of the grid as it
+// reaches; a text beyond the grid loses only what does not fit.
+void WriteBlock(Workbook& wb, std::string_view text, std::int32_t r0, std::int32_t c0,
+                std::int32_t r1, std::int32_t c1) {
+    wb.data.Select(r0, c0, r1, c1);
+    wb.data.SetClip(text);
+    // Text pasted beyond the last used column extends the table, as typing
+    // there does.
+    const std::int32_t reached = LastColumnReached(text, c0, r1 - r0 + 1, c1);
+    if (reached > wb.lastUsedColumn) wb.lastUsedColumn = reached;
+}
+
+} // namespace
+
+EditOutcome CopySelectedCells(Workbook& wb, const EditSelection& s, EditServices& sv) {
+    if (!HasDataCells(wb)) return EditOutcome::Done;
+    const Block b = DataBlock(wb, s);
+    TakeBlock(wb, b, sv.buffer);
+    sv.clipboard.SetText(sv.buffer.text);
+    const bool was = wb.updating;
+    wb.updating = true;
+    wb.data.Select(b.r0, b.c0, b.r1, b.c1);
+    wb.updating = was;
+    return EditOutcome::Done;
+}
+
+EditOutcome EraseSelectedCells(Workbook& wb, const EditSelection& s, EditServices& sv) {
+    if (!HasDataCells(wb)) return EditOutcome::Done;
+    const Block b = DataBlock(wb, s);
+    TakeBlock(wb, b, sv.buffer);
+    for (std::int32_t c = b.c0; c <= b.c1; ++c) wb.data.ClearColumnRows(c, b.r0, b.r1);
+    sv.clipboard.SetText(sv.buffer.text);
+    Changed(wb, b.r0, b.c0, b.r1, b.c1, b.row, b.col);
+    return EditOutcome::Done;
+}
+
+EditOutcome PasteToSelectedCells(Workbook& wb, const EditSelection& s, EditServices& sv) {
+    if (!sv.clipboard.HasText()) {
+        sv.messages.Inform(kNoClipboardTextMessage);
+        return EditOutcome::Refused;
+    }
+    if (!HasDataCells(wb)) return EditOutcome::Done;
+    const std::string text = sv.clipboard.Text();
+    const Block b = DataBlock(wb, s);
+    // From the top-left cell the text takes as many rows and cells as it
+    // holds, up to the grid's end.
+    WriteBlock(wb, text, b.r0, b.c0, LastRow(wb), LastCol(wb));
+    Changed(wb, b.r0, b.c0, b.r1, b.c1, b.row, b.col);
+    return EditOutcome::Done;
+}
+
+EditOutcome PasteToRows(Workbook& wb, const EditSelection& s, EditServices& sv) {
+    if (sv.buffer.text.empty()) {
+        sv.messages.Inform(kCopyBufferEmptyMessage);
+        return EditOutcome::Refused;
+    }
+    if (!HasDataCells(wb)) return EditOutcome::Done;
+    const Block b = DataBlock(wb, s);
+    WriteBlock(wb, sv.buffer.text, b.row, 1, b.row, LastCol(wb));
+    Changed(wb, b.row, 1, b.row, LastCol(wb), b.row, b.col);
+    return EditOutcome::Done;
+}
+
+EditOutcome PasteToColumn(Workbook& wb, const EditSelection& s, EditServices& sv) {
+    if (sv.buffer.text.empty()) {
+        sv.messages.Inform(kCopyBufferEmptyMessage);
+        return EditOutcome::Refused;
+    }
+    if (!HasDataCells(wb)) return EditOutcome::Done;
+    const Block b = DataBlock(wb, s);
+    const std::int32_t a = b.col;
+    if (!PassPriceColumnGuard(wb, a, kPasteColumnQuestion, sv.messages))
+        return EditOutcome::Cancelled;
+    const auto target = NextEmptyColumnTarget(wb, a, 1, kPasteNextEmptyQuestion, sv.messages);
+    if (!target) return EditOutcome::Cancelled;
+    const std::int32_t col = target->first;
+    if (!EnsureColumn(wb, col)) return EditOutcome::Refused;
+    wb.data.Select(1, col, LastRow(wb), col);
+    wb.data.SetClip(sv.buffer.text);
+    wb.data.SetCell(0, col, sv.buffer.label);
+    wb.lastUsedColumn = target->lastUsed;
+    Changed(wb, 1, col, LastRow(wb), col, b.row, col);
+    return EditOutcome::Done;
+}
+
+EditOutcome CopyRow(Workbook& wb, const EditSelection& s, EditServices& sv) {
+    if (!HasDataCells(wb)) return EditOutcome::Done;
+    const Block b = DataBlock(wb, s);
+    wb.data.Select(b.row, 1, b.row, LastCol(wb));
+    sv.buffer.text = wb.data.Clip();
+    return EditOutcome::Done;
+}
+
+EditOutcome CopyColumn(Workbook& wb, const EditSelection& s, EditServices& sv) {
+    if (!HasDataCells(wb)) return EditOutcome::Done;
+    const Block b = DataBlock(wb, s);
+    wb.data.Select(1, b.col, LastRow(wb), b.col);
+    sv.buffer.text = wb.data.Clip();
+    sv.buffer.label = std::string(wb.data.Cell(0, b.col));
+    return EditOutcome::Done;
+}
+
+} // namespace tavo

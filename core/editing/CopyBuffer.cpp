@@ -1,0 +1,10 @@
+#include "editing/CopyBuffer.h"
+
+namespace tavo {
+
+CopyBuffer& ProgramCopyBuffer() {
+    static CopyBuffer buffer;
+    return buffer;
+}
+
+} // namespace tavo

@@ -1,0 +1,217 @@
+#include "operations/OperationDialogs.h"
+
+#include "engine/ColumnSeries.h"
+#include "engine/IndicatorDialogs.h"
+#include "support/Messages.h"
+#include "support/NumberText.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace tavo {
+
+std::int16_t activeOperationSlot = 0;
+
+void SetUpOperation(const OperationRow& row, InputBinding& binding) {
+    binding.inputCount = row.inputCount;
+    for (int s = 0; s < row.inputCount && s < kInputSlots; ++s) {
+        binding.slots[static_cast<std::size_t>(s)].label = std::string(row.inputLabels[static_cast<std::size_t>(s)]);
+        binding.slots[static_cast<std::size_t>(s)].column = 0;
+    }
+    binding.outputLabels[0] = std::string(row.outputLabel);
+    if (row.hasValue) binding.parameters[0] = row.value;
+}
+
+OperationInputDialogLogic::OperationInputDialogLogic(Workbook& workbook, const OperationRow& row,
+                                                     Messages& messages, InputBinding& binding,
+                                                     std::int16_t& activeSlot)
+    : workbook_(workbook), row_(row), messages_(messages), binding_(binding),
+      activeSlot_(activeSlot), hint_(kOperationInputHint) {}
+
+void OperationInputDialogLogic::Initialise() {
+    valueText_ = row_.hasValue ? ParameterBoxText(binding_.parameters[0]) : std::string("none");
+    for (int s = 1; s <= row_.inputCount; ++s) {
+        binding_.slots[Index(s)].label = std::string(row_.inputLabels[Index(s)]);
+        ShowSlot(s);
+    }
+    ChooseActiveSlot();
+    messages_.Beep();
+    Changed();
+}
+
+void OperationInputDialogLogic::ShowSlot(int s) {
+    const InputSlot& slot = binding_.slots[Index(s)];
+    columnTexts_[Index(s)] = slot.column > 0 ? std::to_string(slot.column) : std::string("?");
+    labelTexts_[Index(s)] = slot.column == 0 ? std::string("undefined") : slot.label;
+}
+
+void OperationInputDialogLogic::ChooseActiveSlot() {
+    int active = 1;
+    if (binding_.slots[0].column > 0 && row_.inputCount > 1) {
+        for (int s = 2; s <= row_.inputCount; ++s) {
+            if (binding_.slots[Index(s)].column <= 0) {
+                active = s;
+                break;
+            }
+        }
+    }
+    activeSlot_ = static_cast<std::int16_t>(active);
+    checked_ = active;
+}
+
+void OperationInputDialogLogic::SelectSlot(int k) {
+    if (!open_ || !RadioEnabled(k)) return;
+    activeSlot_ = static_cast<std::int16_t>(k);
+    checked_ = k;
+    Changed();
+}
+
+void OperationInputDialogLogic::PickInputColumn(std::int32_t column, const std::string& label,
+                                                std::int32_t) {
+    const int s = activeSlot_;
+    if (!open_ || s < 1 || s > row_.inputCount) return;
+    InputSlot& slot = binding_.slots[Index(s)];
+    slot.column = static_cast<std::int16_t>(
+        std::clamp<std::int32_t>(column, 0, std::numeric_limits<std::int16_t>::max()));
+    slot.label = label;
+    ShowSlot(s);
+    ChooseActiveSlot();
+    Changed();
+}
+
+bool OperationInputDialogLogic::Ok() {
+    if (!open_) return false;
+    if (row_.hasValue)
+        binding_.parameters[0] =
+            static_cast<float>(AtofPrefix(std::string_view(valueText_).substr(0, kDialogBoxChars)));
+    for (int k = 1; k <= row_.inputCount; ++k) {
+        const std::string_view text = std::string_view(columnTexts_[Index(k)]).substr(0, kDialogBoxChars);
+        std::int32_t column = 0;
+        const bool digit = !text.empty() && text[0] >= '0' && text[0] <= '9';
+        for (std::size_t i = 0; digit && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            column = std::min<std::int32_t>(column * 10 + (text[i] - '0'), 1 << 20);
+        // A column no longer in the grid is as undefined as none.
+        if (!digit || column < 1 || column >= workbook_.data.Cols()) {
+            activeSlot_ = static_cast<std::int16_t>(k);
+            checked_ = k;
+            hint_ = InputUndefinedMessage(k);
+            messages_.Beep();
+            Changed();
+            return false;
+        }
+        binding_.slots[Index(k)].column = static_cast<std::int16_t>(column);
+    }
+    activeSlot_ = -1;
+    open_ = false;
+    Changed();
+    return true;
+}
+
+void OperationInputDialogLogic::Cancel() {
+    if (!open_) return;
+    activeSlot_ = -1;
+    open_ = false;
+    Changed();
+}
+
+OperationOutputDialogLogic::OperationOutputDialogLogic(const Workbook& workbook,
+                                                       const OperationRow& row,
+                                                       std::int16_t outputStartColumn)
+    : fileName_(workbook.fileName), label_(row.outputLabel),
+      column_(std::to_string(outputStartColumn)) {}
+
+void OperationOutputDialogLogic::Ok(InputBinding& binding) {
+    binding.outputLabels[0] = label_.substr(0, kDialogBoxChars);
+    accepted_ = true;
+}
+
+namespace {
+
+void FreeSeries(ColumnSeries& s) { ColumnSeries().swap(s); }
+
+std::string Six(float v) { return FormatSixDecimals(v); }
+
+} // namespace
+
+bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& binding,
+                  Messages& messages, const OperationOutputRunner& showOutputDialog,
+                  const NewWorkbookOpener& openWorkbook) {
+    OperationRun run;
+    {
+        WaitScope wait(messages);
+        binding.outputStartColumn = static_cast<std::int16_t>(std::min<std::int32_t>(
+            workbook.lastUsedColumn + 1, std::numeric_limits<std::int16_t>::max()));
+        run.keyword = std::string(row.keyword);
+        run.rowCount = std::max(workbook.rowCount - 1, 0);
+        run.P1 = binding.parameters[0];
+        bool ready = ReadColumnSeries(workbook, binding.slots[0].column, run.In1) &&
+                     (row.inputCount < 2 || ReadColumnSeries(workbook, binding.slots[1].column, run.In2));
+        try {
+            if (ready && row.hasOutput)
+                run.Out1.assign(static_cast<std::size_t>(run.rowCount), EMPTY_VALUE);
+        } catch (const std::bad_alloc&) {
+            ready = false;
+        }
+        workbook.data.SetSelEndRow(1);
+        if (!ready) {
+            messages.Inform(kOperationMemoryMessage);
+            return false;
+        }
+        run.error = kOperationFailed;
+        DispatchOperation(run, messages);
+        FreeSeries(run.In1);
+        FreeSeries(run.In2);
+    }
+    if (run.error != kOperationOk) return false;
+
+    if (!row.hasOutput) {
+        Workbook* stats = openWorkbook ? openWorkbook() : nullptr;
+        if (!stats) return false;
+        FillStatisticsWorkbook(*stats, run.statistics,
+                               workbook.fileName + ", " + binding.slots[0].label);
+        return true;
+    }
+
+    OperationOutputDialogLogic output(workbook, row, binding.outputStartColumn);
+    if (showOutputDialog) showOutputDialog(output);
+    if (!output.Accepted()) return false;
+    WaitScope wait(messages);
+    if (!WriteColumnSeries(workbook, run.Out1, binding.outputLabels[0], binding.outputStartColumn)) {
+        messages.Inform(kOperationMemoryMessage);
+        return false;
+    }
+    return true;
+}
+
+void FillStatisticsWorkbook(Workbook& wb, const StatisticsResult& r, std::string_view source) {
+    Grid& g = wb.data;
+    g.SetRows(16);
+    g.SetCols(20);
+    g.SetColWidth(1, 1300);
+    g.SetColWidth(2, 1700);
+    wb.SyncCounts();
+    wb.NumberRows();
+    auto at = [](float v, std::int32_t row) { return Six(v) + " at row " + std::to_string(row); };
+    const std::pair<const char*, std::string> rows[] = {
+        {"File", std::string(source)},
+        {"mean", Six(r.mean)},
+        {"range", Six(r.range)},
+        {"median", Six(r.median)},
+        {"std_dev", Six(r.std_dev)},
+        {"max", at(r.max, r.maxRow)},
+        {"min", at(r.min, r.minRow)},
+        {"sum", Six(r.sum)},
+        {"total_data", std::to_string(r.total_data)},
+    };
+    std::int32_t row = 1;
+    for (const auto& [name, value] : rows) {
+        g.SetCell(row, 1, name);
+        g.SetCell(row, 2, value);
+        ++row;
+    }
+    wb.lastUsedColumn = 2;
+    wb.cellsChanged = true;
+}
+
+} // namespace tavo

@@ -1,0 +1,179 @@
+// The edit commands from the menus: the clipboard round trip between two
+// workbooks and with text from another program, the Fill dialog, the
+// context menu, and which items are enabled.
+
+#include "app/shell/CMainFrame.h"
+#include "app/workbook/CGridEntry.h"
+#include "editing/EditCommands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tavo;
+using namespace tavo::app;
+
+class EditingCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void copyInOneWorkbookPasteInAnother();
+    void textFromAnotherProgramPastesCellForCell();
+    void fillColumnsThroughTheDialog();
+    void menuItemsNeedAWorkbook();
+    void contextMenuOffersCopyRowAndColumn();
+
+private:
+    CGridEntry* NewWorkbook();
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+namespace {
+
+template <class F> void OnNextModal(F f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* w = nullptr;
+        for (int i = 0; i < 200 && !(w = QApplication::activeModalWidget()); ++i)
+            QTest::qWait(10);
+        QVERIFY(w);
+        f(w);
+    });
+}
+
+std::string Cell(CGridEntry* view, int r, int c) {
+    return std::string(view->GetWorkbook().data.Cell(r, c));
+}
+
+} // namespace
+
+void EditingCommandsTest::init() {
+    ProgramCopyBuffer() = CopyBuffer();
+    dir_ = std::make_unique<QTemporaryDir>();
+    frame_ = std::make_unique<CMainFrame>(dir_->path().toStdString());
+    frame_->resize(1000, 700);
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+}
+
+void EditingCommandsTest::cleanup() {
+    frame_.reset();
+    dir_.reset();
+}
+
+CGridEntry* EditingCommandsTest::NewWorkbook() {
+    if (!frame_->RunCommand(ID_FILE_NEW)) return nullptr;
+    return frame_->ActiveView();
+}
+
+void EditingCommandsTest::copyInOneWorkbookPasteInAnother() {
+    CGridEntry* first = NewWorkbook();
+    QVERIFY(first);
+    Workbook& a = first->GetWorkbook();
+    for (int r = 1; r <= 3; ++r) {
+        a.data.SetCell(r, 1, std::to_string(r));
+        a.data.SetCell(r, 2, std::to_string(10 * r));
+    }
+    a.lastUsedColumn = 2;
+    a.data.Select(1, 1, 3, 2);
+    QVERIFY(frame_->RunCommand(ID_EDIT_COPY));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\t10\r2\t20\r3\t30\r"));
+    QCOMPARE(a.copied.rows, 3);
+    QCOMPARE(a.copied.cols, 2);
+
+    CGridEntry* second = NewWorkbook();
+    QVERIFY(second && second != first);
+    Workbook& b = second->GetWorkbook();
+    b.data.SetRow(2);
+    b.data.SetCol(3);
+    b.data.Select(2, 3, 2, 3);
+    QVERIFY(frame_->RunCommand(ID_EDIT_PASTE));
+    QCOMPARE(Cell(second, 2, 3), std::string("1"));
+    QCOMPARE(Cell(second, 4, 4), std::string("30"));
+    QCOMPARE(b.lastUsedColumn, 4);
+    QVERIFY(b.cellsChanged);
+    // The view shows the new texts.
+    QAbstractItemModel* model = second->DataView()->model();
+    QCOMPARE(model->data(model->index(3, 3)).toString(), QString("30"));
+}
+
+void EditingCommandsTest::textFromAnotherProgramPastesCellForCell() {
+    CGridEntry* view = NewWorkbook();
+    QVERIFY(view);
+    QGuiApplication::clipboard()->setText("x\ty\r\nz\tw\r\n");
+    view->GetWorkbook().data.Select(1, 1, 1, 1);
+    QVERIFY(frame_->RunCommand(ID_EDIT_PASTE));
+    QCOMPARE(Cell(view, 1, 1), std::string("x"));
+    QCOMPARE(Cell(view, 1, 2), std::string("y"));
+    QCOMPARE(Cell(view, 2, 1), std::string("z"));
+    QCOMPARE(Cell(view, 2, 2), std::string("w"));
+    QCOMPARE(Cell(view, 3, 1), std::string(""));
+}
+
+void EditingCommandsTest::fillColumnsThroughTheDialog() {
+    CGridEntry* view = NewWorkbook();
+    QVERIFY(view);
+    view->GetWorkbook().data.SetCol(1);
+    view->GetWorkbook().data.Select(1, 1, 1, 1);
+    OnNextModal([](QWidget* w) {
+        QCOMPARE(w->windowTitle(), QString("Fill"));
+        QVERIFY(w->findChild<QRadioButton*>("1099")->isChecked());
+        QCOMPARE(w->findChild<QLineEdit*>("1104")->text(), QString("1.000000"));
+        QTest::mouseClick(w->findChild<QRadioButton*>("1101"), Qt::LeftButton);
+        auto* inc = w->findChild<QLineEdit*>("1105");
+        inc->selectAll();
+        QTest::keyClicks(inc, "0.5");
+        QTest::mouseClick(w->findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    QVERIFY(frame_->RunCommand(ID_COLUMN_FILL));
+    QCOMPARE(Cell(view, 1, 1), std::string("1.000000"));
+    QCOMPARE(Cell(view, 3, 1), std::string("2.000000"));
+    QCOMPARE(view->GetWorkbook().lastUsedColumn, 1);
+    QCOMPARE(ProgramFillSettings().increment, 0.5f);
+}
+
+void EditingCommandsTest::menuItemsNeedAWorkbook() {
+    for (const EditCommandRow& row : EditCommandTable())
+        QVERIFY(!frame_->CommandEnabled(row.command));
+    QVERIFY(NewWorkbook());
+    for (const EditCommandRow& row : EditCommandTable())
+        QVERIFY(frame_->CommandEnabled(row.command));
+    QVERIFY(frame_->CommandEnabled(ID_EDIT_UNDO));
+}
+
+void EditingCommandsTest::contextMenuOffersCopyRowAndColumn() {
+    CGridEntry* view = NewWorkbook();
+    QVERIFY(view);
+    view->GetWorkbook().data.SetCell(2, 2, "b2");
+    QStringList texts;
+    QTimer::singleShot(50, [&texts] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) texts << a->text();
+        for (QAction* a : menu->actions())
+            if (a->text() == "Copy column") a->trigger();
+        menu->close();
+    });
+    QTableView* grid = view->DataView();
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    emit grid->customContextMenuRequested(cell.center());
+    QTRY_VERIFY(!texts.isEmpty());
+    QVERIFY(texts.contains("Copy row"));
+    QVERIFY(texts.contains("Copy column"));
+    QVERIFY(texts.contains("Paste to a column"));
+    QTRY_COMPARE(ProgramCopyBuffer().label, std::string("B"));
+    QVERIFY(ProgramCopyBuffer().text.rfind("\rb2\r", 0) == 0);
+}
+
+QTEST_MAIN(EditingCommandsTest)
+#include "EditingCommandsTest.moc"

@@ -1,0 +1,191 @@
+// An operation from the Operations menu through its two dialogs: columns
+// picked by clicking the grid, the value, the Output dialog's label, the
+// statistics window, and one Input dialog at a time.
+
+#include "app/operations/COperationInputDialog.h"
+#include "app/shell/CMainFrame.h"
+#include "app/workbook/CGridEntry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tavo;
+using namespace tavo::app;
+
+class OperationCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addTwoColumnsByClicking();
+    void statisticsOpensAWorkbook();
+    void secondOperationClosesTheFirst();
+    void itemsNeedAWorkbook();
+
+private:
+    CGridEntry* Prepared();
+    void ClickColumn(CGridEntry* view, int column);
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+namespace {
+
+template <class F> void OnNextModal(F f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* w = nullptr;
+        for (int i = 0; i < 200 && !(w = QApplication::activeModalWidget()); ++i)
+            QTest::qWait(10);
+        QVERIFY(w);
+        f(w);
+    });
+}
+
+void ClickOk(QWidget* dialog) {
+    auto* ok = dialog->findChild<QPushButton*>("1");
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+QString Text(QWidget* w, const char* id) { return w->findChild<QLineEdit*>(id)->text(); }
+
+} // namespace
+
+void OperationCommandsTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    frame_ = std::make_unique<CMainFrame>(dir_->path().toStdString());
+    frame_->resize(1000, 700);
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+}
+
+void OperationCommandsTest::cleanup() {
+    frame_.reset();
+    dir_.reset();
+}
+
+CGridEntry* OperationCommandsTest::Prepared() {
+    if (!frame_->RunCommand(ID_FILE_NEW)) return nullptr;
+    CGridEntry* view = frame_->ActiveView();
+    Workbook& wb = view->GetWorkbook();
+    wb.data.SetCell(0, 1, "close");
+    for (int r = 1; r <= 29; ++r) {
+        wb.data.SetCell(r, 1, std::to_string(r));
+        wb.data.SetCell(r, 3, "2");
+    }
+    wb.lastUsedColumn = 3;
+    return view;
+}
+
+void OperationCommandsTest::ClickColumn(CGridEntry* view, int column) {
+    QTableView* grid = view->DataView();
+    const QRect cell = grid->visualRect(grid->model()->index(4, column - 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void OperationCommandsTest::addTwoColumnsByClicking() {
+    CGridEntry* view = Prepared();
+    QVERIFY(view);
+    QVERIFY(frame_->RunCommand(ID_OP_ADD2));
+    COperationInputDialog* input = COperationInputDialog::Current();
+    QVERIFY(input && input->isVisible());
+    QCOMPARE(input->windowTitle(), QString("Input"));
+    QCOMPARE(Text(input, "1085"), QString("add2"));
+    QCOMPARE(Text(input, "1028"), QString("?"));
+    QCOMPARE(Text(input, "1032"), QString("undefined"));
+    QCOMPARE(Text(input, "1031"), QString("?"));
+    QVERIFY(!input->findChild<QLineEdit*>("1036")->isEnabled());
+    QCOMPARE(Text(input, "1036"), QString("none"));
+    QVERIFY(!input->findChild<QRadioButton*>("1093")->isEnabled());
+    QCOMPARE(input->findChild<QLabel*>("1077")->text(),
+             QString("To change an input column, click on its radial button and click on any cell "
+                     "of the desired column."));
+
+    ClickOk(input); // nothing bound yet
+    QCOMPARE(input->findChild<QLabel*>("1077")->text(),
+             QString("Error - Input data 1 undefined. Click on a column cell to select."));
+
+    ClickColumn(view, 1);
+    ClickColumn(view, 3);
+    QCOMPARE(Text(input, "1028"), QString("1"));
+    QCOMPARE(Text(input, "1032"), QString("close"));
+    QCOMPARE(Text(input, "1031"), QString("3"));
+    QVERIFY(input->findChild<QRadioButton*>("1091")->isChecked());
+
+    QPointer<COperationInputDialog> watch(input);
+    OnNextModal([](QWidget* w) {
+        QCOMPARE(w->windowTitle(), QString("Output"));
+        QCOMPARE(Text(w, "1051"), QString("sum"));
+        QCOMPARE(Text(w, "1050"), QString("4"));
+        auto* label = w->findChild<QLineEdit*>("1051");
+        label->selectAll();
+        QTest::keyClicks(label, "close+2");
+        ClickOk(w);
+    });
+    ClickOk(input);
+    QTRY_VERIFY(watch.isNull());
+    Workbook& wb = view->GetWorkbook();
+    QCOMPARE(std::string(wb.data.Cell(0, 4)), std::string("close+2"));
+    QCOMPARE(std::string(wb.data.Cell(1, 4)), std::string("3.0000  "));
+    QCOMPARE(std::string(wb.data.Cell(29, 4)), std::string("31.0000 "));
+    QCOMPARE(wb.lastUsedColumn, 4);
+    QCOMPARE(activeOperationSlot, std::int16_t(-1));
+}
+
+void OperationCommandsTest::statisticsOpensAWorkbook() {
+    CGridEntry* view = Prepared();
+    QVERIFY(view);
+    QVERIFY(frame_->RunCommand(ID_OP_STATISTICS));
+    COperationInputDialog* input = COperationInputDialog::Current();
+    QVERIFY(input);
+    ClickColumn(view, 1);
+    ClickOk(input);
+    QTRY_COMPARE(frame_->MdiArea()->subWindowList().size(), 2);
+    CGridEntry* stats = frame_->ActiveView();
+    QVERIFY(stats != view);
+    QCOMPARE(frame_->ActiveFrame()->windowTitle(), QString("statistics"));
+    Workbook& s = stats->GetWorkbook();
+    QCOMPARE(s.rowCount, 16);
+    QCOMPARE(std::string(s.data.Cell(2, 1)), std::string("mean"));
+    QCOMPARE(std::string(s.data.Cell(2, 2)), std::string("15.000000"));
+    QCOMPARE(std::string(s.data.Cell(7, 2)), std::string("1.000000 at row 1"));
+}
+
+void OperationCommandsTest::secondOperationClosesTheFirst() {
+    CGridEntry* view = Prepared();
+    QVERIFY(view);
+    QVERIFY(frame_->RunCommand(ID_OP_SQRT));
+    QPointer<COperationInputDialog> first(COperationInputDialog::Current());
+    QVERIFY(first);
+    QVERIFY(frame_->RunCommand(ID_OP_DIVVALUE));
+    QTRY_VERIFY(first.isNull());
+    COperationInputDialog* second = COperationInputDialog::Current();
+    QVERIFY(second);
+    QCOMPARE(second->findChild<QLabel*>("1086")->text(), QString("divide_by"));
+    QCOMPARE(Text(second, "1036"), QString("1       "));
+    ClickColumn(view, 1);
+    QCOMPARE(Text(second, "1032"), QString("close"));
+    // Closing the workbook closes its dialog.
+    QPointer<COperationInputDialog> watch(second);
+    frame_->ActiveFrame()->close();
+    QTRY_VERIFY(watch.isNull());
+    QVERIFY(!COperationInputDialog::Current());
+}
+
+void OperationCommandsTest::itemsNeedAWorkbook() {
+    for (const OperationRow& row : OperationCatalogue())
+        QVERIFY(!frame_->CommandEnabled(row.command));
+    QVERIFY(frame_->RunCommand(ID_FILE_NEW));
+    for (const OperationRow& row : OperationCatalogue())
+        QVERIFY(frame_->CommandEnabled(row.command));
+}
+
+QTEST_MAIN(OperationCommandsTest)
+#include "OperationCommandsTest.moc"
