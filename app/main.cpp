@@ -1,9 +1,13 @@
 #include "app/shell/CTavoApp.h"
+#include "app/shell/OpenByName.h"
 #include "app/shell/QtMessages.h"
+#include "app/shell/RecentMenu.h"
+#include "app/shell/Theme.h"
 #include "shell/StartDirectory.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +32,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
     QApplication::setApplicationName("Tavoscope");
+    tavo::app::ApplyColorScheme(tavo::app::RequestedColorScheme());
+    // Files named on the command line are taken against the directory the
+    // program was started in.
+    const QStringList files = tavo::app::CommandLineFiles(QApplication::arguments());
 
     // The start directory is where the program was started: the settings
     // file, the indicator libraries and the help file live there. Started
@@ -43,5 +51,11 @@ int main(int argc, char** argv) {
 
     tavo::app::CTavoApp tavoApp(startDir);
     if (!tavoApp.InitInstance(tavo::app::AppMessages())) return 1;
+    tavo::app::CMainFrame* frame = tavoApp.MainFrame();
+    frame->Recent()->UseUserSettings();
+    // "tavo FILE..." (a desktop entry's Exec=tavo %F): the files open once
+    // the window is up.
+    if (!files.isEmpty())
+        QTimer::singleShot(0, frame, [frame, files] { tavo::app::OpenNamedFiles(*frame, files); });
     return app.exec();
 }

@@ -1,10 +1,12 @@
 #include "batch/FormatSteps.h"
 
 #include "batch/MarketSteps.h"
+#include "formats/CsvReader.h"
 #include "formats/FileTypes.h"
 #include "formats/OpenFlow.h"
 #include "formats/ReadDataFile.h"
-#include "formats/TextWriter.h"
+#include "formats/SaveFile.h"
+#include "formats/TextReaders.h"
 
 namespace tavo::batch {
 
@@ -18,8 +20,44 @@ int StepOpen(BatchContext& ctx, const StepArgs& args) {
     const std::filesystem::path dir = split.directory.empty() ? "." : split.directory;
     // Batch loads never show charts.
     auto wb = MakeTextWorkbook(type->code, split.fileName, 0);
-    const LoadRequest request = MakeFileRequest(type->code, dir, split.fileName, ctx.stepMessages);
+    LoadRequest request = MakeFileRequest(type->code, dir, split.fileName, ctx.stepMessages);
+    if (type->code == kFileCsv) {
+        const int rc = CsvOptionsOf(ctx, args, request);
+        if (rc != kExitOk) return rc;
+    } else if (args.Has("delimiter") || args.Has("decimal-comma") || args.Has("no-header") ||
+               args.Has("date-format")) {
+        return UsageError(ctx, "the CSV options are for open csv only");
+    }
     return LoadCurrentWorkbook(ctx, std::move(wb), request);
+}
+
+int CsvOptionsOf(BatchContext& ctx, const StepArgs& args, LoadRequest& request) {
+    CsvChoice fixed;
+    if (const std::string* d = args.Value("delimiter")) {
+        if (*d == "tab" || *d == "\\t" || *d == "\t")
+            fixed.delimiter = '\t';
+        else if (*d == "comma")
+            fixed.delimiter = ',';
+        else if (*d == "semicolon")
+            fixed.delimiter = ';';
+        else if (d->size() == 1 && (*d)[0] != '"' && (*d)[0] != '\n' && (*d)[0] != '\r')
+            fixed.delimiter = (*d)[0];
+        else
+            return UsageError(ctx, "bad value for --delimiter: " + *d);
+    }
+    if (args.Has("decimal-comma")) fixed.decimalComma = true;
+    if (args.Has("no-header")) fixed.header = false;
+    if (const std::string* f = args.Value("date-format")) {
+        fixed.dateFormat = CsvDateFormatFromName(*f);
+        if (!fixed.dateFormat) return UsageError(ctx, "bad value for --date-format: " + *f);
+    }
+    // What is not given is detected from the start of the file, as the
+    // preview of tavo does; a file that cannot be read is the reader's to report.
+    std::string sample;
+    bool complete = false;
+    ReadFileStart(RequestPath(request), kCsvSampleBytes, sample, &complete);
+    request.csv = DetectCsvOptions(sample, complete, fixed);
+    return kExitOk;
 }
 
 int LoadCurrentWorkbook(BatchContext& ctx, std::unique_ptr<Workbook> wb, const LoadRequest& request) {
@@ -50,7 +88,7 @@ int StepSave(BatchContext& ctx, const StepArgs& args) {
         if (!plan) return kExitFailure;
         options.outputType = plan->outputType;
     }
-    return WriteTextFile(*wb, options, args.positional.back(), ctx.messages) ? kExitOk
+    return WriteWorkbookFile(*wb, options, args.positional.back(), ctx.messages) ? kExitOk
                                                                               : kExitFailure;
 }
 

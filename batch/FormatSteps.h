@@ -10,6 +10,9 @@ namespace tavo::batch {
 
 // "open TYPE PATH": a file of types 6 to 9, or a market-data directory.
 int StepOpen(BatchContext& ctx, const StepArgs& args);
+// The options of "open csv": --delimiter, --decimal-comma, --no-header,
+// --date-format; the rest detected from the file.
+int CsvOptionsOf(BatchContext& ctx, const StepArgs& args, LoadRequest& request);
 // Runs the workbook's first update with the request's reader and, when the
 // load succeeds, makes it the current workbook (else "Sorry - Unable to
 // load the file." and exit 1).

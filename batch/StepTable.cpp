@@ -12,7 +12,7 @@ namespace {
 // "step not available" until its part of the workbench is built.
 constexpr StepRow kSteps[] = {
     {"new", "", StepNew},
-    {"open", "security= all last=", StepOpen},
+    {"open", "security= all last= delimiter= decimal-comma no-header date-format=", StepOpen},
     {"list", "", StepList},
     {"indicator", "lib= entry= in= param= label=", StepIndicator},
     {"operation", "in= value= label=", StepOperation},

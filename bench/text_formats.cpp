@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
@@ -58,7 +60,16 @@ void BM_ReadBytes(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The argument is the thread count (TAVO_THREADS); 0 is the machine's.
+void UseThreads(const benchmark::State& state) {
+    if (state.range(0) > 0)
+        ::setenv("TAVO_THREADS", std::to_string(state.range(0)).c_str(), 1);
+    else
+        ::unsetenv("TAVO_THREADS");
+}
+
 void BM_LoadAscii(benchmark::State& state) {
+    UseThreads(state);
     const auto& path = SampleFile();
     tavo::SilentMessages messages;
     for (auto _ : state) {
@@ -74,6 +85,7 @@ void BM_LoadAscii(benchmark::State& state) {
 }
 
 void BM_SaveAscii(benchmark::State& state) {
+    UseThreads(state);
     const auto& path = SampleFile();
     tavo::SilentMessages messages;
     auto wb = tavo::MakeTextWorkbook(tavo::kFileAscii, "prices.txt", 0);
@@ -108,7 +120,7 @@ void BM_WriteBytes(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAscii)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAscii)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(0);
 BENCHMARK(BM_WriteBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveAscii)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveAscii)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(0);
 BENCHMARK_MAIN();

@@ -1,18 +1,24 @@
 #include "app/formats/FormatCommands.h"
 
+#include "app/formats/LoadProgress.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/DirectoryPathsDialog.h"
 #include "app/shell/OpenHooks.h"
+#include "app/formats/CsvPreviewDialog.h"
 #include "app/shell/QtMessages.h"
+#include "app/shell/RecentMenu.h"
 #include "app/workbook/GridModel.h"
 #include "formats/FileTypes.h"
 #include "formats/ReadDataFile.h"
-#include "formats/TextWriter.h"
+#include "formats/OpenNamed.h"
+#include "formats/SaveFile.h"
+#include "formats/TextReaders.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QProgressDialog>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 namespace tavo::app {
 namespace {
@@ -33,6 +39,8 @@ std::optional<std::string> AskSavePath(CMainFrame& frame, const Workbook& wb,
     QString start;
     if (first.directory >= 0)
         start = CellToQString(settings.directories[static_cast<std::size_t>(first.directory)]);
+    else
+        start = CellToQString(AppOpenState().currentDirectory.string());
     QStringList filters;
     for (std::int16_t t : types)
         filters << AllFilesFilter(PlanSaveAs(t).filter);
@@ -42,6 +50,7 @@ std::optional<std::string> AskSavePath(CMainFrame& frame, const Workbook& wb,
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::HideNameFilterDetails);
+    if (types.front() == kFileCsv) dlg.setDefaultSuffix("csv");
     const std::string suggested = SuggestedSaveName(wb);
     if (!suggested.empty()) dlg.selectFile(CellToQString(suggested));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
@@ -58,7 +67,7 @@ bool WriteChosen(CMainFrame& frame, Workbook& wb, std::int16_t type, const std::
     WriteOptions options;
     options.outputType = type;
     options.currentFileType = frame.AppSettings().lastFileType;
-    if (!WriteTextFile(wb, options, path, AppMessages())) return false;
+    if (!WriteWorkbookFile(wb, options, path, AppMessages())) return false;
     wb.MarkSaved();
     return true;
 }
@@ -89,7 +98,7 @@ bool SaveBeforeClose(CMainFrame& frame, CGridEntry& view) {
     // text format chosen in the dialog; Synaptrix first, as it keeps the
     // labels and what the header says of the table.
     wb.CommitPendingEdit();
-    const std::int16_t types[] = {kFileSynaptrix, kFileAscii, kFileBrainMaker};
+    const std::int16_t types[] = {kFileSynaptrix, kFileAscii, kFileBrainMaker, kFileCsv};
     std::int16_t type = kFileSynaptrix;
     std::optional<std::string> path = AskSavePath(frame, wb, types, type);
     return path && WriteChosen(frame, wb, type, *path);
@@ -128,30 +137,63 @@ std::optional<std::string> QtOpenUi::ChooseFile(const std::filesystem::path& dir
 
 OpenUi::WindowResult QtOpenUi::OpenWindow(std::unique_ptr<Workbook> workbook,
                                           const LoadRequest& request) {
-    // Long files are read with a progress bar and a way out.
-    QProgressDialog progress("Loading " + CellToQString(request.title), "Cancel", 0, 1000, &frame_);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
-    progress.setAutoReset(false);
-    bool cancelled = false;
+    // The file is read off the window's thread, with a progress box and a
+    // way out; the reader's messages come up over it.
+    LoadProgress progress(&frame_, "Loading " + CellToQString(request.title), AppMessages());
+    // The window that was active stays so when this load comes to nothing.
+    QPointer<QMdiSubWindow> active = frame_.MdiArea()->currentSubWindow();
     LoadRequest withProgress = request;
-    withProgress.progress = [&](std::uint64_t done, std::uint64_t total) {
-        if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
-        QApplication::processEvents();
-        cancelled = progress.wasCanceled();
-        return !cancelled;
+    withProgress.progress = [&progress](std::uint64_t done, std::uint64_t total) {
+        return progress.Report(done, total);
     };
     CSplitterFrame* window = frame_.OpenWorkbookWindow(
         std::move(workbook),
-        [&](Workbook& wb) { return ReadDataFile(wb, withProgress, AppMessages()); });
-    progress.reset();
+        [&](Workbook& wb) { return ReadDataFile(wb, withProgress, progress.ReaderMessages()); },
+        [&progress](const std::function<void()>& work) { progress.Run(work); });
     if (!window) return WindowResult::NotCreated;
-    if (window->GridEntry()->GetWorkbook().loadResult) return WindowResult::Loaded;
+    if (window->GridEntry()->GetWorkbook().loadResult) {
+        const FileTypeInfo* info = FindFileType(request.type);
+        const bool directory = info && info->browsed;
+        std::error_code ec;
+        const std::filesystem::path where =
+            std::filesystem::absolute(directory ? request.directory : RequestPath(request), ec);
+        if (!ec) frame_.Recent()->Add({where.lexically_normal().string(), request.type, directory});
+        return WindowResult::Loaded;
+    }
     // The failed load's window is not kept: the window count falls back.
     delete window;
+    if (active && frame_.MdiArea()->subWindowList().contains(active.data()))
+        frame_.MdiArea()->setActiveSubWindow(active);
     frame_.UpdateCommandStates();
-    return cancelled ? WindowResult::Cancelled : WindowResult::LoadFailed;
+    return progress.Cancelled() ? WindowResult::Cancelled : WindowResult::LoadFailed;
 }
+
+bool QtOpenUi::PreviewCsv(const std::filesystem::path& path, CsvOptions& options) {
+    CsvPreviewDialog dialog(path, options, &frame_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    options = dialog.Options();
+    return true;
+}
+
+namespace {
+
+// File > Open CSV file: the file dialog on the last folder opened from,
+// then the preview.
+void RunOpenCsv(CMainFrame& frame) {
+    const FileTypeInfo* info = FindFileType(kFileCsv);
+    const QString filter = CellToQString(info->openFilter) + " (*.csv *.tsv *.txt *.CSV *.TSV *.TXT);;all (*)";
+    std::string start = AppOpenState().currentDirectory.string();
+    if (start.empty()) start = frame.AppSettings().directories[kDirAscii];
+    QFileDialog dlg(&frame, "Open CSV file", CellToQString(start), filter);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    QtOpenUi ui(frame);
+    OpenNamedPath(ui, frame.AppSettings(), AppOpenState(),
+                  QStringToCell(dlg.selectedFiles().front()), kFileCsv, false, AppMessages());
+}
+
+} // namespace
 
 void RegisterFormatCommands() {
     // Fields set by name: the handler record may grow.
@@ -174,7 +216,9 @@ void RegisterFormatCommands() {
             if (c.view) RunSave(c.frame, *c.view, saveAs);
         };
     };
+    add(ID_FILE_OPEN_CSV, [](CommandContext& c) { RunOpenCsv(c.frame); }, false);
     add(ID_FILE_SAVE, save(std::nullopt), true);
+    add(ID_FILE_SAVE_CSV, save(kFileCsv), true);
     add(ID_FILE_SAVE_ASCII, save(kFileAscii), true);
     add(ID_FILE_SAVE_BRAINMAKER, save(kFileBrainMaker), true);
     add(ID_FILE_SAVE_SYNAPTRIX, save(kFileSynaptrix), true);

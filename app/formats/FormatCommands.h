@@ -13,6 +13,8 @@ enum : int {
     ID_FILE_SAVE_ASCII = 32806,
     ID_FILE_SAVE_BRAINMAKER = 32807,
     ID_FILE_SAVE_SYNAPTRIX = 32808,
+    ID_FILE_OPEN_CSV = 32840,
+    ID_FILE_SAVE_CSV = 32841,
 };
 
 // The program-wide state of File Open (its guard, the current data
@@ -33,6 +35,7 @@ public:
                                           std::string_view pattern) override;
     WindowResult OpenWindow(std::unique_ptr<Workbook> workbook,
                             const LoadRequest& request) override;
+    bool PreviewCsv(const std::filesystem::path& path, CsvOptions& options) override;
 
 private:
     CMainFrame& frame_;

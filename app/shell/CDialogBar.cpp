@@ -12,12 +12,14 @@ namespace tavo::app {
 
 CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
     setObjectName("dialogBar");
+    setAccessibleName("Dialog bar");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(6);
 
     reference_ = new QLineEdit(this);
     reference_->setObjectName("cellReference");
+    reference_->setAccessibleName("Current cell");
     reference_->setReadOnly(true);
     reference_->setFocusPolicy(Qt::NoFocus);
     reference_->setFixedWidth(fontMetrics().horizontalAdvance("MMMM99999") + 12);
@@ -26,6 +28,8 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
 
     text_ = new QLineEdit(this);
     text_->setObjectName("cellText");
+    text_->setAccessibleName("Cell text");
+    text_->setAcceptDrops(false); // dropped files go to the main window
     text_->setMinimumWidth(220);
     row->addWidget(text_, 1);
     connect(text_, &QLineEdit::textEdited, this, &CDialogBar::textEdited);

@@ -11,6 +11,8 @@
 #include "app/shell/DisabledPrompts.h"
 #include "app/shell/GridPrinter.h"
 #include "app/shell/ProgramIcon.h"
+#include "app/shell/OpenByName.h"
+#include "app/shell/RecentMenu.h"
 #include "app/shell/QtMessages.h"
 #include "shell/CloseQuestion.h"
 #include "shell/GridSizing.h"
@@ -20,6 +22,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,10 +56,14 @@ CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     QApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(QApplication::windowIcon());
     mdi_ = new QMdiArea(this);
+    mdi_->setAccessibleName("Workbooks");
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     AppMessages().SetParent(this);
+    setAcceptDrops(true);
+    recent_ = new RecentMenu(this);
+    recent_->open = [this](const RecentEntry& entry) { OpenRecentEntry(*this, entry); };
     RegisterAllCommands();
     CreateActions();
     BuildStatusBar();
@@ -129,6 +139,7 @@ void CMainFrame::BuildMenus() {
         }
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
         prompts_->WatchMenu(menu);
+        if (m.id == MenuId::File) recent_->Attach(menu, Action(ID_APP_EXIT));
         if (m.id != MenuId::Window) continue;
         // The open workbook windows, as the window menu of any MDI program lists them.
         QAction* listStart = menu->addSeparator();
@@ -242,10 +253,12 @@ void CMainFrame::BuildBars() {
 void CMainFrame::BuildStatusBar() {
     auto* ready = new QLabel("Ready", this);
     ready->setObjectName("messagePane");
+    ready->setAccessibleName("Status");
     statusBar()->addWidget(ready, 1);
     auto pane = [this](const char* name) {
         auto* label = new QLabel(this);
         label->setObjectName(name);
+        label->setAccessibleName(name);
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(fontMetrics().horizontalAdvance("OVRW") + 10);
         statusBar()->addPermanentWidget(label);
@@ -410,7 +423,8 @@ bool CMainFrame::SaveSettings() {
 }
 
 CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workbook,
-                                               const Workbook::Reader& reader) {
+                                               const Workbook::Reader& reader,
+                                               const CGridEntry::UpdateRunner& runner) {
     const int n = windows_.Opened();
     auto* frame = new CSplitterFrame(std::move(workbook));
     frame->onDestroyed = [this] { windows_.Closed(); };
@@ -427,7 +441,10 @@ CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workboo
     mdi_->addSubWindow(frame);
     frame->setGeometry(WindowCounter::LeftFor(n), WindowCounter::TopFor(n), WindowCounter::kWidth,
                        WindowCounter::kHeight);
-    view->InitialUpdate(reader);
+    view->InitialUpdate(reader, runner);
+    // A window whose file could not be read is never shown: showing it
+    // would take the other windows out of their maximised state.
+    if (!view->GetWorkbook().loadResult) return frame;
     frame->ShowChartPane();
     if (CChartSplitter* charts = frame->ChartPane())
         charts->chartsChanged = [this] { UpdateCommandStates(); };
@@ -529,6 +546,23 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (!DroppedPaths(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* e) {
+    if (!DroppedPaths(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* e) {
+    const QStringList paths = DroppedPaths(e->mimeData());
+    if (paths.isEmpty()) return;
+    e->acceptProposedAction();
+    // Opened once the drop is over, so that the program the files came
+    // from is not held while the files load or a message waits.
+    QTimer::singleShot(0, this, [this, paths] { OpenNamedFiles(*this, paths); });
+}
+
 void RegisterShellCommands() {
     RegisterCommand(
         ID_FILE_NEW,
@@ -585,18 +619,24 @@ void RegisterShellCommands() {
                     {[](CommandContext& c) { c.frame.SetToolbarForm(false); }, {}});
     RegisterCommand(ID_TOOLBAR_LONG, {[](CommandContext& c) { c.frame.SetToolbarForm(true); }, {}});
 
-    // Sizing of the active workbook's data grid; the editor follows its cell.
-    const std::pair<int, void (*)(Grid&)> sizing[] = {
-        {ID_SIZE_RESTORE_GRID, &RestoreDataGridSize},
-        {ID_SIZE_GRID_WIDER, &IncreaseDataGridWidth},
-        {ID_SIZE_GRID_TALLER, &IncreaseDataGridHeight},
-        {ID_SIZE_UNUSED, nullptr}};
+    // Sizing of the active workbook's data grid; the view stays where it is
+    // and the editor follows its cell.
+    RegisterCommand(ID_SIZE_RESTORE_GRID,
+                    {[](CommandContext& c) {
+                         if (!c.view) return;
+                         const TextWidth width = c.view->CellTextWidth();
+                         c.view->ResizeDataGrid([&](Grid& g) { RestoreDataGridSize(g, width); });
+                     },
+                     [](const CommandContext& c) { return c.view != nullptr; }});
+    const std::pair<int, void (*)(Grid&)> sizing[] = {{ID_SIZE_GRID_WIDER, &IncreaseDataGridWidth},
+                                                      {ID_SIZE_GRID_TALLER, &IncreaseDataGridHeight},
+                                                      {ID_SIZE_UNUSED, nullptr}};
     for (auto [id, action] : sizing)
         RegisterCommand(id, {[action](CommandContext& c) {
                                  if (!c.view) return;
-                                 if (action) action(c.view->GetWorkbook().data);
-                                 c.view->ApplyGridGeometry();
-                                 c.view->PlaceEditor();
+                                 c.view->ResizeDataGrid([action](Grid& g) {
+                                     if (action) action(g);
+                                 });
                              },
                              [](const CommandContext& c) { return c.view != nullptr; }});
     // The tool palette's buttons do nothing.

@@ -36,6 +36,7 @@ using ::tavo::ID_FILE_OPEN;
 class CDialogBar;
 class CPalette;
 class DisabledPrompts;
+class RecentMenu;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -48,15 +49,20 @@ public:
     Settings& AppSettings() { return settings_; }
     QMdiArea* MdiArea() { return mdi_; }
     WindowCounter& Windows() { return windows_; }
+    // The recent files of the File menu.
+    RecentMenu* Recent() const { return recent_; }
 
     // Reads the settings file; false when the defaults were taken.
     bool LoadSettings();
     bool SaveSettings();
 
-    // Creates a workbook window whose initial update runs the reader; returns
-    // nullptr when it could not be created.
+    // Creates a workbook window whose initial update runs the reader (through
+    // the runner when one is given); returns nullptr when it could not be
+    // created. A window whose load failed is returned unshown, for the
+    // caller to delete.
     CSplitterFrame* OpenWorkbookWindow(std::unique_ptr<Workbook> workbook,
-                                       const Workbook::Reader& reader);
+                                       const Workbook::Reader& reader,
+                                       const CGridEntry::UpdateRunner& runner = {});
     // File New.
     CSplitterFrame* NewWorkbook();
 
@@ -98,6 +104,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Files and directories dropped on the window open as workbooks.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -132,6 +142,7 @@ private:
     QWidget* watchedView_ = nullptr;
     QPointer<CHelpWindow> helpWindow_;
     DisabledPrompts* prompts_ = nullptr;
+    RecentMenu* recent_ = nullptr;
 };
 
 } // namespace tavo::app

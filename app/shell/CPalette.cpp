@@ -15,6 +15,7 @@ CPalette::CPalette(const QString& name, const QList<QAction*>& actions, int colu
       actions_(actions), columns_(std::max(columns, 1)) {
     setObjectName(name);
     setWindowTitle(name);
+    setAccessibleName(name);
     setAttribute(Qt::WA_ShowWithoutActivating);
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(2, kStripHeight + 2, 2, 2);

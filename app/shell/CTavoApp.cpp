@@ -1,6 +1,7 @@
 #include "app/shell/CTavoApp.h"
 
 #include "app/shell/CAboutDlg.h"
+#include "app/shell/Theme.h"
 #include "app/workbook/CGridEntry.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@
 namespace tavo::app {
 
 void SetDialogBackground() {
+    // On a dark desktop the light grey would sit under light texts: the
+    // dialogs keep the desktop's own colours there.
+    if (IsDarkPalette()) return;
     QPalette pal = QApplication::palette("QDialog");
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     QApplication::setPalette(pal, "QDialog");

@@ -9,6 +9,7 @@ void RegisterEngineCommands();
 void RegisterChartCommands();
 void RegisterEditingCommands();
 void RegisterOperationCommands();
+void RegisterWorkbookCommands();
 
 void RegisterAllCommands() {
     static bool done = false;
@@ -21,6 +22,7 @@ void RegisterAllCommands() {
     RegisterChartCommands();
     RegisterEditingCommands();
     RegisterOperationCommands();
+    RegisterWorkbookCommands();
 }
 
 } // namespace tavo::app

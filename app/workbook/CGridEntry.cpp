@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <new>
 
 namespace tavo::app {
 
@@ -22,15 +24,34 @@ constexpr int kHeaderRowsShown = 10;
 
 void GridTableView::mousePressEvent(QMouseEvent* e) {
     emit mouseActivated();
+    pressed_ = indexAt(e->position().toPoint());
     QTableView::mousePressEvent(e);
+}
+
+void GridTableView::mouseReleaseEvent(QMouseEvent* e) {
+    QTableView::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) emit mouseReleased();
+}
+
+void GridTableView::updateGeometries() {
+    QTableView::updateGeometries();
+    emit layoutSettled();
+}
+
+void GridTableView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    emit layoutSettled();
 }
 
 CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
     : QWidget(parent), workbook_(std::move(workbook)) {
+    setAccessibleName("Workbook " + CellToQString(workbook_->title));
     headerView_ = new GridTableView(this);
     headerView_->setObjectName("headerGrid");
+    headerView_->setAccessibleName("Header grid");
     dataView_ = new GridTableView(this);
     dataView_->setObjectName("dataGrid");
+    dataView_->setAccessibleName("Data grid");
     headerView_->hide();
     editor_ = new CMyEdit(this);
     editor_->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
@@ -44,6 +65,7 @@ CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
         ShowGridContextMenu(*this, editor_->mapToGlobal(at));
     });
     connect(editor_, &CMyEdit::moveKey, this, &CGridEntry::OnMoveKey);
+    connect(editor_, &CMyEdit::escapePressed, this, &CGridEntry::OnEscape);
     connect(editor_, &CMyEdit::charTyped, this, [this](char c) { workbook_->EditorCharTyped(c); });
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& t) {
         workbook_->EditorTextChanged(QStringToCell(t));
@@ -64,7 +86,6 @@ CGridEntry::~CGridEntry() {
 void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHeaders) {
     auto* model = new GridModel(grid, fixedAsHeaders);
     (fixedAsHeaders ? dataModel_ : headerModel_) = model;
-    view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::ContiguousSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -81,6 +102,9 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
     h->setSectionResizeMode(QHeaderView::Interactive);
     h->setHighlightSections(false);
     v->setHighlightSections(false);
+    // The sizes are set before the rows exist: a million rows would each
+    // be told of them otherwise.
+    view->setModel(model);
     if (fixedAsHeaders) {
         h->setFixedHeight(std::max(TwipsToPixels(grid.RowHeight(0), dpiY), 12) + 2);
         h->setDefaultSectionSize(TwipsToPixels(Grid::kDefaultColWidth, dpiX));
@@ -89,16 +113,20 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
         const QString widest = QString::number(std::max(grid.Rows(), 100)) + "0";
         v->setFixedWidth(std::max(TwipsToPixels(grid.ColWidth(0), dpiX),
                                   fontMetrics().horizontalAdvance(widest) + 8));
-        connect(h, &QHeaderView::sectionClicked, this, [this](int) { OnDataClicked(); });
-        connect(v, &QHeaderView::sectionClicked, this, [this](int) { OnDataClicked(); });
+        for (QHeaderView* header : {h, v})
+            connect(header, &QHeaderView::sectionPressed, this, [this] { sectionPressed_ = true; });
+        // A double-click on a column border fits the column as a load does.
+        disconnect(h, &QHeaderView::sectionHandleDoubleClicked, view, nullptr);
+        connect(h, &QHeaderView::sectionHandleDoubleClicked, this,
+                [this](int section) { FitColumn(section + 1); });
         connect(h, &QHeaderView::sectionResized, this, [this](int s, int, int n) {
             const int twips = static_cast<int>(static_cast<qint64>(n) * 1440 / logicalDpiX());
             if (TwipsToPixels(workbook_->data.ColWidth(s + 1), logicalDpiX()) != n)
                 workbook_->data.SetColWidth(s + 1, twips);
             SyncScroll();
         });
-        connect(view, &QAbstractItemView::clicked, this,
-                [this](const QModelIndex&) { OnDataClicked(); });
+        // The end of a click or of a dragged block: the selection is made.
+        connect(view, &GridTableView::mouseReleased, this, &CGridEntry::OnDataClicked);
         connect(model, &QAbstractItemModel::modelReset, this, [this] { ApplyGridGeometry(); });
         connect(model, &GridModel::geometryChanged, this, &CGridEntry::ScheduleGeometry);
         h->viewport()->installEventFilter(this);
@@ -128,16 +156,41 @@ void CGridEntry::ConfigureView(GridTableView* view, Grid& grid, bool fixedAsHead
             FitHeaderColumns();
             resizeEvent(nullptr);
         });
-        connect(view, &QAbstractItemView::clicked, this,
-                [this](const QModelIndex&) { OnHeaderClicked(); });
+        connect(view, &GridTableView::mouseReleased, this, &CGridEntry::OnHeaderClicked);
     }
     connect(view, &GridTableView::mouseActivated, this, &CGridEntry::OnMouseActivated);
+    connect(view, &GridTableView::layoutSettled, this, &CGridEntry::FollowCell);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CGridEntry::SyncScroll);
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CGridEntry::SyncScroll);
 }
 
-void CGridEntry::InitialUpdate(const Workbook::Reader& reader) {
-    workbook_->InitialUpdate(reader);
+void CGridEntry::InitialUpdate(const Workbook::Reader& reader, const UpdateRunner& runner) {
+    if (runner) {
+        // Nothing of the window touches the workbook while it is filled.
+        struct Loading {
+            bool& flag;
+            explicit Loading(bool& f) : flag(f) { flag = true; }
+            ~Loading() { flag = false; }
+        } loading(loading_);
+        // Memory that runs out past the reader (numbering a huge table)
+        // fails the load like the reader's own failures: the window goes.
+        bool outOfMemory = false;
+        runner([this, &reader, &outOfMemory] {
+            try {
+                workbook_->InitialUpdate(reader);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+                workbook_->loadResult = false;
+                workbook_->updating = false;
+            }
+        });
+        if (outOfMemory) AppMessages().Inform(kCommandOutOfMemory);
+    } else {
+        workbook_->InitialUpdate(reader);
+    }
+    Workbook& wb = *workbook_;
+    if (wb.fileType != kFileNew && wb.loadResult)
+        FitDataColumns(wb.data, wb.lastUsedColumn, CellTextWidth(), kRestoredColWidth);
     ConfigureView(dataView_, workbook_->data, true);
     ConfigureView(headerView_, workbook_->header, false);
     headerView_->setVisible(workbook_->headerShown != 0);
@@ -184,36 +237,47 @@ void CGridEntry::SyncViewFromGrid() {
     Grid& g = workbook_->data;
     QItemSelectionModel* sel = dataView_->selectionModel();
     if (!sel) return;
-    const int r = std::max(g.Row(), 1), c = std::max(g.Col(), 1);
-    QModelIndex idx = dataModel_->IndexOf(r, c);
     const bool was = workbook_->updating;
     workbook_->updating = true;
-    sel->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
-    QItemSelection block(
-        dataModel_->IndexOf(std::max(g.SelStartRow(), 1), std::max(g.SelStartCol(), 1)),
-        dataModel_->IndexOf(std::max(g.SelEndRow(), 1), std::max(g.SelEndCol(), 1)));
-    sel->select(block, QItemSelectionModel::ClearAndSelect);
+    // A label or a row number under the editor has no cell of the view: no
+    // data cell may look current beside it.
+    const bool onCell = g.Row() >= 1 && g.Col() >= 1;
+    sel->setCurrentIndex(onCell ? dataModel_->IndexOf(g.Row(), g.Col()) : QModelIndex(),
+                         QItemSelectionModel::NoUpdate);
+    const int r0 = std::max(g.SelStartRow(), 1), c0 = std::max(g.SelStartCol(), 1);
+    const int r1 = g.SelEndRow(), c1 = g.SelEndCol();
+    if (r1 >= r0 && c1 >= c0)
+        sel->select(QItemSelection(dataModel_->IndexOf(r0, c0), dataModel_->IndexOf(r1, c1)),
+                    QItemSelectionModel::ClearAndSelect);
+    else
+        sel->clearSelection();
     workbook_->updating = was;
 }
 
-void CGridEntry::PlaceEditor() {
-    if (!dataModel_) return;
+void CGridEntry::PlaceEditor(bool scrollToCell) {
+    if (!dataModel_ || loading_) return;
     if (geometryPending_) ApplyGridGeometry();
     workbook_->PlaceEditor(logicalDpiX(), logicalDpiY());
     const bool inHeader = workbook_->current == &workbook_->header;
     GridTableView* view = inHeader ? headerView_ : dataView_;
     GridModel* model = inHeader ? headerModel_ : dataModel_;
     Grid& g = *workbook_->current;
-    if (!inHeader && g.Row() >= 1 && g.Col() >= 1)
-        view->scrollTo(model->IndexOf(g.Row(), g.Col()));
-    else if (!inHeader && g.Row() >= 1)
-        view->scrollTo(model->IndexOf(g.Row(), 1));
+    if (!inHeader && scrollToCell) {
+        if (g.Row() >= 1 && g.Col() >= 1)
+            view->scrollTo(model->IndexOf(g.Row(), g.Col()));
+        else if (g.Row() >= 1)
+            view->scrollTo(model->IndexOf(g.Row(), 1));
+        else if (g.Col() >= 1)
+            view->scrollTo(model->IndexOf(std::max(view->rowAt(0) + 1, 1), g.Col()));
+    }
+    view->SettleLayout();
     QSignalBlocker block(editor_);
     editor_->setText(CellToQString(workbook_->editorText));
     // Typing replaces the cell's text, as in any spreadsheet; a click in
     // the editor places the cursor for a change of part of it.
     editor_->selectAll();
     editor_->show();
+    editorAway_ = false;
     MoveEditorOverCell();
     editor_->raise();
     editor_->setFocus();
@@ -222,24 +286,56 @@ void CGridEntry::PlaceEditor() {
 }
 
 void CGridEntry::OnMoveKey(EditorKey key) {
+    const bool inData = workbook_->current == &workbook_->data;
+    const bool page = key == EditorKey::PageUp || key == EditorKey::PageDown;
+    // A page is the rows the view shows whole; the view moves by as much,
+    // so the cell keeps its place on the screen.
+    const int top = dataView_->rowAt(0);
+    const int bottom = dataView_->rowAt(dataView_->viewport()->height() - 1);
+    if (top >= 0) workbook_->pageRows = std::max(1, (bottom >= 0 ? bottom : top) - top);
+    const int offset = inData ? workbook_->data.Row() - 1 - top : 0;
     // Typing reaches the cells outside any command: a full store is a
     // message here too.
     RunGuardingMemory(AppMessages(),
                       [&] { workbook_->EditorKeyPressed(key, logicalDpiX(), logicalDpiY()); });
-    if (workbook_->current == &workbook_->data) SyncViewFromGrid();
+    if (!inData) {
+        PlaceEditor();
+        return;
+    }
+    SyncViewFromGrid();
+    const Grid& g = workbook_->data;
+    if (page && top >= 0 && g.Row() >= 1) {
+        const int newTop = std::clamp(g.Row() - 1 - offset, 0, dataModel_->rowCount() - 1);
+        dataView_->scrollTo(dataModel_->index(newTop, std::max(g.Col() - 1, 0)),
+                            QAbstractItemView::PositionAtTop);
+    }
     PlaceEditor();
 }
 
+void CGridEntry::OnEscape() {
+    workbook_->CancelPendingEdit();
+    PlaceEditor(false);
+}
+
+void CGridEntry::FollowCell() {
+    if (loading_ || !dataModel_) return;
+    SyncScroll();
+}
+
 void CGridEntry::OnMouseActivated() {
+    editorAway_ = true;
     editor_->move(-10000, -10000);
     RunGuardingMemory(AppMessages(), [&] { workbook_->MouseActivated(); });
 }
 
 void CGridEntry::OnDataClicked() {
-    if (workbook_->updating) return;
+    if (workbook_->updating || !dataModel_) return;
     Grid& g = workbook_->data;
     QItemSelectionModel* sel = dataView_->selectionModel();
-    const QModelIndex cur = sel->currentIndex();
+    // The current cell of a dragged block is where the drag began.
+    const QModelIndex pressed = dataView_->PressedIndex();
+    const QModelIndex cur =
+        pressed.isValid() && sel->isSelected(pressed) ? pressed : sel->currentIndex();
     int r0 = INT_MAX, r1 = -1, c0 = INT_MAX, c1 = -1;
     for (const QItemSelectionRange& range : sel->selection()) {
         r0 = std::min(r0, range.top() + 1);
@@ -257,6 +353,7 @@ void CGridEntry::OnDataClicked() {
     workbook_->updating = false;
     g.Raise(GridEvent::Click);
     workbook_->OnDataGridClick();
+    SyncViewFromGrid();
     PlaceEditor();
 }
 
@@ -266,8 +363,11 @@ bool CGridEntry::ColumnPickPending() const {
 }
 
 void CGridEntry::OnHeaderClicked() {
-    if (workbook_->updating) return;
-    const QModelIndex cur = headerView_->selectionModel()->currentIndex();
+    if (workbook_->updating || !headerModel_) return;
+    // After a drag, the cell where it began.
+    const QModelIndex pressed = headerView_->PressedIndex();
+    const QModelIndex cur =
+        pressed.isValid() ? pressed : headerView_->selectionModel()->currentIndex();
     if (!cur.isValid()) return;
     workbook_->current = &workbook_->header;
     workbook_->updating = true;
@@ -278,12 +378,12 @@ void CGridEntry::OnHeaderClicked() {
 }
 
 void CGridEntry::SyncScroll() {
-    if (!dataModel_) return;
+    if (!dataModel_ || loading_) return;
     const int top = dataView_->rowAt(0);
     const int left = dataView_->columnAt(0);
     if (top >= 0) workbook_->data.SetTopRow(top + 1);
     if (left >= 0) workbook_->data.SetLeftCol(left + 1);
-    if (editor_->isVisible() && editor_->x() > -1000) MoveEditorOverCell();
+    if (editor_->isVisible() && !editorAway_) MoveEditorOverCell();
 }
 
 QRect CGridEntry::CellArea(GridTableView* view, GridModel* model, int row, int col) const {
@@ -326,7 +426,7 @@ void CGridEntry::ScheduleGeometry() {
         [this] {
             if (geometryPending_) {
                 ApplyGridGeometry();
-                if (editor_->isVisible() && editor_->x() > -1000) MoveEditorOverCell();
+                if (editor_->isVisible() && !editorAway_) MoveEditorOverCell();
             }
         },
         Qt::QueuedConnection);
@@ -346,7 +446,11 @@ void CGridEntry::ApplyGridGeometry() {
     if (g.Rows() > 1) {
         const int base = std::max(TwipsToPixels(g.RowHeight(1), dpiY), 1);
         if (v->defaultSectionSize() != base) v->setDefaultSectionSize(base);
-        for (int r = 1; r < g.Rows() && r - 1 < v->count(); ++r) {
+        // Rows of one height (the usual case, and every sizing command's
+        // result) need no walk over a long table.
+        const bool uniform = g.RowHeightsUniformFrom(1) && rowsUniform_;
+        rowsUniform_ = g.RowHeightsUniformFrom(1);
+        for (int r = 1; !uniform && r < g.Rows() && r - 1 < v->count(); ++r) {
             const int want = std::max(TwipsToPixels(g.RowHeight(r), dpiY), 1);
             if (v->sectionSize(r - 1) != want) v->resizeSection(r - 1, want);
         }
@@ -359,9 +463,80 @@ void CGridEntry::ApplyGridGeometry() {
 
 bool CGridEntry::eventFilter(QObject* watched, QEvent* e) {
     // A press on a column label or row number activates the view as a press
-    // on a cell does.
+    // on a cell does; its release ends the selection of columns or rows
+    // (the header has selected them by then).
     if (e->type() == QEvent::MouseButtonPress) OnMouseActivated();
+    // A press on a border sizes a column and selects nothing.
+    if (e->type() == QEvent::MouseButtonRelease && sectionPressed_ &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        sectionPressed_ = false;
+        OnDataClicked();
+    }
     return QWidget::eventFilter(watched, e);
+}
+
+TextWidth CGridEntry::CellTextWidth() const {
+    // The cell's margins on both sides and room for the editor's frame.
+    const QFontMetrics fm = dataView_->fontMetrics();
+    const int margin = 2 * (dataView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 6;
+    const int dpi = std::max(logicalDpiX(), 1);
+    return [fm, margin, dpi](std::string_view text) {
+        const int px = fm.horizontalAdvance(CellToQString(text)) + margin;
+        return static_cast<std::int32_t>((static_cast<qint64>(px) * 1440 + dpi - 1) / dpi);
+    };
+}
+
+void CGridEntry::FitColumn(int col) {
+    if (!dataModel_ || col < 1 || col >= workbook_->data.Cols()) return;
+    Grid& g = workbook_->data;
+    const TextWidth width = CellTextWidth();
+    std::int32_t twips = FittedColWidth(g, col, width, 0);
+    // The rows in view count too: a column fitted far down the table shows
+    // what is there.
+    const int top = dataView_->rowAt(0);
+    int bottom = dataView_->rowAt(dataView_->viewport()->height() - 1);
+    if (bottom < 0) bottom = dataModel_->rowCount() - 1;
+    for (int r = std::max(top, 0); top >= 0 && r <= bottom; ++r)
+        twips = std::max(twips, width(g.Cell(r + 1, col)));
+    g.SetColWidth(col, twips);
+    ApplyGridGeometry();
+    FollowCell();
+}
+
+void CGridEntry::ResizeDataGrid(const std::function<void(Grid&)>& sizing) {
+    if (!dataModel_) return;
+    const int top = std::max(dataView_->rowAt(0), 0);
+    const int left = std::max(dataView_->columnAt(0), 0);
+    if (sizing) sizing(workbook_->data);
+    ApplyGridGeometry();
+    dataView_->SettleLayout();
+    // The same first row and column stay in view.
+    dataView_->verticalScrollBar()->setValue(
+        dataView_->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+            ? top
+            : dataView_->verticalHeader()->sectionPosition(top));
+    dataView_->horizontalScrollBar()->setValue(
+        dataView_->horizontalScrollMode() == QAbstractItemView::ScrollPerItem
+            ? left
+            : dataView_->horizontalHeader()->sectionPosition(left));
+    PlaceEditor(false);
+}
+
+void CGridEntry::GoToCell(std::int32_t row, std::int32_t col) {
+    if (!dataModel_) return;
+    CommitEdit();
+    Grid& g = workbook_->data;
+    workbook_->current = &g;
+    const bool was = workbook_->updating;
+    workbook_->updating = true;
+    g.SetRow(row);
+    g.SetCol(col);
+    g.Select(row, col, row, col);
+    workbook_->updating = was;
+    SyncViewFromGrid();
+    if (row >= 1 && col >= 1)
+        dataView_->scrollTo(dataModel_->IndexOf(row, col), QAbstractItemView::PositionAtCenter);
+    PlaceEditor();
 }
 
 void CGridEntry::BoxTextEdited(const QString& text) {
@@ -407,6 +582,7 @@ int CGridEntry::HeaderGridHeight() const {
 
 void CGridEntry::resizeEvent(QResizeEvent* e) {
     if (e) QWidget::resizeEvent(e);
+    if (loading_) return;
     const int headerHeight = HeaderGridHeight();
     const int top = workbook_->headerShown ? headerHeight : 0;
     headerView_->setGeometry(0, 0, width(), headerHeight);
@@ -414,6 +590,9 @@ void CGridEntry::resizeEvent(QResizeEvent* e) {
     workbook_->header.SetPosition(0, 0);
     workbook_->data.SetPosition(0, top);
     SyncScroll();
+    // A window being maximised or restored settles its panes after this:
+    // the editor follows once they have.
+    QMetaObject::invokeMethod(this, &CGridEntry::FollowCell, Qt::QueuedConnection);
 }
 
 } // namespace tavo::app

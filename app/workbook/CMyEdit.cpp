@@ -10,6 +10,10 @@ namespace tavo::app {
 
 CMyEdit::CMyEdit(QWidget* parent) : QLineEdit(parent) {
     setObjectName("CMyEdit");
+    setAccessibleName("Cell editor");
+    // Files dropped here open as workbooks (the main window takes them).
+    setAcceptDrops(false);
+    setAccessibleDescription("The text of the current cell");
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setStyleSheet("QLineEdit#CMyEdit { border: 1px solid palette(highlight); padding: 0px; }");
@@ -56,6 +60,31 @@ void CMyEdit::keyPressEvent(QKeyEvent* e) {
         return;
     case Qt::Key_Down:
         emit moveKey(EditorKey::Down);
+        return;
+    case Qt::Key_PageUp:
+        emit moveKey(EditorKey::PageUp);
+        return;
+    case Qt::Key_PageDown:
+        emit moveKey(EditorKey::PageDown);
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const bool home = e->key() == Qt::Key_Home;
+        // With Ctrl they go to the table's first or last cell; alone to the
+        // row's first or last column, unless the user is typing in the cell,
+        // where they move the cursor in the text.
+        if (e->modifiers() & Qt::ControlModifier) {
+            emit moveKey(home ? EditorKey::CtrlHome : EditorKey::CtrlEnd);
+            return;
+        }
+        if (!isModified() && !(e->modifiers() & Qt::ShiftModifier)) {
+            emit moveKey(home ? EditorKey::Home : EditorKey::End);
+            return;
+        }
+        break;
+    }
+    case Qt::Key_Escape:
+        emit escapePressed();
         return;
     default:
         break;

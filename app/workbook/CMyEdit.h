@@ -16,6 +16,8 @@ public:
 signals:
     void moveKey(tavo::EditorKey key);
     void charTyped(char c);
+    // Escape: the cell's text comes back, nothing is written.
+    void escapePressed();
 
 protected:
     bool event(QEvent* e) override;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 
 namespace tavo::app {
 
@@ -19,6 +20,16 @@ CSplitterFrame::CSplitterFrame(std::unique_ptr<Workbook> workbook, QWidget* pare
     splitter_->addWidget(gridEntry_);
     setWidget(splitter_);
     setWindowTitle(title);
+    // File Close owns Ctrl+W and Ctrl+F4 (it writes a pending edit first);
+    // the window menu's Close keeps its other keys, so that neither key is
+    // claimed twice (and then taken by neither).
+    if (QMenu* menu = systemMenu())
+        for (QAction* a : menu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            const qsizetype removed = keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) +
+                                      keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4));
+            if (removed > 0) a->setShortcuts(keys);
+        }
 }
 
 CSplitterFrame::~CSplitterFrame() {

@@ -1,6 +1,7 @@
-// The grid view over a table of 1,000,000 rows: the first paint and a jump
-// to another row, offscreen. The model reads the cells in place, so both
-// should stay in the tens of milliseconds whatever the table's length.
+// The grid view over a table of 1,000,000 rows: the first paint, a jump to
+// another row and the window's part of a load, offscreen. The model reads
+// the cells in place, so all should stay in the tens of milliseconds
+// whatever the table's length.
 
 #include "app/workbook/CGridEntry.h"
 #include "support/NumberText.h"
@@ -53,6 +54,28 @@ void BM_FirstPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond);
+
+// From the end of the load to the first paint: what the window's thread
+// does once the reader (on a thread of its own) has filled the table: the
+// column fitting, the view's set-up, showing and painting it.
+void BM_LoadedToFirstPaint(benchmark::State& state) {
+    for (auto _ : state) {
+        auto view = std::make_unique<CGridEntry>(BigWorkbook());
+        view->resize(1200, 900);
+        view->InitialUpdate(FillBig, [&state](const std::function<void()>& work) {
+            state.PauseTiming();
+            work();
+            state.ResumeTiming();
+        });
+        view->show();
+        QPixmap shot = view->grab();
+        benchmark::DoNotOptimize(shot.width());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadedToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_JumpToRow(benchmark::State& state) {
     CGridEntry& v = View();

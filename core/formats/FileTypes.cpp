@@ -1,11 +1,14 @@
 #include "formats/FileTypes.h"
 
+#include "formats/CsvReader.h"
 #include "formats/MarketReaders.h"
 #include "formats/TextReaders.h"
 #include "shell/Settings.h"
 
 namespace tavo {
 namespace {
+
+constexpr std::string_view kCsvFilter = "CSV (comma, semicolon or tab separated)";
 
 constexpr FileTypeInfo kFileTypes[] = {
     {kFileNew, "", nullptr, -1, false, "", "", 0, 0, "", "ascii"},
@@ -24,6 +27,8 @@ constexpr FileTypeInfo kFileTypes[] = {
     {kFileFutureSource, "futuresource", ReadFutureSource, kDirFutureSource, false,
      "FutureSource (*.dch, *.wch, *.mch, *.pch, *.tch, *.vch, *.dvi)", "(FutureSource)", 0, 1,
      "", "futuresource"},
+    // Its folder is the user's own (tavo.set keeps seven directories).
+    {kFileCsv, "csv", ReadCsv, -1, false, kCsvFilter, "(CSV)", 0, 0, kCsvFilter, "ascii"},
 };
 
 } // namespace

@@ -1,9 +1,12 @@
 #pragma once
 // What the Open command and the data-directory browser hand to the readers.
 
+#include "formats/CsvOptions.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tavo {
@@ -21,6 +24,8 @@ struct LoadRequest {
     bool loadAll = false;             // every row, or only the last rowsToLoad rows
     std::int32_t rowsToLoad = 50;
     bool stepMessages = false;        // "Display message at each step"
+    // Type 10: how the CSV file is read; detected from the file when unset.
+    std::optional<CsvOptions> csv;
     // Called now and then while a long file is read, with the bytes read
     // so far and the file's size (0 when unknown); returning false cancels
     // the load, which then fails without a message of its own.

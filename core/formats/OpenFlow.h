@@ -39,6 +39,13 @@ public:
     // Creates the workbook window, whose first update runs the reader.
     virtual WindowResult OpenWindow(std::unique_ptr<Workbook> workbook,
                                     const LoadRequest& request) = 0;
+    // Type 10: the CSV import preview on the file, starting from the
+    // detected options; false on Cancel.
+    virtual bool PreviewCsv(const std::filesystem::path& path, CsvOptions& options) {
+        (void)path;
+        (void)options;
+        return true;
+    }
 };
 
 struct OpenState {

@@ -1,7 +1,8 @@
 #pragma once
 // Line-by-line reading of the text formats, from a file or from memory.
 // Lines are read as a C text stream with a 1000-byte line buffer reads
-// them: CR LF counts as one line feed, a line longer than 999 characters
+// them: CR LF counts as one line feed, and so does a CR alone (the line
+// end of older systems); a line longer than 999 characters
 // comes back as several, and a line's text ends at its first NUL byte.
 
 #include <cstdint>
@@ -24,6 +25,14 @@ public:
     // read error, see Failed). A line that held nothing before a NUL byte
     // comes back as an empty text with hadText false.
     bool Next(std::string_view& line);
+    // The next whole lines, about want bytes of them: the bytes from here
+    // to a line end at or before want bytes on (or the first line, when it
+    // is longer). The bytes stay valid until the next call. False at the
+    // end of input. Lines read from the block one by one are the lines
+    // Next would have given.
+    bool NextBlock(std::string_view& block, std::size_t want);
+    // Bytes left to read, when the total is known (0 otherwise).
+    std::uint64_t Remaining() const { return total_ > consumed_ ? total_ - consumed_ : 0; }
     // Whether the last line held at least one character (its line feed
     // included), i.e. the buffer's string length was not 0.
     bool HadText() const { return hadText_; }
@@ -47,6 +56,16 @@ private:
     std::uint64_t consumed_ = 0;
     std::uint64_t total_ = 0;
 };
+
+// The index of the first CR or LF in p[0, n), or n when there is none.
+std::size_t FindLineEnd(const char* p, std::size_t n);
+
+// The end of the last line that ends at or before p + end, for lines that
+// start at p, of avail bytes there (atEnd: nothing follows them); 0 when no
+// line ends there.
+std::size_t LineBoundaryBefore(const char* p, std::size_t end, std::size_t avail, bool atEnd);
+// The bytes the first line of text takes with its line end.
+std::size_t FirstLineBytes(std::string_view text);
 
 // Splits a text into tokens at the characters for which isDelim is true,
 // as strtok does: empty tokens are skipped. Calls visit(token) for each;

@@ -1,6 +1,7 @@
 #include "formats/TextReaders.h"
 
 #include "support/RegularFile.h"
+#include "support/WorkerThreads.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,6 +9,7 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tavo {
 namespace {
@@ -98,21 +100,169 @@ std::int32_t WriteRowTokens(Workbook& wb, std::int32_t r, std::string_view line)
     return c;
 }
 
+// The rows of one chunk of whole lines, read apart from the table: token
+// k of the chunk's row i is columns[k - 1] row i.
+struct ChunkRows {
+    std::vector<CellColumn> columns;
+    std::int32_t rows = 0;
+    std::int32_t lastTokens = -1; // tokens of the chunk's last row; -1: no row
+    std::int32_t maxTokens = 0;
+};
+
+void ReadChunk(std::string_view bytes, ChunkRows& out) {
+    TextLines lines(bytes);
+    const auto delimiter = [](char ch) { return IsDataDelimiter(ch); };
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (!lines.HadText()) continue;
+        const std::int32_t row = out.rows++;
+        std::size_t c = 0;
+        ForEachTokenIf(line, delimiter, [&](std::string_view token) {
+            if (c == out.columns.size()) {
+                // Room for what this column's share of the line suggests
+                // the chunk holds, so that it mostly fills one page.
+                out.columns.emplace_back();
+                out.columns.back().ReserveText(bytes.size() / (line.size() + 1) *
+                                                   (token.size() + 1) / 8 * 9 +
+                                               64);
+            }
+            out.columns[c].Set(row, token);
+            ++c;
+            return true;
+        });
+        out.lastTokens = static_cast<std::int32_t>(c);
+        out.maxTokens = std::max(out.maxTokens, out.lastTokens);
+    }
+    for (CellColumn& column : out.columns) column.Resize(out.rows);
+}
+
+// Grows the table's rows and columns for a chunk's rows after row r, as
+// reading them one by one would have; returns the rows it takes (fewer
+// than the chunk's near the row limit, which the chunk is cut to).
+std::int32_t MakeRoomFor(Workbook& wb, ChunkRows& chunk, std::int32_t r) {
+    std::int32_t rows = std::min(chunk.rows, kRowLimit - r);
+    if (rows <= 0) return 0;
+    if (rows < chunk.rows) {
+        for (CellColumn& column : chunk.columns) column.Resize(rows);
+        chunk.lastTokens = 0;
+        for (const CellColumn& column : chunk.columns)
+            if (!column.Get(rows - 1).empty()) ++chunk.lastTokens;
+        chunk.rows = rows;
+    }
+    const std::int32_t first = r + 1;
+    const std::int32_t last = r + rows;
+    bool grew = false;
+    for (std::int32_t next = std::max(wb.rowCount, first); next <= last; next = wb.rowCount) {
+        wb.rowCount = next + 5;
+        grew = true;
+    }
+    if (grew) wb.data.SetRows(wb.rowCount);
+    grew = false;
+    for (std::int32_t c = 1; c <= chunk.maxTokens; ++c) {
+        if (c >= wb.columnCount) {
+            wb.columnCount = c + 5;
+            grew = true;
+        }
+    }
+    if (grew) wb.data.SetCols(wb.columnCount);
+    return rows;
+}
+
+// The data rows of a long file: blocks of whole lines, each cut into
+// chunks that worker threads tokenize and store into pages of their own;
+// the chunks' columns then join the table in order.
+bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& request,
+                          std::int32_t& r, std::int32_t& lastTokens, const RowLoading& loading) {
+    const unsigned threads = loading.threads;
+    std::size_t chunkBytes = loading.chunkBytes;
+    if (chunkBytes == 0) {
+        const std::uint64_t share = lines.Remaining() / (std::uint64_t{threads} * 4);
+        chunkBytes = static_cast<std::size_t>(
+            std::clamp<std::uint64_t>(share, std::uint64_t{256} << 10, std::uint64_t{4} << 20));
+    }
+    std::vector<ChunkRows> chunks(threads);
+    std::vector<std::string_view> pieces;
+    std::vector<std::uint64_t> ends;
+    std::string_view block;
+    bool reserved = false;
+    while (r < kRowLimit && lines.NextBlock(block, chunkBytes * threads)) {
+        const std::uint64_t blockStart = lines.Consumed() - block.size();
+        pieces.clear();
+        ends.clear();
+        std::size_t at = 0;
+        while (at < block.size()) {
+            const std::string_view rest = block.substr(at);
+            std::size_t cut = rest.size();
+            if (rest.size() > chunkBytes) {
+                cut = LineBoundaryBefore(rest.data(), chunkBytes, rest.size(), true);
+                if (cut == 0) cut = FirstLineBytes(rest);
+            }
+            pieces.push_back(rest.substr(0, cut));
+            at += cut;
+            ends.push_back(blockStart + at);
+        }
+        if (chunks.size() < pieces.size()) chunks.resize(pieces.size());
+        RunParallel(pieces.size(), threads, [&](std::size_t i) {
+            chunks[i] = ChunkRows{};
+            ReadChunk(pieces[i], chunks[i]);
+        });
+        // Room for every chunk first; then each column takes its chunks'
+        // pages in order, the columns side by side.
+        std::vector<std::int32_t> firstRows(pieces.size());
+        std::size_t taken = 0;
+        std::int32_t maxTokens = 0;
+        const std::int32_t blockFirst = r + 1;
+        for (; taken < pieces.size() && r < kRowLimit; ++taken) {
+            ChunkRows& chunk = chunks[taken];
+            firstRows[taken] = r + 1;
+            r += MakeRoomFor(wb, chunk, r);
+            if (chunk.lastTokens >= 0) lastTokens = chunk.lastTokens;
+            maxTokens = std::max(maxTokens, chunk.maxTokens);
+        }
+        if (!reserved && r > 0) {
+            // The whole file's rows at this block's bytes per row, a little
+            // over: references then never move while the table grows.
+            const double perRow = static_cast<double>(lines.Consumed()) / r;
+            const double estimate = r + static_cast<double>(lines.Remaining()) / perRow * 1.05 + 64;
+            const std::int32_t rows = estimate > kRowLimit ? kRowLimit : static_cast<std::int32_t>(estimate);
+            for (std::int32_t c = 1; c <= maxTokens; ++c) wb.data.ReserveRows(c, rows);
+            reserved = true;
+        }
+        RunParallel(static_cast<std::size_t>(maxTokens), threads, [&](std::size_t k) {
+            for (std::size_t i = 0; i < taken; ++i) {
+                if (k >= chunks[i].columns.size()) continue;
+                wb.data.AdoptRows(static_cast<std::int32_t>(k + 1), firstRows[i],
+                                  std::move(chunks[i].columns[k]));
+            }
+        });
+        if (r >= blockFirst) wb.data.CellsReplaced(blockFirst, 1, r, maxTokens);
+        for (std::size_t i = 0; i < pieces.size(); ++i) chunks[i] = ChunkRows{};
+        for (std::size_t i = 0; i < taken; ++i)
+            if (request.progress && !request.progress(ends[i], lines.Total())) return false;
+    }
+    return true;
+}
+
 // The data lines: each line with text is the next row after r, its tokens
 // the row's cells. On return r is the last row written and lastTokens the
 // token count of the last line. False when cancelled or the file could not
 // be read to its end (reported).
 bool ReadDataRows(Workbook& wb, TextLines& lines, const LoadRequest& request, Messages& messages,
-                  std::int32_t& r, std::int32_t& lastTokens) {
-    Progress progress(request, lines);
-    std::string_view line;
-    while (lines.Next(line)) {
-        if (!lines.HadText()) continue;
-        if (r >= kRowLimit) break;
-        ++r;
-        GrowRows(wb, r);
-        lastTokens = WriteRowTokens(wb, r, line);
-        if (!progress.Tick()) return false;
+                  std::int32_t& r, std::int32_t& lastTokens, const RowLoading& loading) {
+    if (loading.threads > 1 && lines.Remaining() > 0 &&
+        lines.Remaining() >= loading.parallelFrom) {
+        if (!ReadDataRowsParallel(wb, lines, request, r, lastTokens, loading)) return false;
+    } else {
+        Progress progress(request, lines);
+        std::string_view line;
+        while (lines.Next(line)) {
+            if (!lines.HadText()) continue;
+            if (r >= kRowLimit) break;
+            ++r;
+            GrowRows(wb, r);
+            lastTokens = WriteRowTokens(wb, r, line);
+            if (!progress.Tick()) return false;
+        }
     }
     FitRows(wb);
     if (lines.Failed()) {
@@ -169,7 +319,7 @@ void PutHeaderRow(Workbook& wb, std::int32_t row, std::string_view keyword, std:
 }
 
 bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& request,
-                       Messages& messages) {
+                       Messages& messages, const RowLoading& loading) {
     if (wb.header.Rows() < 6) wb.header.SetRows(6);
     if (wb.header.Cols() < 3) wb.header.SetCols(3);
 
@@ -240,7 +390,7 @@ bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& reques
     }
 
     std::int32_t r = 0, lastTokens = 0;
-    if (!ReadDataRows(wb, lines, request, messages, r, lastTokens)) return false;
+    if (!ReadDataRows(wb, lines, request, messages, r, lastTokens, loading)) return false;
     if (r < 1) {
         messages.Inform(kNoRowsSynaptrix);
         return false;
@@ -257,11 +407,11 @@ bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& reques
 }
 
 bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadRequest& request,
-                   Messages& messages) {
+                   Messages& messages, const RowLoading& loading) {
     wb.lastUsedColumn = 0;
     std::int32_t r = labelLine ? -1 : 0;
     std::int32_t lastTokens = 0;
-    if (!ReadDataRows(wb, lines, request, messages, r, lastTokens)) return false;
+    if (!ReadDataRows(wb, lines, request, messages, r, lastTokens, loading)) return false;
     wb.lastUsedColumn = lastTokens;
     if (labelLine && r < 1) {
         messages.Inform(kNoRowsTable);
@@ -307,15 +457,24 @@ std::filesystem::path RequestPath(const LoadRequest& request) {
     return request.directory / request.fileName;
 }
 
+RowLoading RowLoading::ForMachine() {
+    RowLoading loading;
+    loading.threads = WorkerThreads();
+    loading.parallelFrom = std::uint64_t{2} << 20;
+    return loading;
+}
+
 bool ReadSynaptrixLines(Workbook& workbook, TextLines& lines, const LoadRequest& request,
-                        Messages& messages) {
-    return Guarded(messages, [&] { return ReadSynaptrixBody(workbook, lines, request, messages); });
+                        Messages& messages, const RowLoading& loading) {
+    return Guarded(messages,
+                   [&] { return ReadSynaptrixBody(workbook, lines, request, messages, loading); });
 }
 
 bool ReadTableLines(Workbook& workbook, TextLines& lines, bool labelLine,
-                    const LoadRequest& request, Messages& messages) {
-    return Guarded(messages,
-                   [&] { return ReadTableBody(workbook, lines, labelLine, request, messages); });
+                    const LoadRequest& request, Messages& messages, const RowLoading& loading) {
+    return Guarded(messages, [&] {
+        return ReadTableBody(workbook, lines, labelLine, request, messages, loading);
+    });
 }
 
 bool ReadSynaptrix(Workbook& workbook, const LoadRequest& request, Messages& messages) {

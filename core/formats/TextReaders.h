@@ -10,6 +10,18 @@
 
 namespace tavo {
 
+// How the data rows are read: a file with at least parallelFrom bytes of
+// rows is read in chunks of whole lines, chunkBytes each (0: from its size
+// and the threads), on threads threads; the workbook is the same as when
+// the rows are read one by one.
+struct RowLoading {
+    unsigned threads = 1;
+    std::size_t chunkBytes = 0;
+    std::uint64_t parallelFrom = 0;
+    // The machine's threads (or TAVO_THREADS), for files of 2 MiB and more.
+    static RowLoading ForMachine();
+};
+
 // Open the request's file and read it.
 bool ReadSynaptrix(Workbook& workbook, const LoadRequest& request, Messages& messages);
 bool ReadBrainMaker(Workbook& workbook, const LoadRequest& request, Messages& messages);
@@ -17,9 +29,10 @@ bool ReadAscii(Workbook& workbook, const LoadRequest& request, Messages& message
 
 // The same on lines already open (the fuzz targets and tests feed memory).
 bool ReadSynaptrixLines(Workbook& workbook, TextLines& lines, const LoadRequest& request,
-                        Messages& messages);
+                        Messages& messages, const RowLoading& loading = RowLoading::ForMachine());
 bool ReadTableLines(Workbook& workbook, TextLines& lines, bool labelLine,
-                    const LoadRequest& request, Messages& messages);
+                    const LoadRequest& request, Messages& messages,
+                    const RowLoading& loading = RowLoading::ForMachine());
 
 // The path a request's fileName is opened from: inside its directory.
 std::filesystem::path RequestPath(const LoadRequest& request);

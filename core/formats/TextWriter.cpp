@@ -4,9 +4,15 @@
 #include "formats/TextReaders.h"
 #include "shell/AtomicFile.h"
 
+#include "support/WorkerThreads.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <new>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tavo {
 namespace {
@@ -73,61 +79,148 @@ void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& opti
     if (combine) out.append(kEol).append("COMMENT\tthe date and time have been combined into 1 column");
 }
 
-} // namespace
-
-std::string TextFileBytes(const Workbook& wb, const WriteOptions& options, Messages& messages) {
-    const std::int16_t type = options.outputType;
-    const std::int32_t n = wb.lastUsedColumn > 0 ? wb.lastUsedColumn : 0;
-    const std::int32_t dateRole = wb.roles[kRoleDate];
-    char mark = '0';
+// What every data row is written with.
+struct RowFormat {
+    std::int32_t n = 0;        // cells per row
+    std::int32_t dateRole = 0; // the date column's index, where the combined cell ends in ':'
+    char mark = '0';           // written for a missing value
     bool combine = false;
-    std::string out;
+};
 
-    if (type == kFileSynaptrix) {
-        if (wb.roles[kRoleDate] >= 0 && wb.roles[kRoleTime] >= 0)
-            combine = messages.Ask(kCombineQuestion, Buttons::YesNo) == Answer::Yes;
-        AppendHeader(out, wb, options, n, combine);
-    }
-
-    // Reserve roughly what the cells hold, so that a long table is built
-    // without repeated copying.
-    std::size_t estimate = out.size() + 64;
-    for (std::int32_t r = 0; r < wb.rowCount; r += 97)
-        for (std::int32_t c = 1; c <= n; ++c) estimate += (wb.data.Cell(r, c).size() + 1) * 97;
-    out.reserve(estimate + static_cast<std::size_t>(wb.rowCount) * 2);
-
-    if (type == kFileBrainMaker || type == kFileSynaptrix) {
-        if (type == kFileSynaptrix) out.append(kEol).append("LABEL").append(kEol);
-        for (std::int32_t j = 0; j < n; ++j) {
-            AppendLower(out, wb.data.Cell(0, j + 1));
-            out.push_back(combine && j == dateRole ? ':' : '\t');
-        }
-        out.append(kEol);
-        if (type == kFileSynaptrix) {
-            out.append("DATA").append(kEol);
-            mark = '?';
-        }
-    }
-
-    for (std::int32_t k = 1; k < wb.rowCount; ++k) {
+// Rows k0 .. k1-1 of the table, appended to out.
+void AppendRows(std::string& out, const Workbook& wb, const RowFormat& f, std::int32_t k0,
+                std::int32_t k1) {
+    const std::int32_t n = f.n;
+    for (std::int32_t k = k0; k < k1; ++k) {
         const std::size_t start = out.size();
         std::int32_t missing = 0;
         for (std::int32_t j = 0; j < n; ++j) {
             const std::string_view cell = wb.data.Cell(k, j + 1);
             if (IsMissing(cell)) {
-                out.push_back(mark);
+                out.push_back(f.mark);
                 ++missing;
             } else {
                 out.append(cell);
             }
-            out.push_back(combine && j == dateRole ? ':' : '\t');
+            out.push_back(f.combine && j == f.dateRole ? ':' : '\t');
         }
-        const bool isVoid = combine ? missing >= n - 1 : missing == n;
+        const bool isVoid = f.combine ? missing >= n - 1 : missing == n;
         if (isVoid)
             out.resize(start);
         else
             out.append(kEol);
     }
+}
+
+// The text before the data rows: the Synaptrix header and the label line.
+std::string Preamble(const Workbook& wb, const WriteOptions& options, const RowFormat& f) {
+    const std::int16_t type = options.outputType;
+    std::string out;
+    if (type == kFileSynaptrix) AppendHeader(out, wb, options, f.n, f.combine);
+    if (type == kFileBrainMaker || type == kFileSynaptrix) {
+        if (type == kFileSynaptrix) out.append(kEol).append("LABEL").append(kEol);
+        for (std::int32_t j = 0; j < f.n; ++j) {
+            AppendLower(out, wb.data.Cell(0, j + 1));
+            out.push_back(f.combine && j == f.dateRole ? ':' : '\t');
+        }
+        out.append(kEol);
+        if (type == kFileSynaptrix) out.append("DATA").append(kEol);
+    }
+    return out;
+}
+
+RowFormat FormatFor(const Workbook& wb, const WriteOptions& options, Messages& messages) {
+    RowFormat f;
+    f.n = wb.lastUsedColumn > 0 ? wb.lastUsedColumn : 0;
+    f.dateRole = wb.roles[kRoleDate];
+    if (options.outputType == kFileSynaptrix) {
+        if (wb.roles[kRoleDate] >= 0 && wb.roles[kRoleTime] >= 0)
+            f.combine = messages.Ask(kCombineQuestion, Buttons::YesNo) == Answer::Yes;
+        f.mark = '?';
+    }
+    return f;
+}
+
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kBlocksPerRound = 4;
+
+// Rows per block of about kBlockBytes, from a sample of the table's rows.
+std::int32_t RowsPerBlock(const Workbook& wb, const RowFormat& f) {
+    const std::int32_t rows = wb.rowCount;
+    const std::int32_t step = rows > 4096 ? rows / 1024 : 1;
+    std::size_t bytes = 0, sampled = 0;
+    for (std::int32_t r = 1; r < rows; r += step, ++sampled)
+        for (std::int32_t c = 1; c <= f.n; ++c) bytes += wb.data.Cell(r, c).size() + 1;
+    const std::size_t perRow = sampled ? bytes / sampled + 2 : 2;
+    const std::size_t n = kBlockBytes / perRow;
+    return n < 64 ? 64 : (n > (1u << 24) ? (1 << 24) : static_cast<std::int32_t>(n));
+}
+
+// Produces the data rows in blocks, in order, to sink (false: stop). Blocks
+// are formatted several at a time on worker threads while the blocks of
+// the round before go to the sink; one thread formats them in turn.
+template <class Sink>
+bool ProduceRows(const Workbook& wb, const RowFormat& f, unsigned threads, Sink&& sink) {
+    const std::int32_t rows = wb.rowCount;
+    if (rows <= 1) return true;
+    const std::int32_t per = RowsPerBlock(wb, f);
+    const std::size_t blocks = static_cast<std::size_t>((rows - 1 + per - 1) / per);
+    auto format = [&](std::size_t b, std::string& out) {
+        out.clear();
+        const std::int32_t k0 = 1 + static_cast<std::int32_t>(b) * per;
+        const std::int32_t k1 = std::min<std::int64_t>(std::int64_t{k0} + per, rows);
+        AppendRows(out, wb, f, k0, k1);
+    };
+    if (threads <= 1 || blocks == 1) {
+        std::string out;
+        out.reserve(kBlockBytes + kBlockBytes / 4);
+        for (std::size_t b = 0; b < blocks; ++b) {
+            format(b, out);
+            if (!sink(std::string_view(out))) return false;
+        }
+        return true;
+    }
+    // Two rounds of buffers: one being formatted, one being written. A few
+    // blocks a round keep the writer busy; more would only hold memory.
+    const std::size_t round = std::min<std::size_t>(threads, kBlocksPerRound);
+    std::vector<std::string> ready(round), next(round);
+    for (std::string& b : ready) b.reserve(kBlockBytes + kBlockBytes / 4);
+    for (std::string& b : next) b.reserve(kBlockBytes + kBlockBytes / 4);
+    std::size_t readyCount = 0;
+    std::exception_ptr failure;
+    for (std::size_t first = 0; first < blocks || readyCount > 0; first += round) {
+        const std::size_t count = first < blocks ? std::min(round, blocks - first) : 0;
+        std::thread formatter;
+        if (count > 0) {
+            formatter = std::thread([&, first, count] {
+                try {
+                    RunParallel(count, static_cast<unsigned>(round),
+                                [&](std::size_t i) { format(first + i, next[i]); });
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        }
+        bool ok = true;
+        for (std::size_t i = 0; i < readyCount && ok; ++i) ok = sink(std::string_view(ready[i]));
+        if (formatter.joinable()) formatter.join();
+        if (failure) std::rethrow_exception(failure);
+        if (!ok) return false;
+        ready.swap(next);
+        readyCount = count;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string TextFileBytes(const Workbook& wb, const WriteOptions& options, Messages& messages) {
+    const RowFormat f = FormatFor(wb, options, messages);
+    std::string out = Preamble(wb, options, f);
+    ProduceRows(wb, f, 1, [&](std::string_view block) {
+        out.append(block);
+        return true;
+    });
     return out;
 }
 
@@ -140,15 +233,21 @@ bool WriteTextFile(const Workbook& workbook, const WriteOptions& options,
         messages.Inform(kCannotOpenFile);
         return false;
     }
-    std::string bytes;
+    std::string error;
+    bool written = false;
     try {
-        bytes = TextFileBytes(workbook, options, messages);
+        // The question (if any) comes before anything is created.
+        const RowFormat f = FormatFor(workbook, options, messages);
+        AtomicFile file;
+        written = file.Open(path, &error) && file.Write(Preamble(workbook, options, f), &error) &&
+                  ProduceRows(workbook, f, WorkerThreads(),
+                              [&](std::string_view block) { return file.Write(block, &error); }) &&
+                  file.Commit(&error);
     } catch (const std::bad_alloc&) {
         messages.Inform("Not enough memory to write the file.  The file was not saved.");
         return false;
     }
-    std::string error;
-    if (WriteFileAtomically(path, bytes, &error)) return true;
+    if (written) return true;
     if (error.rfind("cannot create", 0) == 0)
         messages.Inform(kCannotOpenFile);
     else

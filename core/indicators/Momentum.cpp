@@ -80,29 +80,16 @@ void DeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* o
     }
     if (window == n) out[n - 1] = count > 0 ? sum / count : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
-        if (!IsEmptyValue(x[i])) {
-            sum += x[i];
-            ++count;
-        }
-        if (!IsEmptyValue(x[i - n])) {
-            sum -= x[i - n];
-            --count;
-        }
+        // Adding or subtracting +0 leaves the sum as it is (it is never -0),
+        // so the empty tests need no jumps.
+        const bool entering = !IsEmptyValue(x[i]);
+        const bool leaves = !IsEmptyValue(x[i - n]);
+        sum += KeepIf(entering, x[i]);
+        sum -= KeepIf(leaves, x[i - n]);
+        count = static_cast<std::int16_t>(count + entering - leaves);
         out[i] = count > 0 ? sum / count : EMPTY_VALUE;
     }
-    for (std::int32_t r = n - 1; r < rows; ++r) {
-        const float mean = out[r];
-        if (IsEmptyValue(mean)) continue;
-        float squares = 0.0f;
-        std::int16_t used = 0;
-        for (std::int32_t j = r - n + 1; j <= r; ++j) {
-            if (IsEmptyValue(x[j])) continue;
-            const float d = x[j] - mean;
-            squares += d * d;
-            ++used;
-        }
-        out[r] = used > 0 ? std::sqrt(squares / used) : EMPTY_VALUE;
-    }
+    WindowDeviations(x, n - 1, rows, n, out);
 }
 
 // The spread In1 - In2 of every row, present only when both are.

@@ -302,20 +302,9 @@ void Vidya(IndicatorRun& run) {
     // Pass 1: the window mean.
     SimpleAverage(x, rows, n, false, out);
 
-    // Pass 2: the population deviation of each window about its mean.
-    for (std::int32_t r = n - 1; r < rows; ++r) {
-        const float mean = out[r];
-        if (IsEmptyValue(mean)) continue;
-        float sum = 0.0f;
-        std::int16_t count = 0;
-        for (std::int32_t j = r - n + 1; j <= r; ++j) {
-            if (IsEmptyValue(x[j])) continue;
-            const float d = x[j] - mean;
-            sum += d * d;
-            ++count;
-        }
-        out[r] = std::sqrt(sum / count);
-    }
+    // Pass 2: the population deviation of each window about its mean (a
+    // mean is there only where its window holds a value).
+    WindowDeviations(x, n - 1, rows, n, out);
 
     // Pass 3: the volatility index k, the deviation over its smoothed level.
     const std::int32_t kSeed = 5 * std::int32_t{n} - 2;

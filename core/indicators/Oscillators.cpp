@@ -180,17 +180,49 @@ void CciSeries(const IndicatorRun& run, std::int16_t n, float* out) {
                      ? EMPTY_VALUE
                      : static_cast<float>((c + l + h) * 0.3333333333333333);
     }
-    for (std::int32_t r = rows - 1; r >= n - 1; --r) {
+    // Groups of rows side by side, each row with its own sums in window
+    // order; a group is rewritten only after all of it has been read.
+    constexpr std::int32_t L = kLanes;
+    const LaneInts magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    std::int32_t r = rows - 1;
+    for (; r - L + 1 >= n - 1 && r - L + 1 >= 0; r -= L) {
+        const std::int32_t g = r - L + 1;
+        const float* window = out + (g - n + 1);
+        Lanes sum = {};
+        LaneInts count = {};
+        for (std::int32_t k = 0; k < n; ++k) {
+            const Lanes v = LoadLanes(window + k);
+            const LaneInts keep = PresentLanes(v);
+            sum += KeepLanes(keep, v);
+            count -= keep;
+        }
+        const Lanes counts = __builtin_convertvector(count, Lanes);
+        const Lanes mean = sum / counts;
+        Lanes deviations = {};
+        for (std::int32_t k = 0; k < n; ++k) {
+            const Lanes v = LoadLanes(window + k);
+            // |v - mean| by clearing the sign bit, as fabs does.
+            const Lanes d = reinterpret_cast<Lanes>(reinterpret_cast<LaneInts>(v - mean) & magnitude);
+            deviations += KeepLanes(PresentLanes(v), d);
+        }
+        const Lanes tp = LoadLanes(out + g);
+        const Lanes value = (tp - mean) / (counts * deviations) * 6700.0f;
+        for (std::int32_t l = 0; l < L; ++l) {
+            if (IsEmptyValue(tp[l])) continue; // count >= 1: the row itself is in its window
+            out[g + l] = deviations[l] > 0.0f ? value[l] : EMPTY_VALUE;
+        }
+    }
+    for (; r >= n - 1; --r) {
         const float tp = out[r];
         if (IsEmptyValue(tp)) continue;
         float sum = 0.0f;
-        std::int16_t count = 0;
+        std::int32_t count = 0;
         for (std::int32_t j = r - n + 1; j <= r; ++j) {
             if (IsEmptyValue(out[j])) continue;
             sum += out[j];
             ++count;
         }
-        const float mean = sum / count; // count >= 1: row r itself is in the window
+        const float mean = sum / static_cast<float>(count);
         float deviations = 0.0f;
         for (std::int32_t j = r - n + 1; j <= r; ++j)
             if (!IsEmptyValue(out[j])) deviations += std::fabs(out[j] - mean);

@@ -55,6 +55,16 @@ struct LineSums {
 
 enum class LineOutput { EndPoint, Residual };
 
+// The longest window whose position sums (up to n(n+1)(2n+1)/6) are whole
+// numbers a float holds exactly.
+constexpr std::int16_t kExactLineWindow = 368;
+
+bool NoEmptyValue(const float* x, std::int32_t rows) {
+    bool any = false;
+    for (std::int32_t i = 0; i < rows; ++i) any |= IsEmptyValue(x[i]);
+    return !any;
+}
+
 void MovingLine(IndicatorRun& run, LineOutput what) {
     if (!HasRows(run, {&run.In1, &run.Out1})) return;
     const std::int32_t rows = run.rowCount;
@@ -83,7 +93,51 @@ void MovingLine(IndicatorRun& run, LineOutput what) {
         out[i] = EMPTY_VALUE;
     }
     if (n >= 1 && n <= rows && !IsEmptyValue(x[n - 1])) write(n - 1, sums);
-    for (std::int32_t i = n; i < rows; ++i) {
+    std::int32_t i = n;
+    if (n >= 2 && n <= kExactLineWindow && n <= rows && NoEmptyValue(x, rows)) {
+        // Every window is full: the positions stay 1 ... n, and their sums,
+        // whole numbers below 2^24, come out of each leave and enter exactly
+        // as they went in. Only the value sums move, in the same order.
+        const float count = static_cast<float>(n);
+        const float k = sums.k;
+        const float divisor = count * sums.k2 - k * k;
+        float y = sums.y, ky = sums.ky;
+        // The sums run row after row; the lines of a block of rows, each
+        // from its own sums, are then formed side by side.
+        constexpr std::int32_t kBlock = 256;
+        float ys[kBlock], kys[kBlock];
+        while (i < rows) {
+            const std::int32_t m = std::min(kBlock, rows - i);
+            for (std::int32_t j = 0; j < m; ++j) {
+                const float value = x[i + j];
+                ky -= y;
+                y -= x[i + j - n];
+                y += value;
+                ky += count * value;
+                ys[j] = y;
+                kys[j] = ky;
+            }
+            float* o = out + i;
+            const float* v = x + i;
+            if (divisor == 0.0f) {
+                std::fill(o, o + m, EMPTY_VALUE);
+            } else if (what == LineOutput::EndPoint) {
+                for (std::int32_t j = 0; j < m; ++j) {
+                    const float slope = (count * kys[j] - ys[j] * k) / divisor;
+                    const float intercept = (ys[j] - slope * k) / count;
+                    o[j] = slope * count + intercept;
+                }
+            } else {
+                for (std::int32_t j = 0; j < m; ++j) {
+                    const float slope = (count * kys[j] - ys[j] * k) / divisor;
+                    const float intercept = (ys[j] - slope * k) / count;
+                    o[j] = v[j] - (slope * count + intercept);
+                }
+            }
+            i += m;
+        }
+    }
+    for (; i < rows; ++i) {
         if (!IsEmptyValue(x[i - n])) sums.Leave(x[i - n]);
         if (!IsEmptyValue(x[i])) sums.Enter(x[i]);
         write(i, sums);

@@ -4,6 +4,7 @@
 #include "indicators/IndicatorRows.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tavo {
 
@@ -36,14 +37,37 @@ void WalkStrength(const float* x, std::int32_t f, std::int32_t first, std::int32
         up += UpPart(c);
         down += DownPart(c);
     }
-    for (std::int32_t i = first; i < rows; ++i) {
-        const float in = ChangeOf(x, i);
-        up += UpPart(in);
-        down += DownPart(in);
-        const float leaving = ChangeOf(x, i - n + 1);
-        up -= UpPart(leaving);
-        down -= DownPart(leaving);
-        out[i] = up + down > 0.0f ? formula(up, down) : EMPTY_VALUE;
+    // Blocks of rows: the up and down parts of every change a block needs
+    // are formed once, side by side; the window sums then only add them in
+    // and take them out, in the same order as one change at a time; the
+    // formula of each row follows, side by side again.
+    const std::int32_t block = std::max<std::int32_t>(1024, n);
+    std::vector<float> ups(static_cast<std::size_t>(block + n)),
+        downs(static_cast<std::size_t>(block + n)), upAt(static_cast<std::size_t>(block)),
+        downAt(static_cast<std::size_t>(block));
+    for (std::int32_t i0 = first; i0 < rows; i0 += block) {
+        const std::int32_t m = std::min(block, rows - i0);
+        const std::int32_t base = i0 - n + 1; // the oldest change of the block's first window
+        float* u = ups.data();
+        float* d = downs.data();
+        for (std::int32_t t = 0; t < m + n - 1; ++t) {
+            const float c = ChangeOf(x, base + t);
+            u[t] = UpPart(c);
+            d[t] = DownPart(c);
+        }
+        float* ua = upAt.data();
+        float* da = downAt.data();
+        for (std::int32_t k = 0; k < m; ++k) {
+            up += u[k + n - 1];
+            down += d[k + n - 1];
+            up -= u[k];
+            down -= d[k];
+            ua[k] = up;
+            da[k] = down;
+        }
+        float* o = out + i0;
+        for (std::int32_t k = 0; k < m; ++k)
+            o[k] = ua[k] + da[k] > 0.0f ? formula(ua[k], da[k]) : EMPTY_VALUE;
     }
 }
 

@@ -1,72 +1,219 @@
 #include "shell/AtomicFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavo {
+namespace {
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string* error) {
-    namespace fs = std::filesystem;
-    auto fail = [&](const char* what, int err) {
-        if (error) *error = std::string(what) + ": " + std::strerror(err);
-        return false;
-    };
-    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::random_device rd;
-    fs::path tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        std::string name(1, '.');
-        name.append(path.filename().string());
-        name.push_back('.');
-        name.append(std::to_string(rd() % 1000000));
-        name.append(".tmp");
-        tmp = dir / name;
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return fail("cannot create a temporary file", errno);
+namespace fs = std::filesystem;
+
+// Follows symbolic links from path to the file they name (which need not
+// exist yet). Relative links are taken from the link's own directory.
+fs::path FollowLinks(const fs::path& path) {
+    fs::path p = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        char buf[4096];
+        const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return p;
+        const fs::path link(std::string(buf, static_cast<std::size_t>(n)));
+        p = link.is_absolute() ? link : p.parent_path() / link;
     }
-    if (fd < 0) return fail("cannot create a temporary file", EEXIST);
+    return p;
+}
+
+fs::path DirectoryOf(const fs::path& p) {
+    return p.has_parent_path() ? p.parent_path() : fs::path(".");
+}
+
+std::string RandomPart() {
+    static thread_local std::mt19937_64 gen{std::random_device{}()};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%06u", static_cast<unsigned>(gen() % 1000000));
+    return buf;
+}
+
+bool EndsWith(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Removes the temporary files of earlier saves of this target that ended
+// before they could clean up: a live save holds a lock on its own file.
+void RemoveStaleTemporaries(const fs::path& dir, const std::string& prefix) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const int dfd = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name(e->d_name);
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            !EndsWith(name, kTemporaryNameEnd))
+            continue;
+        const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+void SyncDirectory(const fs::path& dir) {
+    // Best effort: some file systems refuse fsync on a directory, and the
+    // file itself is already complete and in place.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+std::string TemporaryNamePrefix(std::string_view fileName) {
+    // Short whatever the target's name: a hash of it stands in for it, so
+    // that a name near the system's limit still has a temporary file.
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : fileName) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, ".tavo-%016llx-", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+AtomicFile::~AtomicFile() { Abandon(); }
+
+bool AtomicFile::Fail(std::string* error, const char* what, int err) {
+    if (!failed_) firstError_ = std::string(what) + ": " + std::strerror(err);
+    failed_ = true;
+    if (error) *error = firstError_;
+    return false;
+}
+
+bool AtomicFile::Open(const fs::path& path, std::string* error) {
+    Abandon();
+    failed_ = false;
+    firstError_.clear();
+    target_ = FollowLinks(path);
+    const fs::path dir = DirectoryOf(target_);
+    const std::string prefix = TemporaryNamePrefix(target_.filename().string());
+    RemoveStaleTemporaries(dir, prefix);
+
+    fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return Fail(error, "cannot create a temporary file", errno);
+    if (fd_ < 0) {
+        for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+            tempName_ = dir / (prefix + RandomPart() + std::string(kTemporaryNameEnd));
+            fd_ = ::open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         0666);
+            if (fd_ < 0 && errno != EEXIST) {
+                const int err = errno;
+                tempName_.clear();
+                return Fail(error, "cannot create a temporary file", err);
+            }
+        }
+        if (fd_ < 0) {
+            tempName_.clear();
+            return Fail(error, "cannot create a temporary file", EEXIST);
+        }
+    }
+    // The lock tells a later save that this file is still being written.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     // Keep the permissions of a file being replaced.
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    if (::stat(target_.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
+    return true;
+}
 
+bool AtomicFile::Write(std::string_view bytes, std::string* error) {
+    if (failed_ || fd_ < 0) {
+        if (error) *error = firstError_;
+        return false;
+    }
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return fail("write failed", err);
+            return Fail(error, "write failed", errno);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail("write failed", err);
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail("write failed", err);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail("cannot replace the file", err);
-    }
     return true;
+}
+
+bool AtomicFile::Commit(std::string* error) {
+    if (failed_ || fd_ < 0) {
+        if (error) *error = firstError_;
+        Abandon();
+        return false;
+    }
+    if (::fsync(fd_) != 0) {
+        Fail(error, "write failed", errno);
+        Abandon();
+        return false;
+    }
+    const fs::path dir = DirectoryOf(target_);
+    if (tempName_.empty()) {
+        // Give the complete file a name beside the target, then rename it
+        // over the target as a named temporary file would be.
+        const std::string prefix = TemporaryNamePrefix(target_.filename().string());
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        int err = 0;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const fs::path name = dir / (prefix + RandomPart() + std::string(kTemporaryNameEnd));
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+                tempName_ = name;
+                break;
+            }
+            err = errno;
+            if (err != EEXIST) break;
+        }
+        if (tempName_.empty()) {
+            Fail(error, "cannot replace the file", err);
+            Abandon();
+            return false;
+        }
+    }
+    if (::rename(tempName_.c_str(), target_.c_str()) != 0) {
+        Fail(error, "cannot replace the file", errno);
+        Abandon();
+        return false;
+    }
+    tempName_.clear();
+    // The data is synced and in place; what close could still report
+    // concerns nothing that is not already on disk.
+    ::close(fd_);
+    fd_ = -1;
+    SyncDirectory(dir);
+    return true;
+}
+
+void AtomicFile::Abandon() {
+    if (!tempName_.empty()) ::unlink(tempName_.c_str());
+    tempName_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
+    AtomicFile file;
+    return file.Open(path, error) && file.Write(bytes, error) && file.Commit(error);
 }
 
 } // namespace tavo

@@ -229,6 +229,47 @@ void CellColumn::Clear() {
     liveBytes_ = garbageBytes_ = 0;
 }
 
+void CellColumn::ReserveText(std::size_t bytes) {
+    if (!pages_.empty()) return;
+    Page page;
+    page.capacity = static_cast<std::uint32_t>(
+        std::clamp<std::size_t>(bytes, kFirstPageSize, kPageSize));
+    page.bytes.reset(static_cast<char*>(AllocateBlock(page.capacity)));
+    pages_.push_back(std::move(page));
+}
+
+void CellColumn::ReserveRows(std::int32_t rows) {
+    if (rows > 0 && static_cast<std::size_t>(rows) > refs_.capacity())
+        refs_.reserve(static_cast<std::size_t>(rows));
+}
+
+void CellColumn::AdoptRows(std::int32_t at, CellColumn&& part) {
+    const std::size_t first = static_cast<std::size_t>(at);
+    const std::size_t n = part.refs_.size();
+    if (n == 0) {
+        part.Clear();
+        return;
+    }
+    if (refs_.size() > first || pages_.size() + part.pages_.size() > pageLimit_) {
+        // Rows already written, or no room in the page table: one text at a time.
+        for (std::size_t i = 0; i < n; ++i)
+            if (part.refs_[i] != kNone)
+                Set(static_cast<std::int32_t>(first + i), part.Decode(part.refs_[i]));
+        part.Clear();
+        return;
+    }
+    const std::size_t need = first + n;
+    if (need > refs_.capacity()) refs_.reserve(std::max(need, refs_.capacity() + refs_.capacity() / 2));
+    pages_.reserve(pages_.size() + part.pages_.size());
+    const std::uint32_t base = static_cast<std::uint32_t>(pages_.size()) << kOffsetBits;
+    refs_.resize(first, kNone);
+    for (std::uint32_t ref : part.refs_) refs_.push_back(ref == kNone ? kNone : ref + base);
+    for (Page& page : part.pages_) pages_.push_back(std::move(page));
+    liveBytes_ += part.liveBytes_;
+    garbageBytes_ += part.garbageBytes_;
+    part.Clear();
+}
+
 std::size_t CellColumn::MemoryBytes() const {
     std::size_t bytes = refs_.capacity() * sizeof(std::uint32_t) + pages_.capacity() * sizeof(Page);
     for (const Page& p : pages_) bytes += p.capacity;

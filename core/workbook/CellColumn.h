@@ -38,6 +38,16 @@ public:
     void Set(std::int32_t row, std::string_view text);
 
     void Resize(std::int32_t rows);
+    // Moves the texts of part (a column filled apart, for instance on
+    // another thread) to rows at, at + 1, ... of this column: its pages
+    // become this column's, so no text is copied. Rows the part leaves
+    // empty stay empty; part is left empty.
+    void AdoptRows(std::int32_t at, CellColumn&& part);
+    // Room for references up to row rows - 1, so that adopting rows up to
+    // there moves none of them.
+    void ReserveRows(std::int32_t rows);
+    // Sizes the first page for about bytes of text, when there is none yet.
+    void ReserveText(std::size_t bytes);
     void InsertRow(std::int32_t before);
     void RemoveRow(std::int32_t row);
     void Clear();

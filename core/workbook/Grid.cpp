@@ -51,6 +51,15 @@ void Grid::SetCols(std::int32_t cols) {
     NotifyReset();
 }
 
+void Grid::AdoptRows(std::int32_t col, std::int32_t firstRow, CellColumn&& part) {
+    if (col < 0 || col >= Cols() || firstRow < 0 || firstRow >= rows_) {
+        part.Clear();
+        return;
+    }
+    if (part.Size() > rows_ - firstRow) part.Resize(rows_ - firstRow);
+    columns_[static_cast<std::size_t>(col)].AdoptRows(firstRow, std::move(part));
+}
+
 void Grid::SetRow(std::int32_t row) {
     row = ClampRow(row);
     if (row == row_) return;
@@ -163,6 +172,20 @@ void Grid::SetRowHeight(std::int32_t row, std::int32_t twips) {
         rowHeights_.erase(row);
     else
         rowHeights_[row] = twips;
+    NotifyGeometry();
+}
+
+void Grid::SetRowHeightsFrom(std::int32_t first, std::int32_t twips) {
+    first = std::clamp<std::int32_t>(first, 0, rows_);
+    twips = std::max<std::int32_t>(twips, 0);
+    // The rows above keep their heights as their own; every row from first
+    // on takes the new height as the default.
+    for (std::int32_t r = 0; r < first; ++r)
+        if (rowHeights_.find(r) == rowHeights_.end()) rowHeights_[r] = defaultRowHeight_;
+    rowHeights_.erase(rowHeights_.lower_bound(first), rowHeights_.end());
+    defaultRowHeight_ = twips;
+    for (auto it = rowHeights_.begin(); it != rowHeights_.end();)
+        it = it->second == defaultRowHeight_ ? rowHeights_.erase(it) : std::next(it);
     NotifyGeometry();
 }
 

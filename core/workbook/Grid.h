@@ -64,6 +64,20 @@ public:
         if (observer_) observer_->CellsChanged(row, col, row, col);
     }
 
+    // Moves the texts of part into column col from row firstRow on (see
+    // CellColumn::AdoptRows). Rows past the grid's are not taken. Several
+    // threads may adopt into different columns at once, so nothing else is
+    // touched: the caller then calls CellsReplaced for the block.
+    void AdoptRows(std::int32_t col, std::int32_t firstRow, CellColumn&& part);
+    // Room for rows references in column col (see CellColumn::ReserveRows).
+    void ReserveRows(std::int32_t col, std::int32_t rows) {
+        if (col >= 0 && col < Cols()) columns_[static_cast<std::size_t>(col)].ReserveRows(rows);
+    }
+    // After AdoptRows: the texts of the block changed.
+    void CellsReplaced(std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1) {
+        NotifyCells(r0, c0, r1, c1);
+    }
+
     // Rises with every change of a text or of the grid's shape; what a
     // Save must write is unchanged while it stays the same.
     std::uint64_t ContentRevision() const { return revision_; }
@@ -103,6 +117,13 @@ public:
     void SetColWidth(std::int32_t col, std::int32_t twips);
     std::int32_t RowHeight(std::int32_t row) const;
     void SetRowHeight(std::int32_t row, std::int32_t twips);
+    // Every row from first on at once (the rows above keep theirs): a
+    // million-row table is sized in one step.
+    void SetRowHeightsFrom(std::int32_t first, std::int32_t twips);
+    // Whether every row from first on has the same height.
+    bool RowHeightsUniformFrom(std::int32_t first) const {
+        return rowHeights_.lower_bound(first) == rowHeights_.end();
+    }
 
     std::int32_t FixedRows() const { return fixedRows_; }
     std::int32_t FixedCols() const { return fixedCols_; }

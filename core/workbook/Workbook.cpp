@@ -219,9 +219,11 @@ bool Workbook::OnDataGridClick() {
         PlaceEditor();
         return false;
     }
-    if (r0 == 1 && c0 == c1) {
+    // A label or row-number click selects the whole column or row; a block
+    // dragged over the cells from row 1 or column 1 keeps its anchor cell.
+    if (r0 == 1 && r1 == rowCount - 1 && c0 == c1) {
         data.SetRow(0); // a column label was clicked
-    } else if (c0 == 1 && r0 == r1) {
+    } else if (c0 == 1 && c1 == columnCount - 1 && r0 == r1) {
         data.SetCol(0); // a row number was clicked
         PlaceEditor();
         return false;
@@ -269,12 +271,35 @@ EditorPlacement Workbook::EditorKeyPressed(EditorKey key, int dpiX, int dpiY) {
     CommitPendingEdit();
     Grid& g = *current;
     std::int32_t row = g.Row(), col = g.Col();
+    // The first and last cells the Home and End keys reach: the data cells
+    // of the table (its last used column when it has one), every cell of
+    // the header grid.
+    const bool table = &g == &data;
+    const std::int32_t firstRow = table ? 1 : 0, firstCol = table ? 1 : 0;
+    const std::int32_t lastRow = g.Rows() - 1;
+    const std::int32_t lastCol = table && lastUsedColumn > 0 ? std::min(lastUsedColumn, g.Cols() - 1)
+                                                             : g.Cols() - 1;
+    const std::int32_t page = std::max<std::int32_t>(pageRows, 1);
     switch (key) {
     case EditorKey::Tab:
     case EditorKey::Enter: ++col; break;
     case EditorKey::ShiftTab: --col; break;
     case EditorKey::Up: --row; break;
     case EditorKey::Down: ++row; break;
+    case EditorKey::PageUp: row = row > firstRow ? std::max(row - page, firstRow) : row; break;
+    case EditorKey::PageDown:
+        row = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{row} + page, lastRow));
+        break;
+    case EditorKey::Home: col = firstCol; break;
+    case EditorKey::End: col = lastCol; break;
+    case EditorKey::CtrlHome:
+        row = firstRow;
+        col = firstCol;
+        break;
+    case EditorKey::CtrlEnd:
+        row = lastRow;
+        col = lastCol;
+        break;
     }
     col = std::clamp<std::int32_t>(col, 0, g.Cols() - 1);
     row = std::clamp<std::int32_t>(row, 0, g.Rows() - 1);
@@ -323,9 +348,22 @@ void Workbook::CommitPendingEdit() {
         lastUsedColumn = g.Col();
 }
 
+void Workbook::CancelPendingEdit() {
+    editPending = false;
+    const bool was = updating;
+    updating = true;
+    editorText = std::string(current->Text());
+    boxText = editorText;
+    updating = was;
+}
+
 std::string Workbook::CellReferenceText() const {
     if (current != &data) return {};
-    return CellReference(data.Row(), data.Col());
+    const std::int32_t row = data.Row(), col = data.Col();
+    if (row == 0 && col == 0) return {};
+    if (row == 0) return ColumnLetters(col) + " label";
+    if (col == 0) return "Row " + std::to_string(row);
+    return CellReference(row, col);
 }
 
 std::int32_t Workbook::LinesPerPage(std::int32_t printableHeight, int page) {

@@ -25,6 +25,7 @@ enum FileTypeCode : std::int16_t {
     kFileBrainMaker = 7,
     kFileSynaptrix = 8,
     kFileFutureSource = 9,
+    kFileCsv = 10,
 };
 
 // The eight column roles, in their fixed order.
@@ -32,8 +33,10 @@ enum Role { kRoleDate, kRoleTime, kRoleOpen, kRoleHigh, kRoleLow, kRoleClose, kR
 using ColumnRoles = std::array<std::int16_t, 8>;
 inline constexpr ColumnRoles kNoRoles = {-1, -1, -1, -1, -1, -1, -1, -1};
 
-// Keys the in-cell editor acts on; every other key types into it.
-enum class EditorKey { Tab, Enter, ShiftTab, Up, Down };
+// Keys the in-cell editor acts on; every other key types into it. The
+// page, Home and End keys move as in any spreadsheet: a page of rows, the
+// first or last column of the table, its first or last cell.
+enum class EditorKey { Tab, Enter, ShiftTab, Up, Down, PageUp, PageDown, Home, End, CtrlHome, CtrlEnd };
 
 // Where the in-cell editor goes, in pixels of the view.
 struct EditorPlacement {
@@ -76,6 +79,8 @@ public:
     std::string boxText;      // what the dialog bar's text box holds
     std::int16_t currentRow = 1, currentCol = 1;
     std::int16_t headerShown = 0;
+    // Rows a page key moves by: the rows the view shows at once.
+    std::int32_t pageRows = 20;
 
     std::vector<float> chartData;  // rows 1..N by columns 1..last used, row-major
     std::int32_t chartRows = 0, chartCols = 0;
@@ -151,6 +156,9 @@ public:
     void BoxTextChanged(const std::string& text);
     // Writes a pending edit into the current grid's current cell.
     void CommitPendingEdit();
+    // Escape: a pending edit is dropped and the editor and the text box show
+    // the cell's own text again.
+    void CancelPendingEdit();
     // Whether cells were typed or computed (or the table changed shape)
     // since the load or the last save: closing would lose them.
     bool HasUnsavedChanges() const { return editPending || ContentRevision() != savedRevision_; }
@@ -159,7 +167,8 @@ public:
     // Mouse activation of the view: the pending edit is written.
     void MouseActivated() { CommitPendingEdit(); }
     // The cell reference box shows the data grid's reference, nothing for
-    // the header grid.
+    // the header grid. A column label reads "B label", a row number
+    // "Row 7", the corner nothing: never a row 0 nor a bare number.
     std::string CellReferenceText() const;
 
     // Printing: at most this many pages.

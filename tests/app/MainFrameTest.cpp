@@ -240,7 +240,7 @@ void MainFrameTest::dialogBarMirrorsTheEditor() {
         QPoint(view->DataView()->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
     QCOMPARE(wb.data.Row(), 0);
     QCOMPARE(wb.data.Col(), 3);
-    QCOMPARE(reference->text(), QString::fromStdString(CellReference(0, 3)));
+    QCOMPARE(reference->text(), QString("C label"));
 }
 
 void MainFrameTest::headerGridForSynaptrixFiles() {

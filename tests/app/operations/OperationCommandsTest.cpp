@@ -172,8 +172,8 @@ void OperationCommandsTest::secondOperationClosesTheFirst() {
     QCOMPARE(Text(second, "1036"), QString("1       "));
     ClickColumn(view, 1);
     QCOMPARE(Text(second, "1032"), QString("close"));
-    // Closing the workbook closes its dialog (nothing to save: the close
-    // goes without its question).
+    // Closing the workbook closes its dialog (its table counts as saved, so
+    // that no save question holds the close).
     QPointer<COperationInputDialog> watch(second);
     view->GetWorkbook().MarkSaved();
     frame_->ActiveFrame()->close();

@@ -165,9 +165,10 @@ void CloseQuestionTest::closeAsksAndFollowsTheAnswer() {
     QCOMPARE(std::filesystem::exists(target), written);
     if (button == QMessageBox::Save) {
         // A new workbook has no Save of its own: the Save As offers the
-        // three text formats, Synaptrix first.
-        QCOMPARE(filters.size(), 3);
+        // three text formats and CSV, Synaptrix first.
+        QCOMPARE(filters.size(), 4);
         QVERIFY(filters.front().startsWith("Synaptrix"));
+        QVERIFY(filters.back().startsWith("CSV"));
     }
     if (written) QVERIFY(FileText(target).rfind("TITLE\tNew File\r\n", 0) == 0);
     if (!closes) {

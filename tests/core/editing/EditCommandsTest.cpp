@@ -414,6 +414,8 @@ TEST(EditCommands, EveryCommandOfTheMenusIsInTheTable) {
     for (const CommandRow& row : CommandTable()) {
         if (row.menu != MenuId::Edit && row.menu != MenuId::Row && row.menu != MenuId::Column)
             continue;
+        // Go to row moves the current cell; it edits nothing.
+        if (row.id == ID_EDIT_GOTO_ROW) continue;
         EXPECT_NE(FindEditCommand(row.id), nullptr) << row.text;
     }
     EXPECT_NE(FindEditCommand(ID_ROW_COPY), nullptr);

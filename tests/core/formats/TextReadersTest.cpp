@@ -91,6 +91,51 @@ TEST(TableReaders, LineEndsBlankLinesAndNulBytes) {
     EXPECT_EQ(wb.lastUsedColumn, 2);
 }
 
+TEST(TableReaders, ACarriageReturnAloneEndsALine) {
+    // Lines ended by CR alone read as those ended by LF or CR LF; CR CR LF
+    // is a line and a blank line.
+    struct Case {
+        const char* bytes;
+        std::vector<std::vector<std::string>> rows;
+    };
+    const std::vector<Case> cases = {
+        {"1 2\r3 4\r", {{"1", "2"}, {"3", "4"}}},
+        {"1 2\r3 4", {{"1", "2"}, {"3", "4"}}},
+        {"1 2\r\r\n3\n\r5 6\r\n", {{"1", "2"}, {}, {"3"}, {}, {"5", "6"}}},
+        {"a\r\rb", {{"a"}, {}, {"b"}}},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages m;
+        Loaded l = LoadText(kFileAscii, c.bytes, m);
+        ASSERT_TRUE(l.ok);
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            const int row = static_cast<int>(r) + 1;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::string want = k < c.rows[r].size() ? c.rows[r][k] : "";
+                EXPECT_EQ(Cell(*l.wb, row, static_cast<int>(k) + 1), want)
+                    << c.bytes << " row " << row;
+            }
+        }
+        EXPECT_EQ(l.wb->lastUsedColumn, static_cast<std::int32_t>(c.rows.back().size()));
+    }
+    // Synaptrix header lines and BrainMaker labels alike.
+    RecordingMessages s;
+    Loaded synx = LoadText(kFileSynaptrix,
+                           "TITLE t\rTYPE TIME\rCOLUMNS 2\rDATE 1\rTARGET 2\rCOMMENT c\r"
+                           "LABEL\rdate\tclose\rDATA\r1 2\r3 4\r",
+                           s);
+    ASSERT_TRUE(synx.ok);
+    EXPECT_TRUE(s.entries.empty()) << s.Texts().front();
+    EXPECT_EQ(HeaderCell(*synx.wb, 5, 1), "c");
+    EXPECT_EQ(Cell(*synx.wb, 0, 2), "close");
+    EXPECT_EQ(Cell(*synx.wb, 2, 2), "4");
+    RecordingMessages b;
+    Loaded bm = LoadText(kFileBrainMaker, "date close\r1 2\r", b);
+    ASSERT_TRUE(bm.ok);
+    EXPECT_EQ(Cell(*bm.wb, 0, 2), "close");
+    EXPECT_EQ(Cell(*bm.wb, 1, 2), "2");
+}
+
 TEST(TableReaders, LongLinesAreReadAsSeveral) {
     // 100,000 characters without a line end: rows of at most 999 bytes.
     std::string line(100000, 'x');
@@ -146,7 +191,7 @@ TEST(ReadDataFileEntry, NewTypesReturnAtOnceAndOthersResetRoles) {
 }
 
 TEST(ReadDataFileEntry, UnknownCodesReadAsAscii) {
-    for (std::int16_t code : {std::int16_t{2}, std::int16_t{10}, std::int16_t{-3}}) {
+    for (std::int16_t code : {std::int16_t{2}, std::int16_t{11}, std::int16_t{-3}}) {
         RecordingMessages m;
         Loaded l = LoadText(code, "1 2 3\n4 5 6\n", m);
         ASSERT_TRUE(l.ok) << code;

@@ -7,6 +7,9 @@
 #include "shell/Settings.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace tavo;
@@ -265,6 +268,94 @@ TEST(SavePlanning, SuggestedNameIsAPlainFileName) {
         wb.fileName = name;
         EXPECT_EQ(SuggestedSaveName(wb), suggested) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A table long enough for many blocks, with void rows and missing cells.
+std::unique_ptr<Workbook> LongTable(std::int32_t rows) {
+    std::vector<std::vector<std::string>> cells = {{"Date", "Time", "Close", "Vol"}};
+    std::uint32_t x = 7;
+    for (std::int32_t r = 1; r < rows; ++r) {
+        x = x * 1103515245u + 12345u;
+        const bool voidRow = (x >> 28) == 3;
+        cells.push_back({std::to_string(950000 + r), voidRow ? "empty" : std::to_string(x % 2400),
+                         (x >> 20) % 7 == 0 ? "" : std::to_string((x >> 8) % 100000) + ".25",
+                         voidRow ? "?" : std::to_string(x >> 16)});
+    }
+    return Table(kFileAscii, cells, {0, 1, -1, -1, -1, 2, -1, -1});
+}
+
+std::string ReadWhole(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::string bytes(std::filesystem::file_size(p), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+class ThreadCount {
+public:
+    explicit ThreadCount(const char* n) {
+        if (const char* old = std::getenv("TAVO_THREADS")) old_ = old;
+        ::setenv("TAVO_THREADS", n, 1);
+    }
+    ~ThreadCount() {
+        if (old_.empty())
+            ::unsetenv("TAVO_THREADS");
+        else
+            ::setenv("TAVO_THREADS", old_.c_str(), 1);
+    }
+
+private:
+    std::string old_;
+};
+
+TEST(TextWriterStreaming, FilesInBlocksAreTheWholeText) {
+    auto wb = LongTable(60000);
+    ScratchDir dir;
+    for (std::int16_t type : {kFileAscii, kFileSynaptrix}) {
+        RecordingMessages whole;
+        whole.script = {Answer::Yes};
+        const WriteOptions o{type, kFileAscii, FixedTime()};
+        const std::string expected = TextFileBytes(*wb, o, whole);
+        ASSERT_GT(expected.size(), std::size_t{3} << 19);
+        for (const char* threads : {"1", "3"}) {
+            ThreadCount count(threads);
+            RecordingMessages m;
+            m.script = {Answer::Yes};
+            const auto path = dir.Path() / "out.txt";
+            ASSERT_TRUE(WriteTextFile(*wb, o, path, m)) << type << " " << threads;
+            EXPECT_EQ(m.Texts(), whole.Texts());
+            ASSERT_EQ(ReadWhole(path), expected) << type << " " << threads;
+        }
+    }
+}
+
+TEST(TextWriterStreaming, AFailingWriteKeepsTheOldFileAndLeavesNothing) {
+    auto wb = LongTable(20000);
+    ScratchDir dir;
+    const auto target = dir.Write("out.txt", "old");
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = old;
+    lim.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    RecordingMessages m;
+    const bool written = WriteTextFile(*wb, {kFileAscii, kFileAscii, FixedTime()}, target, m);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(written);
+    ASSERT_EQ(m.Texts().size(), 1u);
+    EXPECT_EQ(m.Texts()[0].rfind("Error - The file could not be written (write failed", 0), 0u)
+        << m.Texts()[0];
+    EXPECT_EQ(ReadAll(target), "old");
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
 }
 
 } // namespace

@@ -22,18 +22,21 @@ struct Expected {
 const Expected kMenuItems[] = {
     {57600, MenuId::File, "&New\tCtrl+N", "Ctrl+N", ""},
     {57601, MenuId::File, "&Open...\tCtrl+O", "Ctrl+O", ""},
+    {32840, MenuId::File, "Open CSV file..", "Ctrl+Shift+O", ""},
     {57603, MenuId::File, "&Save\tCtrl+S", "Ctrl+S", ""},
     {32806, MenuId::File, "Save as Ascii file..", "", ""},
     {32807, MenuId::File, "Save as BrainMaker file..", "", ""},
     {32808, MenuId::File, "Save as Synaptrix file..", "", ""},
-    {57602, MenuId::File, "&Close", "", ""},
+    {32841, MenuId::File, "Save as CSV file..", "", ""},
+    {57602, MenuId::File, "&Close", "Ctrl+W", "Ctrl+F4"},
     {57606, MenuId::File, "P&rint Setup...", "", ""},
     {57608, MenuId::File, "Print Preview...", "", ""},
     {57607, MenuId::File, "&Print...\tCtrl+P", "Ctrl+P", ""},
-    {57665, MenuId::File, "E&xit", "", ""},
+    {57665, MenuId::File, "E&xit", "Ctrl+Q", ""},
     {57634, MenuId::Edit, "&Copy selected cells\tCtrl+C", "Ctrl+C", "Ctrl+Ins"},
     {57637, MenuId::Edit, "&Paste to selected cells\tCtrl+V", "Ctrl+V", "Shift+Ins"},
     {57635, MenuId::Edit, "Erase selected cells\tCtrl+X", "Ctrl+X", "Shift+Del"},
+    {32842, MenuId::Edit, "&Go to row...\tCtrl+G", "Ctrl+G", ""},
     {32790, MenuId::Row, "Paste to rows", "", ""},
     {32779, MenuId::Row, "Erase rows\tCtrl+E", "Ctrl+E", ""},
     {57645, MenuId::Row, "Delete rows\tCtrl+D", "Ctrl+D", ""},
@@ -76,11 +79,11 @@ const Expected kMenuItems[] = {
     {32823, MenuId::Chart, "Clear selected chart", "", ""},
     {32824, MenuId::Chart, "Update selected chart", "", ""},
     {32826, MenuId::Chart, "Delete selected plot  \tDel", "Del", ""},
-    {32840, MenuId::Chart, "Save charts as image...", "", ""},
+    {32850, MenuId::Chart, "Save charts as image...", "", ""},
     {57650, MenuId::Window, "&Cascade", "", ""},
     {57651, MenuId::Window, "&Tile", "", ""},
     {57664, MenuId::Help, "&About...", "", ""},
-    {57668, MenuId::Help, "Help on TaVO...", "", ""},
+    {57668, MenuId::Help, "Help on TaVO...", "F1", ""},
 };
 
 TEST(CommandTable, MenusHoldExactlyTheirItemsInOrder) {
@@ -105,7 +108,8 @@ TEST(CommandTable, KeysWithoutMenuItems) {
     const std::pair<const char*, std::int32_t> keys[] = {
         {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643}, {"F6", 57680},        {"Shift+F6", 57681},
         {"Ins", 32803},    {"Ctrl+Ins", 57634},      {"Shift+Ins", 57637}, {"Shift+Del", 57635},
-        {"Del", 32826},    {"Ctrl+N", 57600},        {"Ctrl+Q", 0},        {"", 0}};
+        {"Del", 32826},    {"Ctrl+N", 57600},        {"Ctrl+Q", 57665},    {"F1", 57668},
+        {"Ctrl+W", 57602}, {"Ctrl+Alt+Q", 0},         {"", 0}};
     for (auto [k, id] : keys)
         EXPECT_EQ(CommandOfKeys(k), id) << k;
     // No key sequence is given to two commands.
@@ -256,27 +260,34 @@ TEST(CommandTable, MenuTextWithoutKeys) {
     EXPECT_EQ(MenuTextWithoutKeys("E&xit"), "Exit");
 }
 
-TEST(DataGridSizing, RestoreThenEnlarge) {
+// Texts measured at 100 twips a character.
+std::int32_t HundredPerChar(std::string_view t) { return static_cast<std::int32_t>(t.size()) * 100; }
+
+TEST(DataGridSizing, RestoreFitsThenEnlargeKeepsProportions) {
     Grid g;
     g.SetRows(30);
     g.SetCols(20);
     g.SetColWidth(0, 460);
     g.SetColWidth(3, 2000);
-    RestoreDataGridSize(g);
+    g.SetCell(0, 2, "Vol");
+    g.SetCell(5, 2, "1204  ");         // the padding is shown too: 600
+    g.SetCell(0, 4, "Close");
+    g.SetCell(7, 4, "6877.0000");      // 900
+    RestoreDataGridSize(g, HundredPerChar);
     EXPECT_EQ(g.ColWidth(0), 460); // the row numbers keep theirs
     EXPECT_EQ(g.RowHeight(0), Grid::kDefaultRowHeight);
-    for (int c = 1; c < 20; ++c)
-        EXPECT_EQ(g.ColWidth(c), 600);
+    EXPECT_EQ(g.ColWidth(2), 600);
+    EXPECT_EQ(g.ColWidth(3), 600); // an empty column: the restored width
+    EXPECT_EQ(g.ColWidth(4), 900);
     for (int r = 1; r < 30; ++r)
         EXPECT_EQ(g.RowHeight(r), 360);
 
-    // Widths follow column 1 times 1.2, truncated: 600, 720, 864, 1036.
-    g.SetColWidth(5, 50);
-    for (int expected : {720, 864, 1036}) {
+    // Each column grows by 1.2, truncated: 600 -> 720 -> 864, 900 -> 1080 -> 1296.
+    for (auto [narrow, wide] : {std::pair{720, 1080}, std::pair{864, 1296}}) {
         IncreaseDataGridWidth(g);
-        EXPECT_EQ(g.ColWidth(1), expected);
-        EXPECT_EQ(g.ColWidth(5), expected);
-        EXPECT_EQ(g.ColWidth(19), expected);
+        EXPECT_EQ(g.ColWidth(1), narrow);
+        EXPECT_EQ(g.ColWidth(19), narrow);
+        EXPECT_EQ(g.ColWidth(4), wide);
     }
     for (int expected : {432, 518, 621}) {
         IncreaseDataGridHeight(g);
@@ -285,6 +296,31 @@ TEST(DataGridSizing, RestoreThenEnlarge) {
     }
     EXPECT_EQ(g.RowHeight(0), Grid::kDefaultRowHeight);
     EXPECT_EQ(g.ColWidth(0), 460);
+    // Restore brings the fitted widths back.
+    RestoreDataGridSize(g, HundredPerChar);
+    EXPECT_EQ(g.ColWidth(4), 900);
+    EXPECT_EQ(g.RowHeight(1), 360);
+}
+
+TEST(DataGridSizing, FittingLooksAtTheLabelAndTheFirstRows) {
+    Grid g;
+    g.SetRows(kFitSampleRows + 11);
+    g.SetCols(4);
+    g.SetCell(0, 1, "Open interest"); // the label is the widest
+    g.SetCell(1, 1, "12");
+    g.SetCell(kFitSampleRows, 2, "123456789012"); // the last row looked at
+    g.SetCell(kFitSampleRows + 1, 3, "123456789012345"); // beyond the sample
+    g.SetCell(0, 3, "A");
+    FitDataColumns(g, 3, HundredPerChar, 0);
+    EXPECT_EQ(g.ColWidth(1), 1300);
+    EXPECT_EQ(g.ColWidth(2), 1200);
+    EXPECT_EQ(g.ColWidth(3), 100);
+    // Only the columns asked for; at least the minimum.
+    g.SetColWidth(3, 5000);
+    FitDataColumns(g, 2, HundredPerChar, 1250);
+    EXPECT_EQ(g.ColWidth(1), 1300);
+    EXPECT_EQ(g.ColWidth(2), 1250);
+    EXPECT_EQ(g.ColWidth(3), 5000);
 }
 
 } // namespace

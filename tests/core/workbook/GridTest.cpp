@@ -186,3 +186,27 @@ TEST(Grid, RewritingCellsDoesNotGrowWithoutBound) {
 }
 
 } // namespace
+
+TEST(Grid, RowHeightsFromARowOnAtOnce) {
+    Grid g;
+    g.SetRows(1000001);
+    g.SetRowHeight(0, 300);
+    g.SetRowHeight(5, 500);
+    EXPECT_FALSE(g.RowHeightsUniformFrom(1));
+    g.SetRowHeightsFrom(1, 360);
+    EXPECT_EQ(g.RowHeight(0), 300);
+    EXPECT_EQ(g.RowHeight(1), 360);
+    EXPECT_EQ(g.RowHeight(5), 360);
+    EXPECT_EQ(g.RowHeight(1000000), 360);
+    EXPECT_TRUE(g.RowHeightsUniformFrom(1));
+    // Rows added later are data rows of the same height; row 0 keeps its
+    // own even when the default was its height before.
+    Grid plain;
+    plain.SetRows(3);
+    plain.SetRowHeightsFrom(1, 432);
+    plain.SetRows(10);
+    EXPECT_EQ(plain.RowHeight(0), Grid::kDefaultRowHeight);
+    EXPECT_EQ(plain.RowHeight(9), 432);
+    plain.SetRowHeightsFrom(1, Grid::kDefaultRowHeight);
+    EXPECT_TRUE(plain.RowHeightsUniformFrom(0));
+}

@@ -196,6 +196,98 @@ TEST(Workbook, EditorMovesClampAndWritePendingEditFirst) {
     }
 }
 
+TEST(Workbook, PageHomeAndEndKeysMoveAsInASpreadsheet) {
+    auto wb = Loaded(100, 5);
+    wb->pageRows = 20;
+    struct Move {
+        EditorKey key;
+        int fromRow, fromCol, toRow, toCol;
+    };
+    const Move moves[] = {
+        {EditorKey::PageDown, 5, 2, 25, 2},  {EditorKey::PageDown, 90, 2, 100, 2},
+        {EditorKey::PageUp, 60, 3, 40, 3},   {EditorKey::PageUp, 7, 3, 1, 3},
+        {EditorKey::PageUp, 0, 3, 0, 3},     {EditorKey::Home, 7, 4, 7, 1},
+        {EditorKey::End, 7, 2, 7, 5},        {EditorKey::CtrlHome, 50, 4, 1, 1},
+        {EditorKey::CtrlEnd, 3, 2, 100, 5},  {EditorKey::Home, 0, 4, 0, 1},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(static_cast<int>(m.key));
+        wb->data.SetRow(m.fromRow);
+        wb->data.SetCol(m.fromCol);
+        wb->EditorKeyPressed(m.key);
+        EXPECT_EQ(wb->data.Row(), m.toRow);
+        EXPECT_EQ(wb->data.Col(), m.toCol);
+        EXPECT_EQ(wb->data.SelStartRow(), m.toRow);
+        EXPECT_EQ(wb->data.SelEndCol(), m.toCol);
+    }
+    // A new workbook has no last used column: End goes to the last column.
+    auto fresh = NewWorkbook();
+    fresh->EditorKeyPressed(EditorKey::End);
+    EXPECT_EQ(fresh->data.Col(), 19);
+    // The header grid's keys reach all its cells.
+    auto synx = std::make_unique<Workbook>();
+    synx->fileType = kFileSynaptrix;
+    synx->InitialUpdate([](Workbook&) { return true; });
+    synx->current = &synx->header;
+    synx->header.SetRow(3);
+    synx->header.SetCol(1);
+    synx->EditorKeyPressed(EditorKey::CtrlHome);
+    EXPECT_EQ(synx->header.Row(), 0);
+    EXPECT_EQ(synx->header.Col(), 0);
+    synx->EditorKeyPressed(EditorKey::CtrlEnd);
+    EXPECT_EQ(synx->header.Row(), 5);
+    EXPECT_EQ(synx->header.Col(), 2);
+}
+
+TEST(Workbook, EscapeRestoresTheCellAndWritesNothing) {
+    auto wb = Loaded(10, 2);
+    wb->data.SetRow(4);
+    wb->data.SetCol(2);
+    wb->PlaceEditor();
+    const std::string before(wb->data.Cell(4, 2));
+    wb->cellsChanged = false;
+    wb->EditorTextChanged("999");
+    ASSERT_TRUE(wb->editPending);
+    wb->CancelPendingEdit();
+    EXPECT_FALSE(wb->editPending);
+    EXPECT_EQ(wb->editorText, before);
+    EXPECT_EQ(wb->boxText, before);
+    wb->CommitPendingEdit();
+    wb->EditorKeyPressed(EditorKey::Down);
+    EXPECT_EQ(wb->data.Cell(4, 2), before);
+    EXPECT_FALSE(wb->cellsChanged);
+}
+
+TEST(Workbook, ReferenceNamesLabelsAndRowNumbersInWords) {
+    auto wb = NewWorkbook();
+    const std::pair<std::pair<int, int>, const char*> cases[] = {
+        {{3, 2}, "B3"}, {{0, 2}, "B label"}, {{0, 28}, "AB label"}, {{7, 0}, "Row 7"}, {{0, 0}, ""}};
+    wb->data.SetCols(30);
+    for (auto [cell, text] : cases) {
+        wb->data.SetRow(cell.first);
+        wb->data.SetCol(cell.second);
+        EXPECT_EQ(wb->CellReferenceText(), text);
+    }
+}
+
+TEST(Workbook, BlockDraggedFromRowOneOrColumnOneKeepsItsAnchor) {
+    auto wb = Loaded(40, 4);
+    // Four cells down column 2 from row 1: not the label.
+    wb->data.SetRow(1);
+    wb->data.SetCol(2);
+    wb->data.Select(1, 2, 4, 2);
+    EXPECT_TRUE(wb->OnDataGridClick());
+    EXPECT_EQ(wb->data.Row(), 1);
+    EXPECT_EQ(wb->data.Col(), 2);
+    // Three cells along row 5 from column 1: not the row number.
+    wb->data.SetRow(5);
+    wb->data.SetCol(3);
+    wb->data.Select(5, 1, 5, 3);
+    EXPECT_TRUE(wb->OnDataGridClick());
+    EXPECT_EQ(wb->data.Row(), 5);
+    EXPECT_EQ(wb->data.Col(), 3);
+}
+
 TEST(Workbook, EditorAndTextBoxMirrorWithoutEcho) {
     auto wb = NewWorkbook();
     wb->PlaceEditor();

@@ -1,0 +1,924 @@
+#include "formats/CsvReader.h"
+
+#include "formats/TextReaders.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tavo {
+
+std::string_view CsvDateFormatName(CsvDateFormat format) {
+    switch (format) {
+    case CsvDateFormat::None: return "none";
+    case CsvDateFormat::Iso: return "iso";
+    case CsvDateFormat::DayMonthYear: return "dmy";
+    case CsvDateFormat::MonthDayYear: return "mdy";
+    }
+    return "none";
+}
+
+std::optional<CsvDateFormat> CsvDateFormatFromName(std::string_view name) {
+    for (CsvDateFormat f : {CsvDateFormat::None, CsvDateFormat::Iso, CsvDateFormat::DayMonthYear,
+                            CsvDateFormat::MonthDayYear})
+        if (CsvDateFormatName(f) == name) return f;
+    return std::nullopt;
+}
+
+namespace {
+
+constexpr std::size_t kFirstBuffer = std::size_t{1} << 20;
+// A record longer than this (a quote that never closes, a file without
+// line ends) is cut at its first line end instead of being held whole.
+constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
+constexpr std::uint32_t kProgressEvery = 16384;
+constexpr std::int32_t kRowLimit = INT32_MAX - 16;
+const char* kOutOfMemory = "Not enough memory to load the file.";
+const char* kReadFailed = "Error - The file could not be read to its end.";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A plain decimal number with the given mark: blanks, a sign, digits, at
+// most one mark, an exponent. Thousands separators do not count.
+bool LooksNumeric(std::string_view s, char mark) {
+    s = Trim(s);
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    bool digits = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, digits = true;
+    if (i < s.size() && s[i] == mark) {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, digits = true;
+    }
+    if (!digits) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        bool exp = false;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, exp = true;
+        if (!exp) return false;
+    }
+    return i == s.size();
+}
+
+// Reads a run of 1 to maxDigits digits as a number.
+bool Digits(std::string_view s, std::size_t& i, int minDigits, int maxDigits, int& value) {
+    int n = 0;
+    value = 0;
+    while (i < s.size() && n < maxDigits && s[i] >= '0' && s[i] <= '9') {
+        value = value * 10 + (s[i] - '0');
+        ++i, ++n;
+    }
+    return n >= minDigits;
+}
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+std::size_t DateChars(const CsvDate& d, char* out);
+
+// A number with a decimal comma as the workbook holds it (with a point),
+// checked and copied in one pass (the grammar of LooksNumeric); false when
+// the text is not such a number. out holds at least 64 characters.
+bool CommaNumber(std::string_view s, char* out, std::size_t& length) {
+    const std::size_t n = s.size();
+    if (n > 64) return false;
+    std::size_t i = 0;
+    auto copy = [&](char c) { out[i++] = c; };
+    auto digit = [&] { return i < n && s[i] >= '0' && s[i] <= '9'; };
+    while (i < n && IsBlank(s[i])) copy(s[i]);
+    if (i < n && (s[i] == '+' || s[i] == '-')) copy(s[i]);
+    bool digits = false;
+    while (digit()) copy(s[i]), digits = true;
+    if (i < n && s[i] == ',') {
+        copy('.');
+        while (digit()) copy(s[i]), digits = true;
+    }
+    if (!digits) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        copy(s[i]);
+        if (i < n && (s[i] == '+' || s[i] == '-')) copy(s[i]);
+        bool exp = false;
+        while (digit()) copy(s[i]), exp = true;
+        if (!exp) return false;
+    }
+    while (i < n && IsBlank(s[i])) copy(s[i]);
+    length = i;
+    return i == n;
+}
+
+// The parts of a record: views into the input window, or into the scratch
+// text for quoted fields with doubled quotes.
+struct FieldRef {
+    std::uint32_t offset;
+    std::uint32_t length;
+    bool scratch;
+    std::uint8_t marks; // kComma, kPoint: the decimal marks the field holds
+};
+
+// Character classes of the field scan, one table look-up per character.
+constexpr std::uint8_t kStop = 1;  // the delimiter, CR, LF
+constexpr std::uint8_t kQuote = 2;
+constexpr std::uint8_t kComma = 4;
+constexpr std::uint8_t kPoint = 8;
+
+std::uint8_t MarksOf(std::string_view s) {
+    std::uint8_t m = 0;
+    for (char c : s) m |= c == ',' ? kComma : c == '.' ? kPoint : 0;
+    return m;
+}
+
+enum class Problem : std::uint8_t { None, StrayQuote, TooManyColumns, Ragged, MixedMark, BadDate };
+
+const char* ProblemText(Problem p) {
+    switch (p) {
+    case Problem::StrayQuote: return "a quote that does not open or close a field";
+    case Problem::TooManyColumns: return "more fields than the 32766 columns a workbook holds";
+    case Problem::Ragged: return "a row with another number of fields than the first";
+    case Problem::MixedMark: return "a number with the other decimal mark";
+    case Problem::BadDate: return "a date that is not in the chosen form";
+    case Problem::None: break;
+    }
+    return "";
+}
+
+// Splits the input into records. Input comes from a file through a window
+// that grows while a record does not fit, or from bytes in memory.
+class CsvRecords {
+public:
+    CsvRecords(std::FILE* file, char delimiter) : file_(file), delimiter_(delimiter) {
+        FillClasses();
+        buf_.resize(kFirstBuffer);
+        struct stat st;
+        if (file && ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
+            total_ = static_cast<std::uint64_t>(st.st_size);
+        if (!file) eof_ = true;
+    }
+    CsvRecords(std::string_view bytes, char delimiter) : delimiter_(delimiter) {
+        FillClasses();
+        buf_.assign(bytes.begin(), bytes.end());
+        end_ = buf_.size();
+        eof_ = true;
+        total_ = bytes.size();
+    }
+
+    // The next record; false at the end of the input. Blank lines are
+    // skipped. lineNumber() is the file line the record starts on.
+    bool Next() {
+        for (;;) {
+            if (!ParseOne()) return false;
+            if (!(fields_.size() == 1 && fields_[0].length == 0 && !quotedEmpty_)) return true;
+        }
+    }
+    std::size_t Count() const { return fieldCount_; }
+    std::size_t Stored() const { return fields_.size(); }
+    std::uint8_t Marks(std::size_t i) const { return fields_[i].marks; }
+    std::string_view Field(std::size_t i) const {
+        const FieldRef& f = fields_[i];
+        const char* base = f.scratch ? scratch_.data() : buf_.data();
+        return {base + f.offset, f.length};
+    }
+    long LineNumber() const { return recordLine_; }
+    Problem RecordProblem() const { return problem_; }
+    bool Failed() const { return failed_; }
+    std::uint64_t Consumed() const { return consumed_; }
+    std::uint64_t Total() const { return total_; }
+    bool AtStart() const { return consumed_ == 0; }
+
+private:
+    enum class Result { Record, NeedMore, End, Unterminated };
+
+    void FillClasses() {
+        classes_.fill(0);
+        classes_[static_cast<unsigned char>(',')] = kComma;
+        classes_[static_cast<unsigned char>('.')] = kPoint;
+        classes_[static_cast<unsigned char>('"')] = kQuote;
+        classes_[static_cast<unsigned char>('\n')] = kStop;
+        classes_[static_cast<unsigned char>('\r')] = kStop;
+        classes_[static_cast<unsigned char>(delimiter_)] = kStop;
+    }
+
+    bool ParseOne() {
+        if (!bomChecked_) {
+            if (!eof_ && end_ - begin_ < 3) Refill();
+            if (end_ - begin_ >= 3 && std::memcmp(buf_.data() + begin_, "\xEF\xBB\xBF", 3) == 0) {
+                begin_ += 3;
+                consumed_ += 3;
+            }
+            bomChecked_ = true;
+        }
+        bool literal = false;
+        for (;;) {
+            const Result r = TryParse(literal, false);
+            if (r == Result::Record) return true;
+            if (r == Result::End) return false;
+            if (r == Result::Unterminated) {
+                // A quote that never closes: the quotes of this record are
+                // taken as they stand and the record ends with its line.
+                literal = true;
+                continue;
+            }
+            // NeedMore
+            if (eof_) return false;
+            if (end_ - begin_ >= kRecordLimit) {
+                if (TryParse(true, true) == Result::Record) return true;
+                return false;
+            }
+            Refill();
+        }
+    }
+
+    void Refill() {
+        if (!file_ || eof_) return;
+        const std::size_t left = end_ - begin_;
+        if (begin_ > 0 && left > 0) std::memmove(buf_.data(), buf_.data() + begin_, left);
+        begin_ = 0;
+        end_ = left;
+        if (left * 2 > buf_.size()) buf_.resize(buf_.size() * 2);
+        while (end_ < buf_.size()) {
+            const std::size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+            end_ += n;
+            if (n == 0) {
+                if (std::ferror(file_)) failed_ = true;
+                eof_ = true;
+                break;
+            }
+        }
+    }
+
+    void Push(std::size_t offset, std::size_t length, bool scratch, std::uint8_t marks) {
+        ++fieldCount_;
+        if (fields_.size() >= static_cast<std::size_t>(kCsvColumnLimit)) {
+            Flag(Problem::TooManyColumns);
+            return;
+        }
+        fields_.push_back(
+            {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), scratch, marks});
+    }
+    void Flag(Problem p) {
+        if (problem_ == Problem::None) problem_ = p;
+    }
+
+    // One record from begin_. literal: quotes are plain characters.
+    // cutAtEnd: the window's end ends the record (it is too long).
+    Result TryParse(bool literal, bool cutAtEnd) {
+        fields_.clear();
+        scratch_.clear();
+        fieldCount_ = 0;
+        problem_ = Problem::None;
+        quotedEmpty_ = false;
+        const char* const base = buf_.data();
+        const char* p = base + begin_;
+        const char* const e = base + end_;
+        const bool atEnd = eof_ || cutAtEnd;
+        if (p == e) return atEnd ? Result::End : Result::NeedMore;
+        long newlines = 0;
+        const char d = delimiter_;
+        for (;;) {
+            if (!literal && p != e && *p == '"') {
+                // A quoted field: "" is one quote, line ends are kept.
+                const char* q = p + 1;
+                const char* seg = q;
+                bool copied = false;
+                std::size_t scratchStart = scratch_.size();
+                const char* close = nullptr;
+                for (;;) {
+                    const void* hit = std::memchr(q, '"', static_cast<std::size_t>(e - q));
+                    if (!hit) return atEnd ? Result::Unterminated : Result::NeedMore;
+                    const char* k = static_cast<const char*>(hit);
+                    if (k + 1 == e && !atEnd) return Result::NeedMore;
+                    if (k + 1 != e && k[1] == '"') {
+                        scratch_.append(seg, static_cast<std::size_t>(k + 1 - seg));
+                        copied = true;
+                        q = k + 2;
+                        seg = q;
+                        continue;
+                    }
+                    close = k;
+                    break;
+                }
+                newlines += std::count(p + 1, close, '\n');
+                const char* r = close + 1;
+                if (r != e && *r != d && *r != '\n' && *r != '\r') {
+                    // Text after the closing quote: kept as it stands.
+                    Flag(Problem::StrayQuote);
+                    scratch_.append(seg, static_cast<std::size_t>(close - seg));
+                    seg = r;
+                    while (r != e && *r != d && *r != '\n' && *r != '\r') ++r;
+                    if (r == e && !atEnd) return Result::NeedMore;
+                    scratch_.append(seg, static_cast<std::size_t>(r - seg));
+                    Push(scratchStart, scratch_.size() - scratchStart, true,
+                         MarksOf(std::string_view(scratch_).substr(scratchStart)));
+                } else if (copied) {
+                    scratch_.append(seg, static_cast<std::size_t>(close - seg));
+                    Push(scratchStart, scratch_.size() - scratchStart, true,
+                         MarksOf(std::string_view(scratch_).substr(scratchStart)));
+                } else {
+                    Push(static_cast<std::size_t>(p + 1 - base), static_cast<std::size_t>(close - p - 1),
+                         false, MarksOf(std::string_view(p + 1, static_cast<std::size_t>(close - p - 1))));
+                    if (close == p + 1) quotedEmpty_ = true;
+                }
+                p = r;
+            } else {
+                const char* r = p;
+                std::uint8_t marks = 0;
+                for (; r != e; ++r) {
+                    const std::uint8_t k = classes_[static_cast<unsigned char>(*r)];
+                    if (k & kStop) break;
+                    marks |= k;
+                }
+                if (r == e && !atEnd) return Result::NeedMore;
+                // A quote inside an unquoted field is kept as it stands.
+                if (marks & kQuote) Flag(Problem::StrayQuote);
+                Push(static_cast<std::size_t>(p - base), static_cast<std::size_t>(r - p), false,
+                     marks);
+                p = r;
+            }
+            // p is at a delimiter, a line end or the end.
+            if (p == e) break;
+            if (*p == d) {
+                ++p;
+                if (p == e && !atEnd) return Result::NeedMore;
+                if (p == e) {
+                    Push(static_cast<std::size_t>(p - base), 0, false, 0);
+                    break;
+                }
+                continue;
+            }
+            if (*p == '\r') {
+                if (p + 1 == e && !atEnd) return Result::NeedMore;
+                p += (p + 1 != e && p[1] == '\n') ? 2 : 1;
+            } else {
+                ++p;
+            }
+            ++newlines;
+            break;
+        }
+        const std::size_t used = static_cast<std::size_t>(p - (base + begin_));
+        recordLine_ = nextLine_;
+        nextLine_ += newlines;
+        if (newlines == 0) ++nextLine_; // the last line without a line end
+        begin_ += used;
+        consumed_ += used;
+        return Result::Record;
+    }
+
+    std::FILE* file_ = nullptr;
+    char delimiter_;
+    std::array<std::uint8_t, 256> classes_{};
+    std::vector<char> buf_;
+    std::size_t begin_ = 0, end_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+    bool bomChecked_ = false;
+    bool quotedEmpty_ = false;
+    std::vector<FieldRef> fields_;
+    std::size_t fieldCount_ = 0;
+    std::string scratch_;
+    Problem problem_ = Problem::None;
+    long recordLine_ = 1, nextLine_ = 1;
+    std::uint64_t consumed_ = 0, total_ = 0;
+};
+
+struct RoleLabel {
+    Role role;
+    std::string_view label;
+};
+constexpr RoleLabel kRoleLabels[] = {
+    {kRoleTime, "time"},     {kRoleOpen, "open"},          {kRoleHigh, "high"},
+    {kRoleLow, "low"},       {kRoleClose, "close"},        {kRoleVol, "volume"},
+    {kRoleVol, "vol"},       {kRoleOi, "openint"},         {kRoleOi, "open interest"},
+    {kRoleOi, "openinterest"}, {kRoleOi, "oi"},             {kRoleClose, "adj close"},
+};
+
+bool IsDateLabel(std::string_view label) {
+    label = Trim(label);
+    for (std::string_view w : {"date", "datetime", "timestamp", "day"})
+        if (EqualsNoCase(label, w)) return true;
+    return false;
+}
+
+class CsvLoad {
+public:
+    CsvLoad(Workbook& wb, const CsvOptions& options, const LoadRequest& request,
+            Messages& messages)
+        : wb_(wb), o_(options), request_(request), messages_(messages) {}
+
+    bool Run(CsvRecords& records, std::int32_t rowLimit) {
+        wb_.lastUsedColumn = 0;
+        std::int32_t r = 0;
+        std::int32_t widest = 0;
+        std::uint32_t tick = 0;
+        bool first = true;
+        while ((rowLimit <= 0 || r < rowLimit) && records.Next()) {
+            Note(records.RecordProblem(), records.LineNumber());
+            const std::size_t count = records.Count();
+            if (first) {
+                expected_ = count;
+                first = false;
+                if (o_.header) {
+                    Labels(records);
+                    widest = std::max(widest, GridColumn(records.Stored()) - 1);
+                    continue;
+                }
+            } else if (count != expected_) {
+                Note(Problem::Ragged, records.LineNumber());
+            }
+            if (r >= kRowLimit) break;
+            ++r;
+            if (r >= wb_.data.Rows()) {
+                // Grown by doubling, fitted at the end.
+                const std::int64_t doubled = std::int64_t{wb_.data.Rows()} * 2;
+                wb_.data.SetRows(static_cast<std::int32_t>(
+                    std::max<std::int64_t>(r + 1, std::min<std::int64_t>(doubled, kRowLimit))));
+            }
+            widest = std::max(widest, Row(records, r));
+            if (request_.progress && ++tick % kProgressEvery == 0 &&
+                !request_.progress(records.Consumed(), records.Total()))
+                return false;
+        }
+        if (records.Failed()) {
+            messages_.Inform(kReadFailed);
+            return false;
+        }
+        wb_.data.SetRows(std::max(r + 1, 2));
+        wb_.rowCount = wb_.data.Rows();
+        wb_.lastUsedColumn = widest;
+        const std::int32_t cols = std::max(widest + 1, std::int32_t{20});
+        if (wb_.data.Cols() != cols && (wb_.data.Cols() < cols || wb_.data.Cols() > 20))
+            wb_.data.SetCols(cols);
+        wb_.columnCount = wb_.data.Cols();
+        // Columns without a label of their own keep their letter names.
+        for (std::int32_t c = 1; c < wb_.data.Cols(); ++c)
+            if (Trim(wb_.data.Cell(0, c)).empty()) wb_.data.SetCell(0, c, ColumnLetters(c));
+        SetRoles(widest);
+        if (problem_ != Problem::None) {
+            char buf[256];
+            std::snprintf(buf, sizeof buf,
+                          "Warning - line %ld of the CSV file holds %s.  The file was read as far "
+                          "as it could be; check the table from that line on.",
+                          problemLine_, ProblemText(problem_));
+            messages_.Inform(buf);
+        }
+        return true;
+    }
+
+private:
+    void Note(Problem p, long line) {
+        if (p == Problem::None || problem_ != Problem::None) return;
+        problem_ = p;
+        problemLine_ = line;
+    }
+
+    // The grid column of field i: the time column sits after the dates.
+    std::int32_t GridColumn(std::size_t i) const {
+        std::int32_t c = static_cast<std::int32_t>(i) + 1;
+        if (o_.timeColumn && o_.dateColumn >= 0 && static_cast<std::int32_t>(i) > o_.dateColumn)
+            ++c;
+        return c;
+    }
+
+    void EnsureCols(std::int32_t c) {
+        if (c >= wb_.data.Cols()) wb_.data.SetCols(c + 1);
+    }
+
+    void Labels(const CsvRecords& records) {
+        const std::size_t n = records.Stored();
+        EnsureCols(GridColumn(n == 0 ? 0 : n - 1) + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int32_t c = GridColumn(i);
+            EnsureCols(c);
+            wb_.data.SetCell(0, c, records.Field(i));
+            if (o_.timeColumn && static_cast<std::int32_t>(i) == o_.dateColumn) {
+                EnsureCols(c + 1);
+                wb_.data.SetCell(0, c + 1, "time");
+            }
+        }
+    }
+
+    // Writes one data row; returns the last grid column it reaches.
+    std::int32_t Row(const CsvRecords& records, std::int32_t r) {
+        const std::size_t n = records.Stored();
+        std::int32_t last = 0;
+        const char other = o_.decimalComma ? '.' : ',';
+        const std::uint8_t otherMark = o_.decimalComma ? kPoint : kComma;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int32_t c = GridColumn(i);
+            if (c >= wb_.data.Cols()) EnsureCols(std::max(c, wb_.data.Cols() * 2 - 1));
+            std::string_view f = records.Field(i);
+            if (static_cast<std::int32_t>(i) == o_.dateColumn) {
+                last = std::max(last, DateCell(f, r, c, records.LineNumber()));
+                continue;
+            }
+            if (f.empty()) continue;
+            last = c;
+            const std::uint8_t marks = records.Marks(i);
+            std::size_t n = 0;
+            if (o_.decimalComma && (marks & kComma) && CommaNumber(f, number_, n)) {
+                wb_.data.SetCell(r, c, std::string_view(number_, n));
+                continue;
+            }
+            // A number written with the other mark is kept as it stands.
+            if ((marks & otherMark) && LooksNumeric(f, other))
+                Note(Problem::MixedMark, records.LineNumber());
+            wb_.data.SetCell(r, c, f);
+        }
+        return last;
+    }
+
+    std::int32_t DateCell(std::string_view f, std::int32_t r, std::int32_t c, long line) {
+        const std::string_view t = Trim(f);
+        std::int32_t last = o_.timeColumn ? c + 1 : c;
+        if (t.empty()) return last;
+        EnsureCols(last);
+        if (o_.dateFormat == CsvDateFormat::None) {
+            wb_.data.SetCell(r, c, f);
+            return last;
+        }
+        const std::optional<CsvDate> d = ParseCsvDate(t, o_.dateFormat);
+        if (!d || (d->hasTime && !o_.timeColumn)) {
+            Note(Problem::BadDate, line);
+            wb_.data.SetCell(r, c, f);
+            return last;
+        }
+        char text[16];
+        wb_.data.SetCell(r, c, std::string_view(text, DateChars(*d, text)));
+        if (o_.timeColumn) wb_.data.SetCell(r, c + 1, WorkbookTimeText(*d));
+        return last;
+    }
+
+    void SetRoles(std::int32_t widest) {
+        ColumnRoles& roles = wb_.roles;
+        roles = kNoRoles;
+        if (o_.dateColumn >= 0 && GridColumn(static_cast<std::size_t>(o_.dateColumn)) <= widest) {
+            roles[kRoleDate] =
+                static_cast<std::int16_t>(GridColumn(static_cast<std::size_t>(o_.dateColumn)) - 1);
+            if (o_.timeColumn) roles[kRoleTime] = static_cast<std::int16_t>(roles[kRoleDate] + 1);
+        }
+        if (o_.header) {
+            for (std::int32_t c = 1; c <= widest && c <= kCsvColumnLimit; ++c) {
+                const std::string_view label = Trim(wb_.data.Cell(0, c));
+                for (const RoleLabel& rl : kRoleLabels) {
+                    if (!EqualsNoCase(label, rl.label) || roles[rl.role] >= 0) continue;
+                    roles[rl.role] = static_cast<std::int16_t>(c - 1);
+                    break;
+                }
+            }
+        }
+        // As the other text tables have it: without a close column, the
+        // first column after the date is the target.
+        if (roles[kRoleClose] < 0 && roles[kRoleDate] >= 0) {
+            std::int16_t after = static_cast<std::int16_t>(
+                roles[kRoleDate] + (roles[kRoleTime] == roles[kRoleDate] + 1 ? 2 : 1));
+            if (after < widest) roles[kRoleClose] = after;
+        }
+    }
+
+    Workbook& wb_;
+    const CsvOptions& o_;
+    const LoadRequest& request_;
+    Messages& messages_;
+    std::size_t expected_ = 0;
+    Problem problem_ = Problem::None;
+    long problemLine_ = 0;
+    char number_[64];
+};
+
+template <class Body> bool Guarded(Messages& messages, Body&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        messages.Inform(kOutOfMemory);
+        return false;
+    }
+}
+
+// The records of a sample, for detection.
+std::vector<std::vector<std::string>> SampleRecords(std::string_view sample, bool complete,
+                                                    char delimiter, std::size_t most) {
+    std::vector<std::vector<std::string>> out;
+    if (!complete) {
+        // The last line may be cut.
+        const std::size_t nl = sample.find_last_of('\n');
+        sample = nl == std::string_view::npos ? std::string_view() : sample.substr(0, nl + 1);
+    }
+    CsvRecords records(sample, delimiter);
+    while (out.size() < most && records.Next()) {
+        std::vector<std::string> fields;
+        const std::size_t n = std::min<std::size_t>(records.Stored(), 256);
+        for (std::size_t i = 0; i < n; ++i) fields.emplace_back(records.Field(i));
+        fields.resize(std::min<std::size_t>(records.Count(), 256));
+        out.push_back(std::move(fields));
+    }
+    return out;
+}
+
+std::optional<CsvDateFormat> ColumnDateFormat(const std::vector<std::vector<std::string>>& rows,
+                                              std::size_t from, std::size_t col,
+                                              std::optional<CsvDateFormat> only, bool& hasTime) {
+    std::optional<CsvDateFormat> bestFormat;
+    std::size_t best = 0;
+    for (CsvDateFormat f :
+         {CsvDateFormat::Iso, CsvDateFormat::DayMonthYear, CsvDateFormat::MonthDayYear}) {
+        if (only && *only != f) continue;
+        std::size_t parsed = 0, values = 0;
+        bool time = false;
+        for (std::size_t r = from; r < rows.size(); ++r) {
+            if (col >= rows[r].size() || Trim(rows[r][col]).empty()) continue;
+            ++values;
+            if (const std::optional<CsvDate> d = ParseCsvDate(rows[r][col], f)) {
+                ++parsed;
+                time = time || d->hasTime;
+            }
+        }
+        // Most of the column in one form makes it a date column; the odd
+        // date in another form is warned about when the file is read.
+        if (parsed > 0 && parsed * 4 >= values * 3 && parsed > best) {
+            best = parsed;
+            bestFormat = f;
+            hasTime = time;
+        }
+    }
+    return bestFormat;
+}
+
+} // namespace
+
+std::optional<CsvDate> ParseCsvDate(std::string_view text, CsvDateFormat format) {
+    const std::string_view s = Trim(text);
+    CsvDate d;
+    std::size_t i = 0;
+    auto sep = [&](char c) {
+        if (i < s.size() && s[i] == c) return ++i, true;
+        return false;
+    };
+    switch (format) {
+    case CsvDateFormat::None: return std::nullopt;
+    case CsvDateFormat::Iso:
+        if (!Digits(s, i, 4, 4, d.year) || !sep('-') || !Digits(s, i, 1, 2, d.month) || !sep('-') ||
+            !Digits(s, i, 1, 2, d.day))
+            return std::nullopt;
+        break;
+    case CsvDateFormat::DayMonthYear:
+        if (!Digits(s, i, 1, 2, d.day) || !sep('.') || !Digits(s, i, 1, 2, d.month) || !sep('.') ||
+            !Digits(s, i, 4, 4, d.year))
+            return std::nullopt;
+        break;
+    case CsvDateFormat::MonthDayYear:
+        if (!Digits(s, i, 1, 2, d.month) || !sep('/') || !Digits(s, i, 1, 2, d.day) || !sep('/') ||
+            !Digits(s, i, 4, 4, d.year))
+            return std::nullopt;
+        break;
+    }
+    // Years the date cells can hold: the century digit runs from 0 to 9.
+    if (d.year < 1900 || d.year > 2899 || d.month < 1 || d.month > 12 || d.day < 1 ||
+        d.day > DaysInMonth(d.year, d.month))
+        return std::nullopt;
+    if (i == s.size()) return d;
+    if (s[i] == 'T' && format == CsvDateFormat::Iso) {
+        ++i;
+    } else if (s[i] == ' ') {
+        while (i < s.size() && s[i] == ' ') ++i;
+    } else {
+        return std::nullopt;
+    }
+    if (!Digits(s, i, 1, 2, d.hour) || !sep(':') || !Digits(s, i, 2, 2, d.minute))
+        return std::nullopt;
+    if (sep(':')) {
+        if (!Digits(s, i, 2, 2, d.second)) return std::nullopt;
+        if (sep('.'))
+            while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    }
+    if (i < s.size() && s[i] == 'Z') ++i;
+    if (i != s.size() || d.hour > 23 || d.minute > 59 || d.second > 59) return std::nullopt;
+    d.hasTime = true;
+    return d;
+}
+
+namespace {
+// "%-6ld" of the date's YYMMDD value, without the cost of a format call
+// for every row of a long file.
+std::size_t DateChars(const CsvDate& d, char* out) {
+    long value = static_cast<long>(d.year - 1900) * 10000 + d.month * 100 + d.day;
+    char digits[16];
+    std::size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    std::size_t len = 0;
+    while (n > 0) out[len++] = digits[--n];
+    while (len < 6) out[len++] = ' ';
+    return len;
+}
+} // namespace
+
+std::string WorkbookDateText(const CsvDate& d) {
+    char buf[16];
+    return std::string(buf, DateChars(d, buf));
+}
+
+std::string WorkbookTimeText(const CsvDate& d) {
+    char buf[32];
+    if (d.second != 0)
+        std::snprintf(buf, sizeof buf, "%02d.%02d%02d", d.hour, d.minute, d.second);
+    else
+        std::snprintf(buf, sizeof buf, "%02d.%02d", d.hour, d.minute);
+    return buf;
+}
+
+CsvOptions DetectCsvOptions(std::string_view sample, bool complete, const CsvChoice& fixed) {
+    CsvOptions o;
+    if (sample.size() >= 3 && sample.substr(0, 3) == "\xEF\xBB\xBF") sample.remove_prefix(3);
+    constexpr std::size_t kRows = 60;
+
+    if (fixed.delimiter) {
+        o.delimiter = *fixed.delimiter;
+    } else {
+        // The separator that splits the most lines into the same number of
+        // fields (more than one); tabs and semicolons before commas, which
+        // may be decimal marks.
+        double best = 0;
+        for (char d : {'\t', ';', ',', '|'}) {
+            const auto rows = SampleRecords(sample, complete, d, kRows);
+            if (rows.empty()) continue;
+            std::vector<std::size_t> counts;
+            for (const auto& row : rows) counts.push_back(row.size());
+            std::size_t mode = 0, modeN = 0;
+            for (std::size_t c : counts) {
+                const auto n = static_cast<std::size_t>(std::count(counts.begin(), counts.end(), c));
+                if (n > modeN || (n == modeN && c > mode)) mode = c, modeN = n;
+            }
+            if (mode < 2) continue;
+            const double score = static_cast<double>(modeN) / static_cast<double>(counts.size());
+            if (score > best + 0.1) {
+                best = score;
+                o.delimiter = d;
+            }
+        }
+    }
+
+    const auto rows = SampleRecords(sample, complete, o.delimiter, kRows);
+    if (fixed.decimalComma) {
+        o.decimalComma = *fixed.decimalComma;
+    } else if (o.delimiter != ',') {
+        std::size_t comma = 0, point = 0;
+        for (const auto& row : rows)
+            for (const std::string& f : row) {
+                if (f.find(',') != std::string::npos && LooksNumeric(f, ',')) ++comma;
+                if (f.find('.') != std::string::npos && LooksNumeric(f, '.')) ++point;
+            }
+        o.decimalComma = comma > point;
+    }
+    const char mark = o.decimalComma ? ',' : '.';
+
+    if (fixed.header) {
+        o.header = *fixed.header;
+    } else if (!rows.empty()) {
+        // Labels are no numbers and no dates.
+        bool anyValue = false;
+        for (const std::string& f : rows[0]) {
+            if (LooksNumeric(f, mark)) anyValue = true;
+            for (CsvDateFormat df :
+                 {CsvDateFormat::Iso, CsvDateFormat::DayMonthYear, CsvDateFormat::MonthDayYear})
+                if (ParseCsvDate(f, df)) anyValue = true;
+        }
+        o.header = !anyValue;
+    }
+
+    const std::size_t from = o.header ? 1 : 0;
+    const std::size_t columns = rows.empty() ? 0 : std::min<std::size_t>(rows[0].size(), 256);
+    const std::optional<CsvDateFormat> only =
+        fixed.dateFormat && *fixed.dateFormat != CsvDateFormat::None ? fixed.dateFormat
+                                                                     : std::nullopt;
+    for (std::size_t c = 0; c < columns && o.dateColumn < 0; ++c) {
+        bool hasTime = false;
+        if (std::optional<CsvDateFormat> f = ColumnDateFormat(rows, from, c, only, hasTime)) {
+            o.dateColumn = static_cast<std::int32_t>(c);
+            o.dateFormat = *f;
+            o.timeColumn = hasTime;
+        }
+    }
+    if (o.dateColumn < 0 && o.header && !rows.empty()) {
+        // A column named as dates keeps its texts (a file this program
+        // wrote holds the workbook's own date cells).
+        for (std::size_t c = 0; c < columns; ++c)
+            if (IsDateLabel(rows[0][c])) {
+                o.dateColumn = static_cast<std::int32_t>(c);
+                break;
+            }
+        if (only) o.dateFormat = *only;
+    }
+    if (fixed.dateFormat && *fixed.dateFormat == CsvDateFormat::None) {
+        o.dateFormat = CsvDateFormat::None;
+        o.timeColumn = false;
+    }
+    return o;
+}
+
+bool ReadFileStart(const std::filesystem::path& path, std::size_t limit, std::string& out,
+                   bool* complete) {
+    out.clear();
+    // Non-blocking, so that a pipe or device named like a file cannot
+    // hold the window; only regular files are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    out.resize(limit);
+    std::size_t got = 0;
+    bool ok = true;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, out.data() + got, limit - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    if (complete) *complete = static_cast<std::uint64_t>(st.st_size) <= got;
+    return ok;
+}
+
+bool ReadCsvBytes(Workbook& workbook, std::string_view bytes, const CsvOptions& options,
+                  const LoadRequest& request, Messages& messages, std::int32_t rowLimit) {
+    return Guarded(messages, [&] {
+        CsvRecords records(bytes, options.delimiter);
+        CsvLoad load(workbook, options, request, messages);
+        return load.Run(records, rowLimit);
+    });
+}
+
+bool ReadCsv(Workbook& workbook, const LoadRequest& request, Messages& messages) {
+    if (request.stepMessages) messages.Inform("Loading CSV data file.");
+    const std::filesystem::path path = RequestPath(request);
+    CsvOptions options;
+    if (request.csv) {
+        options = *request.csv;
+    } else {
+        std::string sample;
+        bool complete = false;
+        if (!ReadFileStart(path, kCsvSampleBytes, sample, &complete)) {
+            messages.Inform(kCannotOpenFile);
+            return false;
+        }
+        options = DetectCsvOptions(sample, complete);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        messages.Inform(kCannotOpenFile);
+        return false;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        messages.Inform(kCannotOpenFile);
+        return false;
+    }
+    const bool ok = Guarded(messages, [&] {
+        CsvRecords records(f, options.delimiter);
+        CsvLoad load(workbook, options, request, messages);
+        return load.Run(records, 0);
+    });
+    std::fclose(f);
+    if (ok && request.stepMessages) messages.Inform("OK - CSV data file loaded.");
+    return ok;
+}
+
+} // namespace tavo

@@ -1,0 +1,64 @@
+#pragma once
+// The CSV reader (type 10): comma, semicolon or tab separated text with
+// fields quoted as RFC 4180 has them, a decimal point or comma, an
+// optional header row of labels and a date column in one of three forms.
+// Dates become the workbook's own date cells (YYMMDD, a leading 1 from
+// 2000 on) and the date role is set, so that the table is treated like
+// market data. A file that is not sound throughout is read as far as it
+// is, with one warning naming its first bad line.
+
+#include "formats/CsvOptions.h"
+#include "formats/LoadRequest.h"
+#include "support/Messages.h"
+#include "workbook/Workbook.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavo {
+
+// Column indexes are 16-bit: fields past this many are not read.
+inline constexpr std::int32_t kCsvColumnLimit = 32766;
+// How much of a file detection and the preview look at.
+inline constexpr std::size_t kCsvSampleBytes = 256 * 1024;
+
+// What the user (or the command line) has fixed; the rest is detected.
+struct CsvChoice {
+    std::optional<char> delimiter;
+    std::optional<bool> decimalComma;
+    std::optional<bool> header;
+    std::optional<CsvDateFormat> dateFormat;
+};
+
+// Guesses the options from the first bytes of a file. complete says the
+// sample is the whole file (else its last, maybe cut, line is not used).
+CsvOptions DetectCsvOptions(std::string_view sample, bool complete, const CsvChoice& fixed = {});
+
+// The first bytes of a file (at most limit). False when it cannot be read.
+bool ReadFileStart(const std::filesystem::path& path, std::size_t limit, std::string& out,
+                   bool* complete = nullptr);
+
+struct CsvDate {
+    int year = 0, month = 0, day = 0;
+    bool hasTime = false;
+    int hour = 0, minute = 0, second = 0;
+};
+// A date (with an optional time) in the given form; nothing when the
+// text is not one.
+std::optional<CsvDate> ParseCsvDate(std::string_view text, CsvDateFormat format);
+// The workbook's cell texts of a date ("%-6.0f" of YYMMDD with the
+// century digit) and of its time ("HH.MM", seconds appended when not 0).
+std::string WorkbookDateText(const CsvDate& date);
+std::string WorkbookTimeText(const CsvDate& date);
+
+// The reader of ReadDataFile: the request's csv options, or those detected.
+bool ReadCsv(Workbook& workbook, const LoadRequest& request, Messages& messages);
+// The same on bytes in memory (the preview, the fuzz target and tests).
+// rowLimit > 0 stops after that many data rows.
+bool ReadCsvBytes(Workbook& workbook, std::string_view bytes, const CsvOptions& options,
+                  const LoadRequest& request, Messages& messages, std::int32_t rowLimit = 0);
+
+} // namespace tavo
