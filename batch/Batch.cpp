@@ -1,12 +1,19 @@
 #include "batch/Batch.h"
 
+#include "batch/EachRun.h"
 #include "support/MemoryGuard.h"
 
 #include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <new>
+#include <optional>
 
 namespace tavo::batch {
 
-void BatchMessages::Inform(std::string_view text) { err_ << text << '\n'; }
+void BatchMessages::Inform(std::string_view text) {
+    err_ << text << '\n';
+}
 
 Answer AnswerFor(AnswerMode mode, Buttons buttons) {
     switch (mode) {
@@ -30,7 +37,8 @@ Answer BatchMessages::Ask(std::string_view text, Buttons buttons) {
 }
 
 bool StepArgs::Has(std::string_view option) const {
-    return std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == option; });
+    return std::any_of(options.begin(), options.end(),
+                       [&](const auto& o) { return o.first == option; });
 }
 
 const std::string* StepArgs::Value(std::string_view option) const {
@@ -88,19 +96,152 @@ bool StepOption(const StepRow& row, std::string_view option, bool& takesValue) {
 
 } // namespace
 
+namespace {
+
+// A memory failure inside a step is the step's failure, never an abort.
+int RunStep(BatchContext& ctx, const StepRow& row, const StepArgs& args) {
+    return RunGuardingMemory(ctx.messages, kExitFailure, [&] { return row.run(ctx, args); });
+}
+
+struct PlannedStep {
+    const StepRow* row = nullptr;
+    StepArgs args;
+    std::int32_t recipeLine = 0; // the line of the recipe it came from, 0 for the command line
+};
+
+// Splits words into steps from i on. A word that is a step name starts the
+// next step unless `oneStep` (a recipe line is exactly one step). Returns
+// an empty string or the usage error.
+std::string SplitSteps(const std::vector<std::string>& words, std::size_t i, bool oneStep,
+                       std::int32_t recipeLine, std::vector<PlannedStep>& steps) {
+    while (i < words.size()) {
+        const StepRow* row = FindStep(words[i]);
+        if (!row) return "unknown step: " + words[i];
+        PlannedStep planned;
+        planned.row = row;
+        planned.recipeLine = recipeLine;
+        StepArgs& step = planned.args;
+        step.name = words[i++];
+        while (i < words.size()) {
+            const std::string& a = words[i];
+            if (a.rfind("--", 0) == 0 && a.size() > 2) {
+                bool takesValue = false;
+                std::string name = a.substr(2);
+                if (!StepOption(*row, name, takesValue))
+                    return "unknown option for " + step.name + ": " + a;
+                if (takesValue) {
+                    if (i + 1 >= words.size()) return "missing argument for " + a;
+                    step.options.emplace_back(name, words[i + 1]);
+                    i += 2;
+                } else {
+                    step.options.emplace_back(name, std::string());
+                    ++i;
+                }
+            } else if (!oneStep && FindStep(a)) {
+                break;
+            } else {
+                step.positional.push_back(a);
+                ++i;
+            }
+        }
+        steps.push_back(std::move(planned));
+    }
+    return {};
+}
+
+// A recipe file is a few kilobytes; anything past this is not one.
+constexpr std::uintmax_t kRecipeLimit = 16u << 20;
+
+// Reads the recipe's steps. Paths of open steps are taken relative to the
+// recipe's folder; the first open step takes `input` instead when given.
+std::string LoadRecipe(const std::filesystem::path& file, const std::string* input,
+                       const std::string* inputSecurity, std::vector<PlannedStep>& steps) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return "cannot read the recipe " + file.string();
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kRecipeLimit) return "cannot read the recipe " + file.string();
+    std::ifstream in(file, std::ios::binary);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
+        return "cannot read the recipe " + file.string();
+    std::vector<RecipeLine> lines;
+    std::string error;
+    if (!Recipe::Parse(text, lines, error)) return file.string() + ": " + error;
+    const std::filesystem::path base = file.parent_path();
+    bool inputUsed = false;
+    for (RecipeLine& line : lines) {
+        RecipeStep& words = line.words;
+        if (words[0] == "open" && words.size() >= 3) {
+            if (input && !inputUsed) {
+                words[2] = *input;
+                inputUsed = true;
+                if (inputSecurity) {
+                    bool replaced = false;
+                    for (std::size_t w = 3; w + 1 < words.size(); ++w)
+                        if (words[w] == "--security") {
+                            words[w + 1] = *inputSecurity;
+                            replaced = true;
+                        }
+                    if (!replaced) words.insert(words.begin() + 3, {"--security", *inputSecurity});
+                }
+            } else if (std::filesystem::path(words[2]).is_relative()) {
+                words[2] = (base / words[2]).string();
+            }
+        }
+        const std::string e = SplitSteps(words, 0, true, line.line, steps);
+        if (!e.empty()) return file.string() + " line " + std::to_string(line.line) + ": " + e;
+    }
+    if (input && !inputUsed) return "--input given but the recipe has no open step";
+    return {};
+}
+
+} // namespace
+
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchContext ctx(out, err);
     ctx.startDir = std::filesystem::current_path();
+    std::optional<std::string> recipe, input, inputSecurity;
+    bool each = false;
+    EachOptions eachOptions;
     std::size_t i = 0;
     for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
         const std::string& a = args[i];
         if (a == "--step-messages") {
             ctx.stepMessages = true;
-        } else if (a == "--start-dir" || a == "--answer") {
+            eachOptions.passOn.push_back(a);
+        } else if (a == "--start-dir" || a == "--answer" || a == "--recipe" || a == "--input" ||
+                   a == "--input-security" || a == "--each" || a == "--out" || a == "--jobs" ||
+                   a == "--out-type") {
             if (i + 1 >= args.size()) return UsageError(ctx, "missing argument for " + a);
             const std::string& v = args[++i];
-            if (a == "--start-dir") {
+            if (a == "--start-dir" || a == "--answer") {
+                eachOptions.passOn.push_back(a);
+                eachOptions.passOn.push_back(
+                    a == "--start-dir" ? std::filesystem::absolute(v).string() : v);
+            }
+            if (a == "--each") {
+                eachOptions.source = v;
+                each = true;
+            } else if (a == "--out") {
+                eachOptions.outDir = v;
+            } else if (a == "--out-type") {
+                eachOptions.outType = v;
+            } else if (a == "--jobs") {
+                long jobs = 0;
+                const char* end = v.data() + v.size();
+                auto r = std::from_chars(v.data(), end, jobs);
+                if (r.ec != std::errc() || r.ptr != end || jobs < 1 || jobs > 4096)
+                    return UsageError(ctx, "bad value for --jobs: " + v);
+                eachOptions.jobs = static_cast<unsigned>(jobs);
+            } else if (a == "--input-security") {
+                inputSecurity = v;
+            } else if (a == "--start-dir") {
                 ctx.startDir = std::filesystem::absolute(v);
+            } else if (a == "--recipe") {
+                recipe = v;
+            } else if (a == "--input") {
+                input = v;
             } else if (v == "yes") {
                 ctx.answer = AnswerMode::Yes;
             } else if (v == "no") {
@@ -115,46 +256,44 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
     ctx.messages.SetMode(ctx.answer);
-    if (i >= args.size()) return UsageError(ctx, "no step given");
+    if (each) {
+        if (!recipe) return UsageError(ctx, "--each needs --recipe");
+        if (input) return UsageError(ctx, "--each takes the inputs from its list, not --input");
+        if (eachOptions.outDir.empty()) return UsageError(ctx, "--each needs --out DIR");
+        eachOptions.recipe = *recipe;
+        eachOptions.steps.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+        std::vector<PlannedStep> check;
+        if (const std::string e = SplitSteps(eachOptions.steps, 0, false, 0, check); !e.empty())
+            return UsageError(ctx, e);
+        return RunEach(ctx, eachOptions);
+    }
+    if (eachOptions.jobs || !eachOptions.outDir.empty())
+        return UsageError(ctx, "--out and --jobs go with --each");
+    if (inputSecurity && !input) return UsageError(ctx, "--input-security needs --input");
+    if (input && !recipe) return UsageError(ctx, "--input needs --recipe");
+    if (i >= args.size() && !recipe) return UsageError(ctx, "no step given");
 
-    // Split the rest into steps and check them all before running any.
-    std::vector<std::pair<const StepRow*, StepArgs>> steps;
-    while (i < args.size()) {
-        const StepRow* row = FindStep(args[i]);
-        if (!row) return UsageError(ctx, "unknown step: " + args[i]);
-        StepArgs step;
-        step.name = args[i++];
-        while (i < args.size()) {
-            const std::string& a = args[i];
-            if (a.rfind("--", 0) == 0 && a.size() > 2) {
-                bool takesValue = false;
-                std::string name = a.substr(2);
-                if (!StepOption(*row, name, takesValue))
-                    return UsageError(ctx, "unknown option for " + step.name + ": " + a);
-                if (takesValue) {
-                    if (i + 1 >= args.size()) return UsageError(ctx, "missing argument for " + a);
-                    step.options.emplace_back(name, args[i + 1]);
-                    i += 2;
-                } else {
-                    step.options.emplace_back(name, std::string());
-                    ++i;
-                }
-            } else if (FindStep(a)) {
-                break;
-            } else {
-                step.positional.push_back(a);
-                ++i;
-            }
+    // Split everything into steps and check them all before running any:
+    // the recipe's steps first, then those of the command line.
+    std::vector<PlannedStep> steps;
+    if (recipe) {
+        const std::string e = LoadRecipe(*recipe, input ? &*input : nullptr,
+                                         inputSecurity ? &*inputSecurity : nullptr, steps);
+        if (!e.empty()) return UsageError(ctx, e);
+    }
+    if (const std::string e = SplitSteps(args, i, false, 0, steps); !e.empty())
+        return UsageError(ctx, e);
+    for (const PlannedStep& s : steps) {
+        if (!s.row->run) return UsageError(ctx, "step not available: " + s.args.name);
+    }
+    for (const PlannedStep& s : steps) {
+        int rc = RunStep(ctx, *s.row, s.args);
+        if (rc != kExitOk) {
+            if (s.recipeLine > 0)
+                err << "tavo-batch: " << *recipe << " line " << s.recipeLine << ": step "
+                    << s.args.name << " failed\n";
+            return rc;
         }
-        steps.emplace_back(row, std::move(step));
-    }
-    for (auto& [row, step] : steps) {
-        if (!row->run) return UsageError(ctx, "step not available: " + step.name);
-    }
-    for (auto& [row, step] : steps) {
-        const int rc = RunGuardingMemory(ctx.messages, kExitFailure,
-                                         [&] { return row->run(ctx, step); });
-        if (rc != kExitOk) return rc;
     }
     out.flush();
     return kExitOk;

@@ -98,5 +98,14 @@ Workbook* RequireWorkbook(BatchContext& ctx);
 int StepNew(BatchContext& ctx, const StepArgs& args);
 int StepDump(BatchContext& ctx, const StepArgs& args);
 int StepInfo(BatchContext& ctx, const StepArgs& args);
+// A typed cell, as the in-cell editor commits it.
+int StepCell(BatchContext& ctx, const StepArgs& args);
+// Writes the current workbook's recipe.
+int StepRecipe(BatchContext& ctx, const StepArgs& args);
+// The answer to the questions of the later steps, as --answer gives it.
+int StepAnswer(BatchContext& ctx, const StepArgs& args);
+// Edit > Undo and Redo on the current workbook.
+int StepUndo(BatchContext& ctx, const StepArgs& args);
+int StepRedo(BatchContext& ctx, const StepArgs& args);
 
 } // namespace tavo::batch

@@ -1,6 +1,7 @@
 #include "batch/EditSteps.h"
 
 #include "editing/EditCommands.h"
+#include "editing/EditHistory.h"
 #include "operations/OperationDialogs.h"
 
 #include <charconv>
@@ -96,7 +97,8 @@ int StepEdit(BatchContext& ctx, const StepArgs& args) {
         dialog.Ok();
         return true;
     };
-    return command->run(*wb, selection, services) == EditOutcome::Done ? kExitOk : kExitFailure;
+    return RunEditCommand(*command, *wb, selection, services) == EditOutcome::Done ? kExitOk
+                                                                                    : kExitFailure;
 }
 
 int StepOperation(BatchContext& ctx, const StepArgs& args) {

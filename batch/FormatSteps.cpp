@@ -6,7 +6,12 @@
 #include "formats/OpenFlow.h"
 #include "formats/ReadDataFile.h"
 #include "formats/SaveFile.h"
+#include "formats/SplitExport.h"
 #include "formats/TextReaders.h"
+#include "formats/TextWriter.h"
+#include "support/NumberText.h"
+
+#include <charconv>
 
 namespace tavo::batch {
 
@@ -90,6 +95,79 @@ int StepSave(BatchContext& ctx, const StepArgs& args) {
     }
     return WriteWorkbookFile(*wb, options, args.positional.back(), ctx.messages) ? kExitOk
                                                                               : kExitFailure;
+}
+
+namespace {
+
+// "A,B,C" into numbers; false on anything else.
+template <typename T> bool ParseList(const std::string& text, std::vector<T>& out) {
+    out.clear();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        T v{};
+        auto r = std::from_chars(p, end, v);
+        if (r.ec != std::errc()) return false;
+        out.push_back(v);
+        p = r.ptr;
+        if (p < end) {
+            if (*p != ',') return false;
+            ++p;
+            if (p == end) return false;
+        }
+    }
+    return !out.empty();
+}
+
+} // namespace
+
+int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
+    if (args.positional.size() != 2) return UsageError(ctx, "export-split takes TYPE FILE");
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+    const FileTypeInfo* type = FindFileTypeByName(args.positional[0]);
+    if (!type || !IsWritableType(type->code))
+        return UsageError(ctx, "unknown type for export-split: " + args.positional[0]);
+    SplitOptions split;
+    if (const std::string* v = args.Value("fractions")) {
+        std::vector<double> f;
+        if (!ParseList(*v, f) || f.size() != 3)
+            return UsageError(ctx, "bad value for --fractions: " + *v);
+        // Percentages are taken as such.
+        const double scale = f[0] + f[1] + f[2] > 1.5 ? 100.0 : 1.0;
+        for (std::size_t i = 0; i < 3; ++i)
+            split.fractions[i] = f[i] / scale;
+    }
+    if (const std::string* v = args.Value("first-rows")) {
+        std::vector<std::int32_t> r;
+        if (args.Has("fractions")) return UsageError(ctx, "--fractions or --first-rows, not both");
+        if (!ParseList(*v, r) || r.size() != 2)
+            return UsageError(ctx, "bad value for --first-rows: " + *v);
+        split.byRows = true;
+        split.firstRows = {r[0], r[1]};
+    }
+    if (const std::string* v = args.Value("columns")) {
+        std::vector<std::int32_t> c;
+        if (!ParseList(*v, c)) return UsageError(ctx, "bad value for --columns: " + *v);
+        for (std::int32_t col : c)
+            if (col < 1 || col > wb->lastUsedColumn)
+                return UsageError(ctx, "--columns " + *v + ": no column " + std::to_string(col));
+        split.columns = c;
+    }
+    split.dropWarmUp = args.Has("drop-warmup");
+    std::string message;
+    if (!CheckSplitOptions(split, message)) {
+        ctx.messages.Inform(message);
+        return kExitFailure;
+    }
+    WriteOptions options;
+    options.currentFileType = wb->fileType;
+    options.outputType = type->code;
+    options.lookAheadNote = args.Has("look-ahead-note");
+    const SplitResult result = PlanSplit(*wb, split);
+    if (!WriteSplit(*wb, options, result, args.positional[1], ctx.messages)) return kExitFailure;
+    ctx.messages.Inform(SplitSummary(result));
+    return kExitOk;
 }
 
 } // namespace tavo::batch

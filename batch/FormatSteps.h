@@ -20,5 +20,7 @@ int LoadCurrentWorkbook(BatchContext& ctx, std::unique_ptr<Workbook> workbook,
                         const LoadRequest& request);
 // "save [TYPE] FILE": by the workbook's own type, or as the type given.
 int StepSave(BatchContext& ctx, const StepArgs& args);
+// "export-split TYPE FILE": the train, validation and test files.
+int StepExportSplit(BatchContext& ctx, const StepArgs& args);
 
 } // namespace tavo::batch

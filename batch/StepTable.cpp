@@ -21,6 +21,12 @@ constexpr StepRow kSteps[] = {
     {"chart", "width= scroll= spacing=", StepChart},
     {"dump", "header", StepDump},
     {"info", "", StepInfo},
+    {"export-split", "fractions= first-rows= drop-warmup columns= look-ahead-note", StepExportSplit},
+    {"cell", "header", StepCell},
+    {"recipe", "", StepRecipe},
+    {"answer", "", StepAnswer},
+    {"undo", "", StepUndo},
+    {"redo", "", StepRedo},
 };
 
 } // namespace

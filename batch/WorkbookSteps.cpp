@@ -1,4 +1,7 @@
 #include "batch/Batch.h"
+#include "shell/AtomicFile.h"
+
+#include <charconv>
 
 namespace tavo::batch {
 
@@ -52,9 +55,95 @@ int StepInfo(BatchContext& ctx, const StepArgs& args) {
             << "columnCount=" << wb->columnCount << '\n'
             << "lastUsedColumn=" << wb->lastUsedColumn << '\n'
             << "roles=";
-    for (std::size_t k = 0; k < wb->roles.size(); ++k) ctx.out << (k ? "," : "") << wb->roles[k];
+    for (std::size_t k = 0; k < wb->roles.size(); ++k)
+        ctx.out << (k ? "," : "") << wb->roles[k];
     ctx.out << '\n';
     return kExitOk;
+}
+
+namespace {
+
+bool ParseIndex(const std::string& text, std::int32_t& out) {
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end && !text.empty();
+}
+
+} // namespace
+
+int StepCell(BatchContext& ctx, const StepArgs& args) {
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+    if (args.positional.size() != 3) return UsageError(ctx, "cell takes ROW COL TEXT");
+    Grid& grid = args.Has("header") ? wb->header : wb->data;
+    std::int32_t row = 0, col = 0;
+    if (!ParseIndex(args.positional[0], row) || row < 0 || row >= grid.Rows())
+        return UsageError(ctx, "bad row for cell: " + args.positional[0]);
+    if (!ParseIndex(args.positional[1], col) || col < 0 || col >= grid.Cols())
+        return UsageError(ctx, "bad column for cell: " + args.positional[1]);
+    // As the in-cell editor: move there, type, commit.
+    wb->CommitPendingEdit();
+    wb->current = &grid;
+    grid.SetRow(row);
+    grid.SetCol(col);
+    wb->editorText = args.positional[2];
+    wb->editPending = true;
+    wb->CommitPendingEdit();
+    wb->current = &wb->data;
+    return kExitOk;
+}
+
+int StepRecipe(BatchContext& ctx, const StepArgs& args) {
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+    if (args.positional.size() != 1) return UsageError(ctx, "recipe takes FILE");
+    const std::filesystem::path file = std::filesystem::absolute(args.positional[0]);
+    std::string error;
+    if (!WriteFileAtomically(file, wb->recipe.Text(file.parent_path()), &error)) {
+        ctx.messages.Inform("Error - Cannot open the selected file.");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int StepAnswer(BatchContext& ctx, const StepArgs& args) {
+    if (args.positional.size() != 1) return UsageError(ctx, "answer takes yes, no or cancel");
+    const std::string& v = args.positional[0];
+    if (v == "yes") {
+        ctx.answer = AnswerMode::Yes;
+    } else if (v == "no") {
+        ctx.answer = AnswerMode::No;
+    } else if (v == "cancel") {
+        ctx.answer = AnswerMode::Cancel;
+    } else {
+        return UsageError(ctx, "answer takes yes, no or cancel, not " + v);
+    }
+    ctx.messages.SetMode(ctx.answer);
+    return kExitOk;
+}
+
+namespace {
+
+int UndoOrRedo(BatchContext& ctx, const StepArgs& args, bool undo) {
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+    if (!args.positional.empty()) return UsageError(ctx, args.name + " takes no arguments");
+    const bool done = undo ? wb->history.Undo(*wb) : wb->history.Redo(*wb);
+    if (!done) {
+        ctx.messages.Inform(undo ? "There is nothing to undo." : "There is nothing to redo.");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int StepUndo(BatchContext& ctx, const StepArgs& args) {
+    return UndoOrRedo(ctx, args, true);
+}
+
+int StepRedo(BatchContext& ctx, const StepArgs& args) {
+    return UndoOrRedo(ctx, args, false);
 }
 
 } // namespace tavo::batch

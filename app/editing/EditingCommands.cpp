@@ -7,6 +7,7 @@
 #include "app/shell/QtMessages.h"
 #include "app/workbook/CGridEntry.h"
 #include "editing/EditCommands.h"
+#include "editing/EditHistory.h"
 
 #include <QMenu>
 
@@ -22,7 +23,7 @@ void RunEdit(CommandContext& c, const EditCommandRow& row) {
         CFillDialog dialog(logic, &c.frame);
         return dialog.exec() == QDialog::Accepted;
     };
-    row.run(wb, SelectionOf(wb.data), services);
+    RunEditCommand(row, wb, SelectionOf(wb.data), services);
     // The editor and the dialog bar follow the current cell (a change of
     // shape has already reset the view and its geometry).
     c.view->SyncViewFromGrid();
@@ -72,8 +73,6 @@ void ShowGridContextMenu(CGridEntry& view, const QPoint& globalPos) {
 void RegisterEditingCommands() {
     for (const EditCommandRow& row : EditCommandTable())
         RegisterCommand(row.command, {[&row](CommandContext& c) { RunEdit(c, row); }, WorkbookActive});
-    // There is no undo: the command is there and does nothing.
-    RegisterCommand(ID_EDIT_UNDO, {[](CommandContext&) {}, WorkbookActive});
 }
 
 } // namespace tavo::app

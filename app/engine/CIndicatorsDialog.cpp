@@ -2,12 +2,14 @@
 
 #include "app/shell/ScreenFit.h"
 #include "app/workbook/GridModel.h"
+#include "engine/DispatchTable.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tavo::app {
@@ -24,8 +26,15 @@ CIndicatorsDialog::CIndicatorsDialog(const std::filesystem::path& libraryPath, M
     // the TAB of every line reaches the same tab stop.
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (const std::string& line : logic_.Catalogue())
-        list_->addItem(CellToQString(line));
+    // Entries whose result reads later rows carry a sign and say why.
+    const QIcon ahead = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (const std::string& line : logic_.Catalogue()) {
+        auto* item = new QListWidgetItem(CellToQString(line), list_);
+        if (KeywordLooksAhead(CatalogueKeyword(line))) {
+            item->setIcon(ahead);
+            item->setToolTip(kLookAheadTip);
+        }
+    }
     list_->setCurrentRow(-1);
     list_->clearSelection();
     list_->setMinimumSize(560, 260);

@@ -10,6 +10,7 @@ void RegisterChartCommands();
 void RegisterEditingCommands();
 void RegisterOperationCommands();
 void RegisterWorkbookCommands();
+void RegisterTrainingCommands();
 
 void RegisterAllCommands() {
     static bool done = false;
@@ -23,6 +24,7 @@ void RegisterAllCommands() {
     RegisterEditingCommands();
     RegisterOperationCommands();
     RegisterWorkbookCommands();
+    RegisterTrainingCommands();
 }
 
 } // namespace tavo::app

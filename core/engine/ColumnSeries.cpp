@@ -1,5 +1,6 @@
 #include "engine/ColumnSeries.h"
 
+#include "support/Progress.h"
 #include "workbook/Workbook.h"
 
 #include <algorithm>
@@ -69,6 +70,9 @@ bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::stri
         }
         grid.SetCell(0, column, label);
         for (std::int32_t first = 1; first <= n; first += kBlockRows) {
+            // A cancelled run stops here; its caller takes back the column.
+            if ((first & 0xFFFF) == 1 && !ReportProgress(static_cast<std::uint64_t>(first), n))
+                return false;
             const std::int32_t last = std::min(n, first + kBlockRows - 1);
             char* const begin = text.data();
             char* p = begin;

@@ -18,6 +18,11 @@ void NotImplemented(IndicatorRun&) {}
 // keyword succeeds through the first.
 void SecondEntry(IndicatorRun&) {}
 
+// The band distance is one deviation of the whole series, lsf fits the
+// whole series, and a zigzag pivot rewrites the rows before it: those rows
+// depend on later rows. Every other row reads rows 0..i only.
+constexpr Horizon kAhead = Horizon::kLooksAhead;
+
 constexpr DispatchRow kDispatchList[] = {
     {"above", Above},
     {"below", Below},
@@ -52,10 +57,10 @@ constexpr DispatchRow kDispatchList[] = {
     {"macdbsc", MacdBsc},
     {"macds", MacdS},
     {"macdts", MacdTs},
-    {"bbands", BBands},
-    {"bbandt", BBandT},
-    {"bbandb", BBandB},
-    {"bbandx", BBandX},
+    {"bbands", BBands, kAhead},
+    {"bbandt", BBandT, kAhead},
+    {"bbandb", BBandB, kAhead},
+    {"bbandx", BBandX, kAhead},
     {"rsi", Rsi},
     {"rsic", RsiC},
     {"rsit", RsiT},
@@ -76,7 +81,7 @@ constexpr DispatchRow kDispatchList[] = {
     {"tsf", Tsf},
     {"mlr", Tsf},
     {"rocs", Tsf},
-    {"lsf", Lsf},
+    {"lsf", Lsf, kAhead},
     {"regress", Regress},
     {"tr", Tr},
     {"atr", Atr},
@@ -175,8 +180,8 @@ constexpr DispatchRow kDispatchList[] = {
     {"tema", SecondEntry},
     {"velocity", Velocity},
     {"v/av", NotImplemented},
-    {"filter", Filter},
-    {"zigzag", Filter},
+    {"filter", Filter, kAhead},
+    {"zigzag", Filter, kAhead},
 };
 
 } // namespace
@@ -189,6 +194,12 @@ void DispatchAlgorithms(IndicatorRun& run) {
     run.error = kIndicatorNotImplemented;
     for (const DispatchRow& row : kDispatchList)
         if (row.name == run.keyword) row.algorithm(run);
+}
+
+bool KeywordLooksAhead(std::string_view keyword) {
+    for (const DispatchRow& row : kDispatchList)
+        if (row.name == keyword && row.horizon == Horizon::kLooksAhead) return true;
+    return false;
 }
 
 bool IsImplementedKeyword(std::string_view keyword) {

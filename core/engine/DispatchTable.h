@@ -5,6 +5,7 @@
 
 #include "engine/IndicatorRun.h"
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -13,6 +14,7 @@ namespace tavo {
 struct DispatchRow {
     std::string_view name;
     IndicatorAlgorithm algorithm;
+    Horizon horizon = Horizon::kPastOnly;
 };
 
 std::span<const DispatchRow> DispatchList();
@@ -24,5 +26,9 @@ void DispatchAlgorithms(IndicatorRun& run);
 // True when the keyword reaches an algorithm that can compute something
 // (not a not-implemented name, not a name missing from the list).
 bool IsImplementedKeyword(std::string_view keyword);
+
+// True when the keyword reaches an algorithm whose rows depend on later
+// input rows.
+bool KeywordLooksAhead(std::string_view keyword);
 
 } // namespace tavo

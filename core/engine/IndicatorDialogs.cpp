@@ -5,6 +5,7 @@
 #include "support/NumberText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -31,6 +32,27 @@ bool IndicatorsDialogLogic::Create() {
     return true;
 }
 
+namespace {
+
+bool IsUserLibrary(const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name == kUserLibraryName;
+}
+
+} // namespace
+
+std::string_view CatalogueKeyword(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t')
+        ++j;
+    return line.substr(i, j - i);
+}
+
 std::string IndicatorsDialogLogic::EmptyText() const {
     return "The library " + path_.filename().string() +
            " holds no indicator entries.  Add one indicator per line to the file, as in "
@@ -53,6 +75,8 @@ bool IndicatorsDialogLogic::Ok(LibraryEntry& entry) {
         messages_.Inform(kLibraryEntryUnusableMessage);
         return false;
     }
+    chosen.library = IsUserLibrary(path_) ? "user" : "tavo";
+    chosen.number = chosen_;
     entry = std::move(chosen);
     return true;
 }

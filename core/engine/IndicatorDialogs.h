@@ -27,6 +27,17 @@ inline constexpr const char* kIndicatorInputHint =
 inline constexpr const char* kIndicatorOutputCaption = "Indicator Output";
 inline constexpr const char* kIndicatorOutputHint =
     "Rename the output column label, or accept and click OK.";
+// The hint of an Output dialog whose result reads later rows.
+inline constexpr const char* kLookAheadOutputHint =
+    "Warning - Row i of this result uses rows after i (it looks ahead).  Rename the output "
+    "column label, or accept and click OK.";
+// The tooltip of the sign beside such an entry.
+inline constexpr const char* kLookAheadTip =
+    "Looks ahead: row i of the result uses rows after i, so it leaks the future into training "
+    "data.";
+
+// The keyword of a catalogue line (its first word).
+std::string_view CatalogueKeyword(std::string_view line);
 
 // Labels and boxes of the dialogs hold at most this many characters when
 // read back.
@@ -154,7 +165,10 @@ public:
                                std::int16_t outputStartColumn);
 
     const std::string& FileName() const { return fileName_; }
-    const char* Hint() const { return kIndicatorOutputHint; }
+    const char* Hint() const { return looksAhead_ ? kLookAheadOutputHint : kIndicatorOutputHint; }
+    // Whether the run reads later rows (or a column that did).
+    void SetLooksAhead(bool on) { looksAhead_ = on; }
+    bool LooksAhead() const { return looksAhead_; }
     int OutputCount() const { return outputCount_; }
     // The label box of output i (1 .. 3): the user edits it.
     std::string& LabelText(int i) { return labels_[static_cast<std::size_t>(i - 1)]; }
@@ -171,6 +185,7 @@ private:
     int outputCount_ = 0;
     std::array<std::string, kOutputSlots> labels_, columns_;
     bool accepted_ = false;
+    bool looksAhead_ = false;
 };
 
 } // namespace tavo

@@ -42,6 +42,9 @@ struct LibraryEntry {
     std::vector<std::string> outputLabels; // 1..3 in a usable entry
     std::vector<std::string> parameterNames;
     std::vector<float> parameterDefaults; // as many as parameterNames, at most 6
+    // Where the entry was chosen: "tavo" or "user", and its entry number.
+    std::string library;
+    std::int32_t number = -1;
 
     // A line that breaks the grammar parses to an entry without a keyword,
     // inputs or outputs; such an entry is listed but never run.

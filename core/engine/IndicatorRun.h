@@ -31,6 +31,13 @@ enum IndicatorError : std::int16_t {
 
 using IndicatorAlgorithm = void (*)(IndicatorRun&);
 
+// Whether row i of a result depends on input rows 0..i only, or on later
+// rows too (whole-series statistics, fits over the whole series, pivots that
+// rewrite earlier rows). Training data built from a look-ahead column leaks
+// the future into the past.
+enum class Horizon : std::uint8_t { kPastOnly, kLooksAhead };
+
+
 // A period parameter as the algorithms use it: truncated toward zero to a
 // 16-bit signed integer (a period of 40000 wraps).
 inline std::int16_t PeriodOf(float p) {

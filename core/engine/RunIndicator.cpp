@@ -2,7 +2,9 @@
 
 #include "engine/ColumnSeries.h"
 #include "engine/DispatchIndicator.h"
+#include "engine/DispatchTable.h"
 #include "support/Messages.h"
+#include "support/Progress.h"
 
 #include <algorithm>
 #include <limits>
@@ -81,23 +83,68 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
     }
     if (!dispatched) return false;
 
+    // A result that reads later rows, or reads a column that did, looks
+    // ahead: the Output dialog warns, the columns carry the mark and the
+    // writers can name them.
+    bool ahead = KeywordLooksAhead(entry.keyword);
+    for (int k = 1; k <= binding.inputCount && k <= kInputSlots; ++k)
+        ahead = ahead ||
+                workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column);
+
     // The Output dialog is the user's turn: no wait cursor over it.
     IndicatorOutputDialogLogic output(workbook, entry, binding.outputStartColumn);
+    output.SetLooksAhead(ahead);
     if (showOutputDialog) showOutputDialog(output);
     if (!output.Accepted()) return false;
 
     WaitScope wait(messages);
+    // One change: a failure part way takes back the columns already written.
+    ChangeScope change(workbook, entry.keyword);
     for (int i = 1; i <= output.OutputCount(); ++i) {
         const std::int32_t column = std::int32_t{binding.outputStartColumn} + i - 1;
         if (column > std::numeric_limits<std::int16_t>::max() ||
             !WriteColumnSeries(workbook, *OutputSeries(run, i),
                                binding.outputLabels[static_cast<std::size_t>(i - 1)],
                                static_cast<std::int16_t>(column))) {
-            messages.Inform(kIndicatorMemoryMessage);
+            // A cancel is the user's own doing: nothing to say.
+            if (!ProgressCancelled()) messages.Inform(kIndicatorMemoryMessage);
             return false;
         }
     }
+    for (int i = 1; i <= output.OutputCount(); ++i)
+        workbook.data.SetColumnLooksAhead(std::int32_t{binding.outputStartColumn} + i - 1, ahead);
+    workbook.recipe.Add(IndicatorStepOf(entry, binding, output.OutputCount()));
+    change.Keep();
     return true;
+}
+
+RecipeStep IndicatorStepOf(const LibraryEntry& entry, const InputBinding& binding,
+                           int outputCount) {
+    RecipeStep step = {"indicator", entry.keyword.empty() ? std::string("-") : entry.keyword};
+    step.push_back("--lib");
+    step.push_back(entry.library.empty() ? "tavo" : entry.library);
+    if (entry.number >= 0) {
+        step.push_back("--entry");
+        step.push_back(RecipeNumber(entry.number));
+    }
+    for (int k = 1; k <= binding.inputCount && k <= kInputSlots; ++k) {
+        step.push_back("--in");
+        step.push_back(std::to_string(k) + "=" +
+                       RecipeNumber(binding.slots[static_cast<std::size_t>(k - 1)].column));
+    }
+    const int params = static_cast<int>(std::min<std::size_t>(
+        entry.parameterDefaults.size(), IndicatorInputDialogLogic::kParameterRows));
+    for (int k = 1; k <= params; ++k) {
+        step.push_back("--param");
+        step.push_back(std::to_string(k) + "=" +
+                       RecipeFloat(binding.parameters[static_cast<std::size_t>(k - 1)]));
+    }
+    for (int i = 1; i <= outputCount; ++i) {
+        step.push_back("--label");
+        step.push_back(std::to_string(i) + "=" +
+                       binding.outputLabels[static_cast<std::size_t>(i - 1)]);
+    }
+    return step;
 }
 
 } // namespace tavo

@@ -20,6 +20,10 @@ using OutputDialogRunner = std::function<void(IndicatorOutputDialogLogic&)>;
 // Returns true when the outputs were written. A failed dispatch or a
 // cancelled Output dialog leaves the workbook unchanged. algorithms replaces
 // the dispatch list (for tests).
+// The tavo-batch indicator step that repeats an accepted run.
+RecipeStep IndicatorStepOf(const LibraryEntry& entry, const InputBinding& binding,
+                           int outputCount);
+
 bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& binding,
                   Messages& messages, const OutputDialogRunner& showOutputDialog,
                   IndicatorAlgorithm algorithms = nullptr);

@@ -10,8 +10,10 @@ namespace tavo {
 namespace {
 
 std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -40,12 +42,17 @@ void AppendField(std::string& out, std::string_view text) {
 
 } // namespace
 
-std::string CsvFileBytes(const Workbook& wb) {
+std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows, bool note) {
     const std::int32_t n = wb.lastUsedColumn > 0 ? wb.lastUsedColumn : 0;
     std::string out;
+    if (note) {
+        const std::string ahead = LookAheadColumns(wb);
+        if (!ahead.empty()) out.append("# columns that look ahead: ").append(ahead).append("\r\n");
+    }
     std::size_t estimate = 64;
     for (std::int32_t r = 0; r < wb.rowCount; r += 97)
-        for (std::int32_t c = 1; c <= n; ++c) estimate += (wb.data.Cell(r, c).size() + 1) * 97;
+        for (std::int32_t c = 1; c <= n; ++c)
+            estimate += (wb.data.Cell(r, c).size() + 1) * 97;
     out.reserve(estimate + static_cast<std::size_t>(wb.rowCount) * 2);
 
     for (std::int32_t c = 1; c <= n; ++c) {
@@ -56,25 +63,28 @@ std::string CsvFileBytes(const Workbook& wb) {
         AppendField(out, label.empty() ? std::string_view(letters) : label);
     }
     out.append("\r\n");
-    for (std::int32_t r = 1; r < wb.rowCount; ++r) {
-        const std::size_t start = out.size();
-        bool any = false;
-        for (std::int32_t c = 1; c <= n; ++c) {
-            if (c > 1) out.push_back(',');
-            const std::string_view cell = TrimBlanks(wb.data.Cell(r, c));
-            if (IsMissingCell(cell)) continue;
-            any = true;
-            AppendField(out, cell);
+    const std::vector<RowRange> all = {RowRange{1, wb.rowCount - 1}};
+    for (const RowRange& range : rows ? *rows : all)
+        for (std::int32_t r = std::max(range.first, 1); r <= range.last && r < wb.rowCount; ++r) {
+            const std::size_t start = out.size();
+            bool any = false;
+            for (std::int32_t c = 1; c <= n; ++c) {
+                if (c > 1) out.push_back(',');
+                const std::string_view cell = TrimBlanks(wb.data.Cell(r, c));
+                if (IsMissingCell(cell)) continue;
+                any = true;
+                AppendField(out, cell);
+            }
+            if (any)
+                out.append("\r\n");
+            else
+                out.resize(start);
         }
-        if (any)
-            out.append("\r\n");
-        else
-            out.resize(start);
-    }
     return out;
 }
 
-bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, Messages& messages) {
+bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, Messages& messages,
+                  const std::vector<RowRange>* rows, bool note) {
     WaitScope wait(messages);
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
         messages.Inform(kCannotOpenFile);
@@ -82,7 +92,7 @@ bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, M
     }
     std::string bytes;
     try {
-        bytes = CsvFileBytes(workbook);
+        bytes = CsvFileBytes(workbook, rows, note);
     } catch (const std::bad_alloc&) {
         messages.Inform("Not enough memory to write the file.  The file was not saved.");
         return false;

@@ -132,6 +132,7 @@ bool DataBrowser::Ok(LoadRequest& request) {
     if (!FillFromMaster(request)) return false;
     request.type = fileType_;
     request.directory = directory_;
+    request.securityEntry = selected_;
     request.loadAll = loadAll_;
     request.rowsToLoad = rows;
     settings_.loadAll = loadAll_ ? 1 : 0;

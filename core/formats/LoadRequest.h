@@ -24,6 +24,7 @@ struct LoadRequest {
     bool loadAll = false;             // every row, or only the last rowsToLoad rows
     std::int32_t rowsToLoad = 50;
     bool stepMessages = false;        // "Display message at each step"
+    std::int32_t securityEntry = -1;  // types 3-5: the entry of the master listing
     // Type 10: how the CSV file is read; detected from the file when unset.
     std::optional<CsvOptions> csv;
     // Called now and then while a long file is read, with the bytes read

@@ -32,6 +32,27 @@ void FillHeaderValues(Workbook& wb, const LoadRequest& request) {
 
 } // namespace
 
+RecipeStep OpenStepOf(const LoadRequest& request) {
+    const FileTypeInfo& type = ReaderTypeOf(request.type);
+    std::error_code ec;
+    std::filesystem::path path =
+        type.browsed ? request.directory : request.directory / request.fileName;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) full = path;
+    RecipeStep step = {"open", std::string(type.batchName), full.lexically_normal().string()};
+    if (type.browsed) {
+        step.push_back("--security");
+        step.push_back(RecipeNumber(std::max<std::int32_t>(request.securityEntry, 0)));
+        if (request.loadAll) {
+            step.push_back("--all");
+        } else {
+            step.push_back("--last");
+            step.push_back(RecipeNumber(request.rowsToLoad));
+        }
+    }
+    return step;
+}
+
 bool ReadDataFile(Workbook& workbook, const LoadRequest& request, Messages& messages) {
     if (request.type == 0 || request.type == 1) return true;
     workbook.roles = kNoRoles;
@@ -49,6 +70,7 @@ bool ReadDataFile(Workbook& workbook, const LoadRequest& request, Messages& mess
     }
     workbook.SyncCounts();
     if (ok && type.code != kFileSynaptrix) FillHeaderValues(workbook, request);
+    if (ok) workbook.recipe.Restart(OpenStepOf(request));
     return ok;
 }
 

@@ -11,4 +11,8 @@ namespace tavo {
 
 bool ReadDataFile(Workbook& workbook, const LoadRequest& request, Messages& messages);
 
+// The tavo-batch open step that loads the same file with the same options;
+// a successful load starts the workbook's recipe with it.
+RecipeStep OpenStepOf(const LoadRequest& request);
+
 } // namespace tavo

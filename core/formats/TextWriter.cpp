@@ -116,7 +116,12 @@ void AppendRows(std::string& out, const Workbook& wb, const RowFormat& f, std::i
 std::string Preamble(const Workbook& wb, const WriteOptions& options, const RowFormat& f) {
     const std::int16_t type = options.outputType;
     std::string out;
+    const std::string ahead = options.lookAheadNote ? LookAheadColumns(wb) : std::string();
+    if (!ahead.empty() && type != kFileSynaptrix)
+        out.append("# columns that look ahead: ").append(ahead).append(kEol);
     if (type == kFileSynaptrix) AppendHeader(out, wb, options, f.n, f.combine);
+    if (!ahead.empty() && type == kFileSynaptrix)
+        out.append(kEol).append("COMMENT\tcolumns that look ahead: ").append(ahead);
     if (type == kFileBrainMaker || type == kFileSynaptrix) {
         if (type == kFileSynaptrix) out.append(kEol).append("LABEL").append(kEol);
         for (std::int32_t j = 0; j < f.n; ++j) {
@@ -135,7 +140,9 @@ RowFormat FormatFor(const Workbook& wb, const WriteOptions& options, Messages& m
     f.dateRole = wb.roles[kRoleDate];
     if (options.outputType == kFileSynaptrix) {
         if (wb.roles[kRoleDate] >= 0 && wb.roles[kRoleTime] >= 0)
-            f.combine = messages.Ask(kCombineQuestion, Buttons::YesNo) == Answer::Yes;
+            f.combine = options.combine
+                            ? *options.combine
+                            : messages.Ask(kCombineQuestion, Buttons::YesNo) == Answer::Yes;
         f.mark = '?';
     }
     return f;
@@ -160,16 +167,26 @@ std::int32_t RowsPerBlock(const Workbook& wb, const RowFormat& f) {
 // are formatted several at a time on worker threads while the blocks of
 // the round before go to the sink; one thread formats them in turn.
 template <class Sink>
-bool ProduceRows(const Workbook& wb, const RowFormat& f, unsigned threads, Sink&& sink) {
+bool ProduceRows(const Workbook& wb, const RowFormat& f, const WriteOptions& options,
+                 unsigned threads, Sink&& sink) {
     const std::int32_t rows = wb.rowCount;
     if (rows <= 1) return true;
     const std::int32_t per = RowsPerBlock(wb, f);
-    const std::size_t blocks = static_cast<std::size_t>((rows - 1 + per - 1) / per);
+    // The blocks: rows k0 .. k1-1 each, over every data row or the ranges
+    // asked for.
+    std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+    const std::vector<RowRange> all = {RowRange{1, rows - 1}};
+    for (const RowRange& range : options.rows ? *options.rows : all) {
+        const std::int32_t end = std::min(range.last, rows - 1) + 1;
+        for (std::int32_t k0 = std::max(range.first, 1); k0 < end;
+             k0 = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{k0} + per, end)))
+            spans.emplace_back(k0, std::min<std::int64_t>(std::int64_t{k0} + per, end));
+    }
+    const std::size_t blocks = spans.size();
+    if (blocks == 0) return true;
     auto format = [&](std::size_t b, std::string& out) {
         out.clear();
-        const std::int32_t k0 = 1 + static_cast<std::int32_t>(b) * per;
-        const std::int32_t k1 = std::min<std::int64_t>(std::int64_t{k0} + per, rows);
-        AppendRows(out, wb, f, k0, k1);
+        AppendRows(out, wb, f, spans[b].first, spans[b].second);
     };
     if (threads <= 1 || blocks == 1) {
         std::string out;
@@ -217,7 +234,7 @@ bool ProduceRows(const Workbook& wb, const RowFormat& f, unsigned threads, Sink&
 std::string TextFileBytes(const Workbook& wb, const WriteOptions& options, Messages& messages) {
     const RowFormat f = FormatFor(wb, options, messages);
     std::string out = Preamble(wb, options, f);
-    ProduceRows(wb, f, 1, [&](std::string_view block) {
+    ProduceRows(wb, f, options, 1, [&](std::string_view block) {
         out.append(block);
         return true;
     });
@@ -240,7 +257,7 @@ bool WriteTextFile(const Workbook& workbook, const WriteOptions& options,
         const RowFormat f = FormatFor(workbook, options, messages);
         AtomicFile file;
         written = file.Open(path, &error) && file.Write(Preamble(workbook, options, f), &error) &&
-                  ProduceRows(workbook, f, WorkerThreads(),
+                  ProduceRows(workbook, f, options, WorkerThreads(),
                               [&](std::string_view block) { return file.Write(block, &error); }) &&
                   file.Commit(&error);
     } catch (const std::bad_alloc&) {
@@ -276,6 +293,16 @@ SavePlan PlanSaveAs(std::int16_t outputType) {
         plan.directory = t->directory;
     }
     return plan;
+}
+
+std::string LookAheadColumns(const Workbook& workbook) {
+    std::string out;
+    for (std::int32_t c = 1; c <= workbook.lastUsedColumn; ++c)
+        if (workbook.data.ColumnLooksAhead(c)) {
+            if (!out.empty()) out += ' ';
+            out += ColumnLetters(c);
+        }
+    return out;
 }
 
 std::string SuggestedSaveName(const Workbook& workbook) {

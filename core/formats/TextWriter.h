@@ -11,8 +11,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavo {
+
+// Grid rows first .. last, inclusive.
+struct RowRange {
+    std::int32_t first = 1, last = 0;
+};
 
 struct WriteOptions {
     std::int16_t outputType = kFileAscii;
@@ -21,7 +27,22 @@ struct WriteOptions {
     std::int16_t currentFileType = kFileAscii;
     // The local time the comment gives; now when unset.
     std::optional<std::tm> time;
+    // The answer to the combine question when it was asked already (a split
+    // export asks once for its three files).
+    std::optional<bool> combine;
+    // The data rows to write, in order; every data row when null.
+    const std::vector<RowRange>* rows = nullptr;
+    // A note naming the columns that look ahead (off: the files stay as
+    // the formats have them): a COMMENT line in a Synaptrix header, a first
+    // line starting with '#' in the other formats. Nothing when no column
+    // looks ahead.
+    bool lookAheadNote = false;
 };
+
+// The letter names of the columns 1 .. last used that look ahead,
+// blank-separated; empty when none does.
+std::string LookAheadColumns(const Workbook& workbook);
+
 
 // The whole file text, line ends CR LF. The combine question is asked
 // through messages when the table has both a date and a time column.

@@ -35,7 +35,8 @@ constexpr OperationRow kOperations[] = {
     {.command = ID_OP_ABS, .keyword = "absolute",
      .inputCount = 1, .inputLabels = {kUserSelect}, .outputLabel = "absolute"},
     {.command = ID_OP_STATISTICS, .keyword = "statistics",
-     .inputCount = 1, .inputLabels = {kUserSelect}, .hasOutput = false},
+     .inputCount = 1, .inputLabels = {kUserSelect}, .hasOutput = false,
+     .horizon = Horizon::kLooksAhead},
     {.command = ID_OP_DIFF, .keyword = "difference",
      .inputCount = 1, .inputLabels = {kUserSelect}, .outputLabel = "difference", .hasValue = true,
      .valueName = "Period", .value = 1.0f},
@@ -45,10 +46,10 @@ constexpr OperationRow kOperations[] = {
      .inputCount = 1, .inputLabels = {kUserSelect}, .outputLabel = "differlog", .hasValue = true,
      .valueName = "Period", .value = 1.0f},
     {.command = ID_OP_LEASTSQUARE, .keyword = "differleastsquare", .inputCount = 1, .inputLabels = {kUserSelect},
-     .outputLabel = "differleastsq"},
+     .outputLabel = "differleastsq", .horizon = Horizon::kLooksAhead},
     {.command = ID_OP_OUTLIERS, .keyword = "outliers", .inputCount = 1,
      .inputLabels = {kUserSelect}, .outputLabel = " ", .hasValue = true, .valueName = "StdDev",
-     .value = 2.0f},
+     .value = 2.0f, .horizon = Horizon::kLooksAhead},
 };
 
 constexpr OperationDispatchRow kDispatch[] = {

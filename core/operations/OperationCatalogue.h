@@ -24,6 +24,9 @@ struct OperationRow {
     bool hasValue = false;
     std::string_view valueName = {};
     float value = 0;
+    // Whole-series fits and statistics look ahead; the rest read rows
+    // 0..i for row i.
+    Horizon horizon = Horizon::kPastOnly;
 };
 
 // The menu's commands in menu order.

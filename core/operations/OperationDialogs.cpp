@@ -1,5 +1,7 @@
 #include "operations/OperationDialogs.h"
 
+#include "support/Progress.h"
+
 #include "engine/ColumnSeries.h"
 #include "engine/IndicatorDialogs.h"
 #include "support/Messages.h"
@@ -170,18 +172,48 @@ bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& bin
         if (!stats) return false;
         FillStatisticsWorkbook(*stats, run.statistics,
                                workbook.fileName + ", " + binding.slots[0].label);
+        // Replaying the source's steps and this one gives this workbook.
+        stats->recipe = workbook.recipe;
+        stats->recipe.Add(OperationStepOf(row, binding));
         return true;
     }
 
+    bool ahead = row.horizon == Horizon::kLooksAhead;
+    for (int k = 1; k <= row.inputCount && k <= 2; ++k)
+        ahead = ahead ||
+                workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column);
     OperationOutputDialogLogic output(workbook, row, binding.outputStartColumn);
+    output.SetLooksAhead(ahead);
     if (showOutputDialog) showOutputDialog(output);
     if (!output.Accepted()) return false;
     WaitScope wait(messages);
+    ChangeScope change(workbook, std::string(row.keyword));
     if (!WriteColumnSeries(workbook, run.Out1, binding.outputLabels[0], binding.outputStartColumn)) {
-        messages.Inform(kOperationMemoryMessage);
+        if (!ProgressCancelled()) messages.Inform(kOperationMemoryMessage);
         return false;
     }
+    workbook.data.SetColumnLooksAhead(binding.outputStartColumn, ahead);
+    workbook.recipe.Add(OperationStepOf(row, binding));
+    change.Keep();
     return true;
+}
+
+RecipeStep OperationStepOf(const OperationRow& row, const InputBinding& binding) {
+    RecipeStep step = {"operation", std::string(row.keyword)};
+    for (int k = 1; k <= row.inputCount && k <= 2; ++k) {
+        step.push_back("--in");
+        step.push_back(std::to_string(k) + "=" +
+                       std::to_string(binding.slots[static_cast<std::size_t>(k - 1)].column));
+    }
+    if (row.hasValue) {
+        step.push_back("--value");
+        step.push_back(RecipeFloat(binding.parameters[0]));
+    }
+    if (row.hasOutput) {
+        step.push_back("--label");
+        step.push_back(binding.outputLabels[0]);
+    }
+    return step;
 }
 
 void FillStatisticsWorkbook(Workbook& wb, const StatisticsResult& r, std::string_view source) {

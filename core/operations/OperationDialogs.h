@@ -4,6 +4,7 @@
 // value typed in), the run, and the modal Output dialog (the new column's
 // label). The Qt dialogs only show these and pass clicks on.
 
+#include "engine/IndicatorDialogs.h"
 #include "engine/InputBinding.h"
 #include "operations/OperationCatalogue.h"
 #include "workbook/Workbook.h"
@@ -102,7 +103,8 @@ public:
     OperationOutputDialogLogic(const Workbook& workbook, const OperationRow& row,
                                std::int16_t outputStartColumn);
     const std::string& FileName() const { return fileName_; }
-    const char* Hint() const { return kOperationOutputHint; }
+    const char* Hint() const { return looksAhead_ ? kLookAheadOutputHint : kOperationOutputHint; }
+    void SetLooksAhead(bool on) { looksAhead_ = on; }
     // The label box: the user edits it. The column box is for information.
     std::string& LabelText() { return label_; }
     std::string& ColumnText() { return column_; }
@@ -113,6 +115,7 @@ public:
 private:
     std::string fileName_, label_, column_;
     bool accepted_ = false;
+    bool looksAhead_ = false;
 };
 
 // Shows the Output dialog modally; its OK calls the logic's Ok.
@@ -127,6 +130,9 @@ using NewWorkbookOpener = std::function<Workbook*()>;
 bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& binding,
                   Messages& messages, const OperationOutputRunner& showOutputDialog,
                   const NewWorkbookOpener& openWorkbook);
+
+// The tavo-batch operation step that repeats an accepted run.
+RecipeStep OperationStepOf(const OperationRow& row, const InputBinding& binding);
 
 // The "statistics" workbook: 16 rows, 20 columns, nine rows of results.
 void FillStatisticsWorkbook(Workbook& workbook, const StatisticsResult& result,

@@ -221,8 +221,28 @@ void CellColumn::RemoveRow(std::int32_t row) {
     refs_.erase(refs_.begin() + row);
 }
 
+CellColumn CellColumn::Clone() const {
+    CellColumn copy;
+    copy.size_ = size_;
+    copy.refs_ = refs_;
+    copy.pages_.reserve(pages_.size());
+    for (const Page& p : pages_) {
+        Page page;
+        page.capacity = p.capacity;
+        page.used = p.used;
+        page.bytes.reset(static_cast<char*>(AllocateBlock(p.capacity)));
+        if (p.used) std::memcpy(page.bytes.get(), p.bytes.get(), p.used);
+        copy.pages_.push_back(std::move(page));
+    }
+    copy.liveBytes_ = liveBytes_;
+    copy.looksAhead_ = looksAhead_;
+    copy.garbageBytes_ = garbageBytes_;
+    return copy;
+}
+
 void CellColumn::Clear() {
     size_ = 0;
+    looksAhead_ = false;
     refs_.clear();
     refs_.shrink_to_fit();
     pages_.clear();

@@ -51,6 +51,12 @@ public:
     void InsertRow(std::int32_t before);
     void RemoveRow(std::int32_t row);
     void Clear();
+    // A copy of the column: its pages copied as they are (kept for undo).
+    CellColumn Clone() const;
+    // Whether the column was computed from later rows than its own (it
+    // moves with the column; clearing the column clears it).
+    bool LooksAhead() const { return looksAhead_; }
+    void SetLooksAhead(bool on) { looksAhead_ = on; }
 
     // Bytes held: references, pages and their bookkeeping.
     std::size_t MemoryBytes() const;
@@ -116,6 +122,7 @@ private:
     std::int32_t size_ = 0; // rows of the column
     std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> refs_; // rows 0 .. refs_.size() - 1
     std::vector<Page> pages_;
+    bool looksAhead_ = false;
     std::uint64_t liveBytes_ = 0;
     std::uint64_t garbageBytes_ = 0;
     std::uint32_t pageLimit_ = kMaxPages;

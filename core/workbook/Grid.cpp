@@ -26,6 +26,7 @@ Grid::Grid(std::uint32_t pageLimit) : pageLimit_(pageLimit) {
 void Grid::SetRows(std::int32_t rows) {
     if (rows < 1) rows = 1;
     if (rows == rows_) return;
+    if (journal_) journal_->BeforeSetRows(*this, rows);
     for (CellColumn& c : columns_) c.Resize(rows);
     if (rows < rows_) rowHeights_.erase(rowHeights_.lower_bound(rows), rowHeights_.end());
     rows_ = rows;
@@ -38,6 +39,8 @@ void Grid::SetRows(std::int32_t rows) {
 void Grid::SetCols(std::int32_t cols) {
     if (cols < 1) cols = 1;
     if (cols == Cols()) return;
+    const std::int32_t oldCols = Cols();
+    if (journal_) journal_->BeforeSetCols(*this, cols);
     if (cols < Cols()) {
         columns_.resize(static_cast<std::size_t>(cols));
     } else {
@@ -45,6 +48,7 @@ void Grid::SetCols(std::int32_t cols) {
         while (Cols() < cols) columns_.emplace_back(rows_, pageLimit_);
     }
     colWidths_.resize(static_cast<std::size_t>(cols), kDefaultColWidth);
+    if (journal_) journal_->AfterSetCols(oldCols, cols);
     col_ = ClampCol(col_);
     leftCol_ = std::min(leftCol_, Cols() - 1);
     ClampSelection();
@@ -133,7 +137,10 @@ void Grid::SetClip(std::string_view text) {
     while (i < n && r <= selEndRow_) {
         std::size_t j = i;
         while (j < n && text[j] != '\t' && text[j] != '\r' && text[j] != '\n') ++j;
-        if (c <= selEndCol_) columns_[static_cast<std::size_t>(c)].Set(r, text.substr(i, j - i));
+        if (c <= selEndCol_) {
+            if (journal_) journal_->BeforeCell(*this, r, c);
+            columns_[static_cast<std::size_t>(c)].Set(r, text.substr(i, j - i));
+        }
         if (j >= n) break;
         if (text[j] == '\t') {
             ++c;
@@ -156,6 +163,7 @@ std::int32_t Grid::ColWidth(std::int32_t col) const {
 
 void Grid::SetColWidth(std::int32_t col, std::int32_t twips) {
     if (col < 0 || col >= Cols()) return;
+    if (journal_) journal_->BeforeWidth(col, colWidths_[static_cast<std::size_t>(col)]);
     colWidths_[static_cast<std::size_t>(col)] = std::max<std::int32_t>(twips, 0);
     NotifyGeometry();
 }
@@ -205,6 +213,7 @@ void Grid::SetLeftCol(std::int32_t col) { leftCol_ = std::clamp<std::int32_t>(co
 void Grid::AddRow(std::string_view col0Text, std::int32_t before) {
     before = std::clamp<std::int32_t>(before, 0, rows_);
     for (CellColumn& c : columns_) c.InsertRow(before);
+    if (journal_) journal_->AfterAddRow(before);
     if (!rowHeights_.empty()) {
         std::map<std::int32_t, std::int32_t> shifted;
         for (auto [r, h] : rowHeights_) shifted[r >= before ? r + 1 : r] = h;
@@ -217,6 +226,7 @@ void Grid::AddRow(std::string_view col0Text, std::int32_t before) {
 
 void Grid::RemoveRow(std::int32_t row) {
     if (row < 0 || row >= rows_ || rows_ <= 1) return;
+    if (journal_) journal_->BeforeRemoveRow(*this, row);
     for (CellColumn& c : columns_) c.RemoveRow(row);
     if (!rowHeights_.empty()) {
         std::map<std::int32_t, std::int32_t> shifted;
@@ -235,9 +245,24 @@ void Grid::RotateColumns(std::int32_t first, std::int32_t middle, std::int32_t l
     first = std::max<std::int32_t>(first, 0);
     last = std::min<std::int32_t>(last, Cols() - 1);
     if (first >= last || middle <= first || middle > last) return;
+    if (journal_) journal_->BeforeRotate(first, middle, last);
     const auto at = [this](std::int32_t c) { return columns_.begin() + c; };
     std::rotate(at(first), at(middle), at(last + 1));
     NotifyCells(0, first, rows_ - 1, last);
+}
+
+CellColumn Grid::CloneColumn(std::int32_t col) const {
+    if (col < 0 || col >= Cols()) return CellColumn(rows_);
+    return columns_[static_cast<std::size_t>(col)].Clone();
+}
+
+void Grid::SwapColumn(std::int32_t col, CellColumn& other) {
+    if (col < 0 || col >= Cols()) return;
+    if (journal_) journal_->BeforeColumn(*this, col);
+    CellColumn& mine = columns_[static_cast<std::size_t>(col)];
+    std::swap(mine, other);
+    mine.Resize(rows_);
+    NotifyCells(0, col, rows_ - 1, col);
 }
 
 void Grid::ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1) {
@@ -245,6 +270,7 @@ void Grid::ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1) {
     r0 = std::max<std::int32_t>(r0, 0);
     r1 = std::min<std::int32_t>(r1, rows_ - 1);
     if (r1 < r0) return;
+    if (journal_) journal_->BeforeColumn(*this, col);
     CellColumn& column = columns_[static_cast<std::size_t>(col)];
     if (r0 <= 1 && r1 == rows_ - 1) {
         // The whole column below the label: drop its storage at once.
@@ -261,6 +287,7 @@ void Grid::ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1) {
 
 void Grid::ShiftColumnRows(std::int32_t col, bool up) {
     if (col < 0 || col >= Cols() || rows_ < 2) return;
+    if (journal_) journal_->BeforeColumn(*this, col);
     CellColumn& column = columns_[static_cast<std::size_t>(col)];
     if (up) {
         column.RemoveRow(1);
@@ -282,7 +309,11 @@ void Grid::RemoveRows(std::int32_t first, std::int32_t last) {
         return;
     }
     // Each column is written afresh without the rows: the texts kept are
-    // copied once, in order.
+    // copied once, in order. A journal keeps the columns whole.
+    if (journal_) {
+        for (std::int32_t c = 0; c < Cols(); ++c) journal_->BeforeColumn(*this, c);
+        journal_->BeforeSetRows(*this, rows_ - count);
+    }
     for (CellColumn& column : columns_) {
         CellColumn kept(rows_ - count);
         for (std::int32_t r = 0; r < first; ++r) kept.Set(r, column.Get(r));

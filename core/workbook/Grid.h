@@ -5,6 +5,7 @@
 // row-number column. All texts are bytes as the files hold them.
 
 #include "workbook/CellColumn.h"
+#include "workbook/GridJournal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,6 +60,7 @@ public:
     }
     void SetCell(std::int32_t row, std::int32_t col, std::string_view text) {
         if (row < 0 || row >= rows_ || col < 0 || col >= Cols()) return;
+        if (journal_) journal_->BeforeCell(*this, row, col);
         columns_[static_cast<std::size_t>(col)].Set(row, text);
         ++revision_;
         if (observer_) observer_->CellsChanged(row, col, row, col);
@@ -163,6 +165,20 @@ public:
     // Rotates the columns first..last (inclusive) so that column middle
     // becomes column first; texts and labels move, widths stay in place.
     void RotateColumns(std::int32_t first, std::int32_t middle, std::int32_t last);
+    // A copy of a column, and an exchange of a column's storage with one
+    // held elsewhere (undo keeps columns this way). The column is sized to
+    // the grid's rows.
+    CellColumn CloneColumn(std::int32_t col) const;
+    // The look-ahead mark of a column (see CellColumn).
+    bool ColumnLooksAhead(std::int32_t col) const {
+        return col >= 0 && col < Cols() && columns_[static_cast<std::size_t>(col)].LooksAhead();
+    }
+    void SetColumnLooksAhead(std::int32_t col, bool on) {
+        if (col < 0 || col >= Cols() || ColumnLooksAhead(col) == on) return;
+        if (journal_) journal_->BeforeColumn(*this, col);
+        columns_[static_cast<std::size_t>(col)].SetLooksAhead(on);
+    }
+    void SwapColumn(std::int32_t col, CellColumn& other);
     // Clears rows r0..r1 of a column (the label row too when r0 is 0).
     void ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1);
     // Moves rows 2..Rows-1 of a column one row up (the last row becomes
@@ -176,6 +192,12 @@ public:
         r0 = std::max<std::int32_t>(r0, 0);
         r1 = std::min<std::int32_t>(r1, rows_ - 1);
         if (r1 < r0) return;
+        if (journal_) {
+            if (r1 - r0 >= static_cast<std::int32_t>(GridJournal::kCellLimit))
+                journal_->BeforeColumn(*this, col);
+            else
+                for (std::int32_t r = r0; r <= r1; ++r) journal_->BeforeCell(*this, r, col);
+        }
         CellColumn& column = columns_[static_cast<std::size_t>(col)];
         for (std::int32_t r = r0; r <= r1; ++r) column.Set(r, text(r));
         NotifyCells(r0, col, r1, col);
@@ -228,6 +250,11 @@ public:
     // Bytes the cell store holds.
     std::size_t MemoryBytes() const;
 
+    // While a journal is set, every change of texts, rows and columns is
+    // recorded in it (see GridJournal); nothing is recorded without one.
+    void SetJournal(GridJournal* journal) { journal_ = journal; }
+    GridJournal* Journal() const { return journal_; }
+
 private:
     void ClampSelection();
     void NotifyReset() {
@@ -264,6 +291,8 @@ private:
     EventHandler handler_;
     Observer* observer_ = nullptr;
     std::uint64_t revision_ = 0;
+    GridJournal* journal_ = nullptr;
+    friend class GridJournal;
 };
 
 // Letter name of a data column: 1..26 "A".."Z", then "AA", "AB", ...

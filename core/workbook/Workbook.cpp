@@ -37,6 +37,7 @@ void Workbook::InitialUpdate(const Reader& reader) {
         return;
     }
     updating = true;
+    if (fileType == kFileNew) recipe.Restart({"new"});
     if (fileType == kFileSynaptrix) {
         header.SetWidth(14400);
         header.SetRows(6);
@@ -339,9 +340,14 @@ void Workbook::BoxTextChanged(const std::string& text) {
 void Workbook::CommitPendingEdit() {
     if (!editPending) return;
     Grid& g = *current;
+    ChangeScope change(*this, "Typing");
+    change.Keep();
     g.SetText(editorText);
     editPending = false;
     cellsChanged = true;
+    RecipeStep step = {"cell", RecipeNumber(g.Row()), RecipeNumber(g.Col()), editorText};
+    if (&g == &header) step.push_back("--header");
+    recipe.Add(std::move(step));
     // A value typed beyond the last used column extends the table, so that
     // the Save commands and the series operations see it.
     if (&g == &data && g.Row() >= 1 && g.Col() > lastUsedColumn && !editorText.empty())

@@ -4,6 +4,8 @@
 // chart and Clipper arrays and printing lives here.
 
 #include "workbook/Grid.h"
+#include "workbook/Recipe.h"
+#include "workbook/UndoHistory.h"
 
 #include <array>
 #include <cstdint>
@@ -101,6 +103,11 @@ public:
     std::string title;
     bool loadResult = true;
 
+    // The steps that made the table, for File > Save recipe.
+    Recipe recipe;
+    // The last changes, for Undo and Redo.
+    UndoHistory history;
+
     // The block last copied with Copy selected cells, and its size as the
     // Clipper record keeps it.
     struct CopiedBlock {
@@ -112,7 +119,6 @@ public:
     // after the column roles have moved; whatever draws the columns hooks in
     // here.
     std::function<void(bool inserted, std::int16_t dataIndex)> columnChanged;
-
 
     Workbook();
     ~Workbook();

@@ -146,7 +146,14 @@ void EditingCommandsTest::menuItemsNeedAWorkbook() {
     QVERIFY(NewWorkbook());
     for (const EditCommandRow& row : EditCommandTable())
         QVERIFY(frame_->CommandEnabled(row.command));
+    // Undo and Redo wait for something to take back.
+    QVERIFY(!frame_->CommandEnabled(ID_EDIT_UNDO));
+    QVERIFY(!frame_->CommandEnabled(ID_EDIT_REDO));
+    QVERIFY(frame_->RunCommand(ID_ROW_ADD));
     QVERIFY(frame_->CommandEnabled(ID_EDIT_UNDO));
+    QVERIFY(frame_->RunCommand(ID_EDIT_UNDO));
+    QVERIFY(!frame_->CommandEnabled(ID_EDIT_UNDO));
+    QVERIFY(frame_->CommandEnabled(ID_EDIT_REDO));
 }
 
 void EditingCommandsTest::contextMenuOffersCopyRowAndColumn() {

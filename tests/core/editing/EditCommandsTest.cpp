@@ -414,6 +414,8 @@ TEST(EditCommands, EveryCommandOfTheMenusIsInTheTable) {
     for (const CommandRow& row : CommandTable()) {
         if (row.menu != MenuId::Edit && row.menu != MenuId::Row && row.menu != MenuId::Column)
             continue;
+        // Undo and Redo act on the history, not on the selection.
+        if (row.id == ID_EDIT_UNDO || row.id == ID_EDIT_REDO) continue;
         // Go to row moves the current cell; it edits nothing.
         if (row.id == ID_EDIT_GOTO_ROW) continue;
         EXPECT_NE(FindEditCommand(row.id), nullptr) << row.text;

@@ -7,6 +7,8 @@
 #include "engine/RunIndicator.h"
 #include "support/RecordingMessages.h"
 
+#include "support/Progress.h"
+
 #include <gtest/gtest.h>
 
 using namespace tavo;
@@ -373,6 +375,51 @@ TEST_F(RunFixture, RealDispatchOfANotImplementedName) {
     ASSERT_TRUE(dlg.Ok());
     EXPECT_FALSE(RunIndicator(book.wb, e, binding, m, [&](auto& o) { o.Ok(binding); }));
     EXPECT_EQ(m.Texts(), std::vector<std::string>{kIndicatorNotImplementedMessage});
+}
+
+// A run cancelled while it writes its columns leaves the workbook as it
+// was; a finished one is one change that Undo takes back and Redo repeats,
+// and the recipe records it.
+struct CancelAt : ProgressSink {
+    int reports = 0;
+    int cancelAt;
+    explicit CancelAt(int n) : cancelAt(n) {}
+    bool Report(std::string_view, std::uint64_t, std::uint64_t) override {
+        return ++reports < cancelAt;
+    }
+};
+
+TEST_F(RunFixture, CancelledWriteLeavesTheWorkbookAndARunUndoes) {
+    auto dump = [&] {
+        std::string s;
+        for (std::int32_t r = 0; r < book.wb.data.Rows(); ++r)
+            for (std::int32_t c = 0; c < book.wb.data.Cols(); ++c)
+                s += std::string(book.wb.data.Cell(r, c)) + "|";
+        return s + std::to_string(book.wb.lastUsedColumn) + "/" + std::to_string(book.wb.data.Cols());
+    };
+    const std::string before = dump();
+    const auto steps = book.wb.recipe.Size();
+    const auto entry = Entry("addp1", {"close", "open"}, {"plus", "copy"}, {2});
+    {
+        CancelAt sink(2); // the second output column is cancelled
+        ProgressScope scope(&sink, "run");
+        EXPECT_FALSE(Run(entry, [&](auto& o) { o.Ok(binding); }));
+    }
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(m.Said(kIndicatorMemoryMessage));
+    EXPECT_FALSE(book.wb.history.CanUndo());
+    EXPECT_EQ(book.wb.recipe.Size(), steps);
+
+    ASSERT_TRUE(Run(entry, [&](auto& o) { o.Ok(binding); }));
+    const std::string after = dump();
+    EXPECT_NE(after, before);
+    ASSERT_EQ(book.wb.recipe.Size(), steps + 1);
+    EXPECT_EQ(book.wb.recipe.Steps().back()[0], "indicator");
+    ASSERT_TRUE(book.wb.history.Undo(book.wb));
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(book.wb.recipe.Size(), steps);
+    ASSERT_TRUE(book.wb.history.Redo(book.wb));
+    EXPECT_EQ(dump(), after);
 }
 
 } // namespace

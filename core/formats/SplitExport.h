@@ -1,0 +1,66 @@
+#pragma once
+// Export for training: the table written as three files (train, validation,
+// test) by consecutive row ranges in time order, never shuffled, with the
+// choice to drop the warm-up rows where a chosen column is "empty".
+
+#include "formats/TextWriter.h"
+#include "support/Messages.h"
+#include "workbook/Workbook.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavo {
+
+struct SplitOptions {
+    // Fractions of the rows kept, in time order; or, when byRows, the grid
+    // rows where the validation and the test parts start.
+    bool byRows = false;
+    std::array<double, 3> fractions = {0.70, 0.15, 0.15};
+    std::array<std::int32_t, 2> firstRows = {0, 0};
+    bool dropWarmUp = false;
+    // The grid columns whose "empty" cells make a warm-up row; empty means
+    // every column in use.
+    std::vector<std::int32_t> columns;
+};
+
+// The grid rows of one part, in order.
+struct SplitPart {
+    std::vector<RowRange> ranges;
+    std::int32_t rows = 0;
+    std::int32_t firstRow = 0, lastRow = 0; // grid rows; 0 when the part is empty
+};
+
+struct SplitResult {
+    std::array<SplitPart, 3> parts;
+    std::int32_t dropped = 0; // warm-up rows left out
+};
+
+inline constexpr const char* kSplitPartNames[3] = {"train", "validation", "test"};
+
+// Whether the options make sense: fractions from 0 to 1 adding up to 1 (to
+// within a millionth), or first rows from 1 with the test part starting at
+// or after the validation part. The message says why not.
+bool CheckSplitOptions(const SplitOptions& options, std::string& message);
+
+// Splits data rows 1 .. rowCount - 1, leaving out the rows without any value
+// (the writers leave them out too). Fractions are taken of the rows kept;
+// the first two parts are rounded down, the test part takes what remains
+// (the validation part when the test share is 0).
+SplitResult PlanSplit(const Workbook& workbook, const SplitOptions& options);
+
+// The three file names beside `path`: NAME-train.EXT and so on.
+std::array<std::filesystem::path, 3> SplitPaths(const std::filesystem::path& path);
+
+// The one-line summary of a split.
+std::string SplitSummary(const SplitResult& split);
+
+// Writes the parts that have rows with the writer of the output type; an
+// empty part writes no file. False when a write failed (reported).
+bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const SplitResult& split,
+                const std::filesystem::path& path, Messages& messages);
+
+} // namespace tavo
