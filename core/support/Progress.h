@@ -26,8 +26,8 @@ public:
     ProgressScope& operator=(const ProgressScope&) = delete;
 
 private:
-    ProgressSink* sink_;
-    std::string_view what_;
+    [[maybe_unused]] ProgressSink* sink_;
+    [[maybe_unused]] std::string_view what_;
     ProgressSink* outerSink_;
     std::string_view outerWhat_;
 };
