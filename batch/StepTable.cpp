@@ -1,4 +1,5 @@
 #include "batch/Batch.h"
+#include "batch/ChartSteps.h"
 #include "batch/FormatSteps.h"
 #include "batch/MarketSteps.h"
 #include "batch/IndicatorSteps.h"
@@ -17,6 +18,7 @@ constexpr StepRow kSteps[] = {
     {"operation", "in= value= label=", StepOperation},
     {"edit", "rows= cols= fill=", StepEdit},
     {"save", "", StepSave},
+    {"chart", "width= scroll= spacing=", StepChart},
     {"dump", "header", StepDump},
     {"info", "", StepInfo},
     {"export-split", "fractions= first-rows= drop-warmup columns= look-ahead-note", StepExportSplit},

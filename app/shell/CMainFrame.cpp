@@ -1,12 +1,12 @@
 #include "app/shell/CMainFrame.h"
 
+#include "app/charts/CChartSplitter.h"
 #include "app/formats/FormatCommands.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CDialogBar.h"
 #include "app/shell/CHelpWindow.h"
 #include "app/shell/CPalette.h"
-#include "app/shell/ChartsNote.h"
 #include "app/shell/CommandIcons.h"
 #include "app/shell/DisabledPrompts.h"
 #include "app/shell/GridPrinter.h"
@@ -465,12 +465,14 @@ CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workboo
     // A window whose file could not be read is never shown: showing it
     // would take the other windows out of their maximised state.
     if (!view->GetWorkbook().loadResult) return frame;
+    frame->ShowChartPane();
+    if (CChartSplitter* charts = frame->ChartPane())
+        charts->chartsChanged = [this] { UpdateCommandStates(); };
     frame->show();
     mdi_->setActiveSubWindow(frame);
     view->PlaceEditor();
     ShowActiveCell();
     UpdateCommandStates();
-    NoteChartsNotShown(*frame, *statusBar());
     return frame;
 }
 

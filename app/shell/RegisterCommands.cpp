@@ -6,6 +6,7 @@ void RegisterShellCommands();
 void RegisterFormatCommands();
 void RegisterMarketCommands();
 void RegisterEngineCommands();
+void RegisterChartCommands();
 void RegisterEditingCommands();
 void RegisterOperationCommands();
 void RegisterWorkbookCommands();
@@ -19,6 +20,7 @@ void RegisterAllCommands() {
     RegisterFormatCommands();
     RegisterMarketCommands();
     RegisterEngineCommands();
+    RegisterChartCommands();
     RegisterEditingCommands();
     RegisterOperationCommands();
     RegisterWorkbookCommands();

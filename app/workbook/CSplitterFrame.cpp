@@ -1,5 +1,7 @@
 #include "app/workbook/CSplitterFrame.h"
 
+#include "app/charts/CChartSplitter.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
@@ -31,7 +33,19 @@ CSplitterFrame::CSplitterFrame(std::unique_ptr<Workbook> workbook, QWidget* pare
 }
 
 CSplitterFrame::~CSplitterFrame() {
+    // The charts draw from the grid view's workbook: they go first.
+    delete chartPane_;
+    chartPane_ = nullptr;
     if (onDestroyed) onDestroyed();
+}
+
+void CSplitterFrame::ShowChartPane() {
+    Workbook& wb = gridEntry_->GetWorkbook();
+    if (chartPane_ || !wb.chartsShown || !wb.loadResult) return;
+    const int width = std::max(splitter_->width(), 2);
+    chartPane_ = new CChartSplitter(wb, width / 2, splitter_);
+    splitter_->addWidget(chartPane_);
+    splitter_->setSizes({width / 2, width - width / 2});
 }
 
 bool CSplitterFrame::FocusPane(int step) {

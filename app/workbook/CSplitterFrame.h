@@ -10,6 +10,8 @@
 
 namespace tavo::app {
 
+class CChartSplitter;
+
 class CSplitterFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
@@ -18,6 +20,11 @@ public:
 
     CGridEntry* GridEntry() { return gridEntry_; }
     QSplitter* Splitter() { return splitter_; }
+    // The chart pane, or nullptr when the workbook shows no charts.
+    CChartSplitter* ChartPane() { return chartPane_; }
+    // After the initial update: adds the chart pane when the workbook
+    // shows charts, each pane half the width.
+    void ShowChartPane();
     // Moves the focus to the next (+1) or previous (-1) pane; false when
     // there is no other pane.
     bool FocusPane(int step);
@@ -34,6 +41,7 @@ protected:
 private:
     QSplitter* splitter_;
     CGridEntry* gridEntry_;
+    CChartSplitter* chartPane_ = nullptr;
     bool closeConfirmed_ = false;
 };
 

@@ -26,7 +26,7 @@ struct WriteOptions {
     // Synaptrix comment.
     std::int16_t currentFileType = kFileAscii;
     // The local time the comment gives; now when unset.
-    std::optional<std::tm> time;
+    std::optional<std::tm> time{};
     // The answer to the combine question when it was asked already (a split
     // export asks once for its three files).
     std::optional<bool> combine = std::nullopt;

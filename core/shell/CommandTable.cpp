@@ -323,6 +323,13 @@ constexpr CommandRow kCommands[] = {
      {"Del", ""},
      "Delete a selected plot in a chart (click on the plot to select it)",
      L::Frame},
+    {ID_CHART_SAVE_IMAGE,
+     M::Chart,
+     "Save charts as image...",
+     {},
+     "Save the charts of the active file as a PNG or SVG image",
+     L::Frame,
+     true},
     // Window
     {ID_WINDOW_CASCADE, M::Window, "&Cascade", {}, "Arrange windows so they overlap", L::MainFrame},
     {ID_WINDOW_TILE,

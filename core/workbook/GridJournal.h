@@ -48,11 +48,11 @@ private:
         explicit Op(Kind k) : kind(k) {}
         Kind kind;
         std::int32_t a = 0, b = 0, c = 0;
-        std::string text;
-        std::vector<std::string> texts;
-        CellColumn column;
-        std::vector<CellColumn> columns;
-        std::vector<std::int32_t> widths;
+        std::string text{};
+        std::vector<std::string> texts{};
+        CellColumn column{};
+        std::vector<CellColumn> columns{};
+        std::vector<std::int32_t> widths{};
     };
     static constexpr std::uint32_t kCaptured = 0xFFFFFFFFu;
 

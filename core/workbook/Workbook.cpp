@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdio>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace tavo {
 
@@ -96,19 +98,49 @@ bool Workbook::ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0
         out.shrink_to_fit();
         return false;
     }
+    // The cells convert row by row into the array. A long table is cut
+    // into runs of rows converted side by side: reading cells changes
+    // nothing, each run writes its own part of the array, and the chart
+    // data of a large file then costs little more than its loading.
+    const Grid& grid = data;
+    auto convert = [&grid, &out, r0, c0, c1, cols](std::int32_t a, std::int32_t b) {
+        std::size_t k = static_cast<std::size_t>(std::int64_t{a - r0} * cols);
+        for (std::int32_t r = a; r < b; ++r)
+            for (std::int32_t c = c0; c <= c1; ++c) out[k++] = CellTextToFloat(grid.Cell(r, c));
+    };
+    const std::int64_t cells = rows * cols;
+    unsigned runs = 1;
+    if (cells >= 100000) runs = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> workers;
+    try {
+        workers.reserve(runs);
+    } catch (const std::bad_alloc&) {
+        runs = 1;
+    }
+    const std::int64_t per = (rows + runs - 1) / runs;
+    std::int32_t next = r0;
+    for (unsigned i = 1; i < runs && next + per <= r1; ++i) {
+        const std::int32_t a = next, b = static_cast<std::int32_t>(next + per);
+        try {
+            workers.emplace_back(convert, a, b);
+        } catch (...) {
+            break; // no thread to be had: the rest is done here
+        }
+        next = b;
+    }
+    convert(next, r1 + 1);
+    for (std::thread& t : workers) t.join();
+    // The selection as the block reading leaves it: the columns and the
+    // last block of 25 rows.
     data.SetSelStartCol(c0);
     data.SetSelEndCol(c1);
-    std::size_t k = 0;
-    for (std::int32_t b = r0; b <= r1; b += 25) {
-        data.SetSelStartRow(b);
-        data.SetSelEndRow(std::min(b + 24, r1));
-        data.ForEachSelectedCell(
-            [&](std::int32_t, std::int32_t, std::string_view t) { out[k++] = CellTextToFloat(t); });
-    }
+    data.SetSelStartRow(r0 + static_cast<std::int32_t>((rows - 1) / 25 * 25));
+    data.SetSelEndRow(r1);
     return true;
 }
 
 bool Workbook::ReadChartData() {
+    ++chartDataVersion;
     chartData.clear();
     chartRows = chartCols = 0;
     const std::int32_t rows = rowCount - 1;

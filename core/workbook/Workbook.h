@@ -86,6 +86,7 @@ public:
 
     std::vector<float> chartData;  // rows 1..N by columns 1..last used, row-major
     std::int32_t chartRows = 0, chartCols = 0;
+    std::uint32_t chartDataVersion = 0; // counts the readings of the chart data
 
     std::int32_t rowCount = 0;       // the data grid's Rows: N + 1
     std::int32_t lastUsedColumn = 0; // highest data column in use

@@ -1,12 +1,12 @@
 // What the main window shows around the workbooks: the program's icon, the
 // help window, the message boxes' icons, the prompts of disabled commands,
-// the exit button and the note of a workbook opened without its charts.
+// the exit button and the chart pane of a workbook that asked for charts.
 
+#include "app/charts/CChartSplitter.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CHelpWindow.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CPalette.h"
-#include "app/shell/ChartsNote.h"
 #include "app/shell/ProgramIcon.h"
 #include "app/shell/QtMessages.h"
 
@@ -41,8 +41,8 @@ private slots:
     void messageIconFollowsTheText();
     void disabledCommandsShowTheirPrompts();
     void exitButtonSaysWhatItDoes();
-    void noteWhenChartsWereAskedFor_data();
-    void noteWhenChartsWereAskedFor();
+    void chartPaneWhenChartsWereAskedFor_data();
+    void chartPaneWhenChartsWereAskedFor();
 
 private:
     std::filesystem::path Start() const { return dir_->path().toStdString(); }
@@ -240,19 +240,19 @@ void ShellWindowsTest::exitButtonSaysWhatItDoes() {
     QVERIFY(exit->icon().pixmap(24, 24).toImage() != cross);
 }
 
-void ShellWindowsTest::noteWhenChartsWereAskedFor_data() {
+void ShellWindowsTest::chartPaneWhenChartsWereAskedFor_data() {
     QTest::addColumn<int>("charts");
     QTest::addColumn<bool>("loads");
-    QTest::addColumn<bool>("note");
+    QTest::addColumn<bool>("pane");
     QTest::newRow("charts asked for") << 1 << true << true;
     QTest::newRow("no charts asked for") << 0 << true << false;
     QTest::newRow("load failed") << 1 << false << false;
 }
 
-void ShellWindowsTest::noteWhenChartsWereAskedFor() {
+void ShellWindowsTest::chartPaneWhenChartsWereAskedFor() {
     QFETCH(int, charts);
     QFETCH(bool, loads);
-    QFETCH(bool, note);
+    QFETCH(bool, pane);
     auto wb = std::make_unique<Workbook>();
     wb->fileType = kFileMetaStock;
     wb->title = "IBM(MetaStock)";
@@ -263,7 +263,8 @@ void ShellWindowsTest::noteWhenChartsWereAskedFor() {
         return loads;
     });
     QVERIFY(f);
-    QCOMPARE(frame_->statusBar()->currentMessage(), note ? QString(kNoChartsNote) : QString());
+    QCOMPARE(f->ChartPane() != nullptr, pane);
+    QCOMPARE(f->Splitter()->count(), pane ? 2 : 1);
     // The option itself is kept for the next file.
     QCOMPARE(f->GridEntry()->GetWorkbook().chartsShown, std::int16_t(charts));
 }

@@ -83,6 +83,7 @@ const Expected kMenuItems[] = {
     {32823, MenuId::Chart, "Clear selected chart", "", ""},
     {32824, MenuId::Chart, "Update selected chart", "", ""},
     {32826, MenuId::Chart, "Delete selected plot  \tDel", "Del", ""},
+    {32860, MenuId::Chart, "Save charts as image...", "", ""},
     {57650, MenuId::Window, "&Cascade", "", ""},
     {57651, MenuId::Window, "&Tile", "", ""},
     {57664, MenuId::Help, "&About...", "", ""},

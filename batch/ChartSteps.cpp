@@ -1,0 +1,58 @@
+#include "batch/ChartSteps.h"
+
+#include "charts/ChartImage.h"
+#include "shell/AtomicFile.h"
+
+#include <charconv>
+
+namespace tavo::batch {
+namespace {
+
+bool ParseInt(const std::string& text, long& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+int StepChart(BatchContext& ctx, const StepArgs& args) {
+    if (args.positional.size() != 1) return UsageError(ctx, "chart takes FILE");
+    long width = 1000, scroll = -1, spacing = 3;
+    if (const std::string* v = args.Value("width");
+        v && (!ParseInt(*v, width) || width < 1 || width > 30000))
+        return UsageError(ctx, "bad value for --width: " + *v);
+    if (const std::string* v = args.Value("scroll");
+        v && (!ParseInt(*v, scroll) || scroll < 0 || scroll > 100))
+        return UsageError(ctx, "bad value for --scroll: " + *v);
+    if (const std::string* v = args.Value("spacing");
+        v && (!ParseInt(*v, spacing) || spacing < 1 || spacing > 1000))
+        return UsageError(ctx, "bad value for --spacing: " + *v);
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+
+    // As a workbook window with charts on: the chart data read from the
+    // cells, the default stack laid out at the window's width.
+    wb->ReadChartData();
+    wb->cellsChanged = false;
+    const int savedSpacing = ChartWindow::globalSpacing;
+    ChartWindow::globalSpacing = static_cast<int>(spacing);
+    ChartWindow window;
+    window.Create(*wb, static_cast<int>(width));
+    ChartWindow::globalSpacing = savedSpacing;
+    if (scroll >= 0) {
+        window.scrollPosition = window.lastScroll = static_cast<int>(scroll);
+        window.SyncScroll();
+    }
+    ChartImageOptions options;
+    options.clientWidth = static_cast<int>(width);
+    const std::string svg = ChartWindowSvg(window, options);
+    std::string error;
+    if (!WriteFileAtomically(args.positional[0], svg, &error)) {
+        ctx.messages.Inform("Cannot write the chart image " + args.positional[0] + ": " + error);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+} // namespace tavo::batch
