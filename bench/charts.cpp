@@ -135,7 +135,7 @@ const fs::path& Dir() {
         for (std::int32_t k = 0; k < kRows; ++k) {
             tavo::fixtures::CsiBar b;
             b.date = 1000101 + k % 10000;
-            const unsigned c = 10000 + static_cast<unsigned>((k * 7919) % 2000);
+            const unsigned c = 10000 + static_cast<unsigned>((std::int64_t{k} * 7919) % 2000);
             b.open = c - 25;
             b.high = c + 50;
             b.low = c - 50;
@@ -158,6 +158,8 @@ struct Cleanup {
 };
 
 void BM_OpenMetaStock(benchmark::State& state) {
+    // The directory first, so that it outlives the clean-up at exit.
+    Dir();
     static Cleanup cleanup;
     LoadRequest request;
     request.type = kFileMetaStock;
@@ -189,6 +191,8 @@ void BM_OpenMetaStock(benchmark::State& state) {
 BENCHMARK(BM_OpenMetaStock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCsiMillion(benchmark::State& state) {
+    // The directory first, so that it outlives the clean-up at exit.
+    Dir();
     static Cleanup cleanup;
     LoadRequest request;
     request.type = kFileCsi;
