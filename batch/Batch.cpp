@@ -4,7 +4,6 @@
 #include "support/MemoryGuard.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <new>
 #include <optional>
@@ -228,12 +227,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             } else if (a == "--out-type") {
                 eachOptions.outType = v;
             } else if (a == "--jobs") {
-                long jobs = 0;
-                const char* end = v.data() + v.size();
-                auto r = std::from_chars(v.data(), end, jobs);
-                if (r.ec != std::errc() || r.ptr != end || jobs < 1 || jobs > 4096)
+                const auto jobs = WholeNumber<long>(v);
+                if (!jobs || *jobs < 1 || *jobs > 4096)
                     return UsageError(ctx, "bad value for --jobs: " + v);
-                eachOptions.jobs = static_cast<unsigned>(jobs);
+                eachOptions.jobs = static_cast<unsigned>(*jobs);
             } else if (a == "--input-security") {
                 inputSecurity = v;
             } else if (a == "--start-dir") {

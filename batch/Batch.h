@@ -8,8 +8,10 @@
 #include "support/Messages.h"
 #include "workbook/Workbook.h"
 
+#include <charconv>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -88,6 +90,23 @@ std::span<const StepRow> StepTable();
 
 // Runs a whole command line (arguments without the program name).
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// A whole number that is the entire text (no sign of trailing words), or
+// nothing: how every step reads its numeric arguments.
+template <class T> std::optional<T> WholeNumber(std::string_view text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, value);
+    if (text.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+    return value;
+}
+
+// The same into a variable, which keeps its value when the text is not one.
+inline bool ParseWhole(std::string_view text, long& value) {
+    const auto v = WholeNumber<long>(text);
+    if (v) value = *v;
+    return v.has_value();
+}
 
 // For steps: usage failures print "tavo-batch: ..." and give exit code 2.
 int UsageError(BatchContext& ctx, std::string_view text);

@@ -3,30 +3,20 @@
 #include "charts/ChartImage.h"
 #include "shell/AtomicFile.h"
 
-#include <charconv>
 
 namespace tavo::batch {
-namespace {
-
-bool ParseInt(const std::string& text, long& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
-} // namespace
 
 int StepChart(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.size() != 1) return UsageError(ctx, "chart takes FILE");
     long width = 1000, scroll = -1, spacing = 3;
     if (const std::string* v = args.Value("width");
-        v && (!ParseInt(*v, width) || width < 1 || width > 30000))
+        v && (!ParseWhole(*v, width) || width < 1 || width > 30000))
         return UsageError(ctx, "bad value for --width: " + *v);
     if (const std::string* v = args.Value("scroll");
-        v && (!ParseInt(*v, scroll) || scroll < 0 || scroll > 100))
+        v && (!ParseWhole(*v, scroll) || scroll < 0 || scroll > 100))
         return UsageError(ctx, "bad value for --scroll: " + *v);
     if (const std::string* v = args.Value("spacing");
-        v && (!ParseInt(*v, spacing) || spacing < 1 || spacing > 1000))
+        v && (!ParseWhole(*v, spacing) || spacing < 1 || spacing > 1000))
         return UsageError(ctx, "bad value for --spacing: " + *v);
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;

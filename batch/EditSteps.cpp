@@ -4,26 +4,17 @@
 #include "editing/EditHistory.h"
 #include "operations/OperationDialogs.h"
 
-#include <charconv>
 #include <optional>
 
 namespace tavo::batch {
 namespace {
 
-std::optional<std::int32_t> ParseNumber(std::string_view text) {
-    std::int32_t v = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
-    return v;
-}
-
 // "A-B" or "A", grid rows or columns, inclusive.
 bool ParseRange(const std::string& text, std::int32_t& a, std::int32_t& b) {
     const std::size_t dash = text.find('-', 1);
-    const auto first = ParseNumber(std::string_view(text).substr(0, dash));
+    const auto first = WholeNumber<std::int32_t>(std::string_view(text).substr(0, dash));
     const auto last = dash == std::string::npos ? first
-                                                : ParseNumber(std::string_view(text).substr(dash + 1));
+                                                : WholeNumber<std::int32_t>(std::string_view(text).substr(dash + 1));
     if (!first || !last || *first < 0 || *last < 0) return false;
     a = *first;
     b = *last;
@@ -120,9 +111,9 @@ int StepOperation(BatchContext& ctx, const StepArgs& args) {
     input.Initialise();
     for (const std::string& v : args.Values("in")) {
         const std::size_t eq = v.find('=');
-        const auto k = ParseNumber(std::string_view(v).substr(0, eq == std::string::npos ? 0 : eq));
+        const auto k = WholeNumber<std::int32_t>(std::string_view(v).substr(0, eq == std::string::npos ? 0 : eq));
         const auto column =
-            eq == std::string::npos ? std::nullopt : ParseNumber(std::string_view(v).substr(eq + 1));
+            eq == std::string::npos ? std::nullopt : WholeNumber<std::int32_t>(std::string_view(v).substr(eq + 1));
         if (!k || *k < 1 || *k > 2 || !column || *column < 0 || *column > 32767)
             return UsageError(ctx, "bad value for --in: " + v);
         if (!input.RadioEnabled(*k))

@@ -3,19 +3,10 @@
 #include "engine/IndicatorDialogs.h"
 #include "engine/RunIndicator.h"
 
-#include <charconv>
 #include <optional>
 
 namespace tavo::batch {
 namespace {
-
-std::optional<long> ParseInteger(std::string_view text) {
-    long v = 0;
-    const char* end = text.data() + text.size();
-    auto r = std::from_chars(text.data(), end, v);
-    if (r.ec != std::errc() || r.ptr != end || text.empty()) return std::nullopt;
-    return v;
-}
 
 struct Assignment {
     int index;
@@ -26,7 +17,7 @@ struct Assignment {
 std::optional<Assignment> ParseAssignment(const std::string& text, int limit) {
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos) return std::nullopt;
-    const auto k = ParseInteger(std::string_view(text).substr(0, eq));
+    const auto k = WholeNumber<long>(std::string_view(text).substr(0, eq));
     if (!k || *k < 1 || *k > limit) return std::nullopt;
     return Assignment{static_cast<int>(*k), text.substr(eq + 1)};
 }
@@ -49,7 +40,7 @@ int StepIndicator(BatchContext& ctx, const StepArgs& args) {
     }
     std::optional<long> entryNumber;
     if (const std::string* k = args.Value("entry")) {
-        entryNumber = ParseInteger(*k);
+        entryNumber = WholeNumber<long>(*k);
         if (!entryNumber || *entryNumber < 0)
             return UsageError(ctx, "bad value for --entry: " + *k);
     } else if (keyword == "-") {
@@ -82,7 +73,7 @@ int StepIndicator(BatchContext& ctx, const StepArgs& args) {
     input.Initialise();
     for (const std::string& v : args.Values("in")) {
         const auto a = ParseAssignment(v, kInputSlots);
-        const auto column = a ? ParseInteger(a->value) : std::nullopt;
+        const auto column = a ? WholeNumber<long>(a->value) : std::nullopt;
         if (!a || !column || *column < 0 || *column > 32767)
             return UsageError(ctx, "bad value for --in: " + v);
         if (!input.RadioEnabled(a->index))

@@ -6,16 +6,9 @@
 #include "formats/FileTypes.h"
 #include "formats/OpenFlow.h"
 
-#include <charconv>
 
 namespace tavo::batch {
 namespace {
-
-bool ParseInt(const std::string& text, long& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
 
 // Passes every message on and counts them: the step learns whether the
 // browser has said why its listing is empty.
@@ -54,11 +47,11 @@ struct BatchBrowser {
 int OpenMarketWorkbook(BatchContext& ctx, std::int16_t fileType, const StepArgs& args) {
     long security = 0;
     if (const std::string* v = args.Value("security");
-        v && (!ParseInt(*v, security) || security < 0))
+        v && (!ParseWhole(*v, security) || security < 0))
         return UsageError(ctx, "bad value for --security: " + *v);
     const std::string* last = args.Value("last");
     long rows = 0;
-    if (last && !ParseInt(*last, rows)) return UsageError(ctx, "bad value for --last: " + *last);
+    if (last && !ParseWhole(*last, rows)) return UsageError(ctx, "bad value for --last: " + *last);
     if (last && args.Has("all")) return UsageError(ctx, "open takes --all or --last, not both");
 
     BatchBrowser b(ctx, fileType, args.positional[1]);

@@ -1,7 +1,6 @@
 #include "batch/Batch.h"
 #include "shell/AtomicFile.h"
 
-#include <charconv>
 
 namespace tavo::batch {
 
@@ -61,26 +60,18 @@ int StepInfo(BatchContext& ctx, const StepArgs& args) {
     return kExitOk;
 }
 
-namespace {
-
-bool ParseIndex(const std::string& text, std::int32_t& out) {
-    const char* end = text.data() + text.size();
-    auto r = std::from_chars(text.data(), end, out);
-    return r.ec == std::errc() && r.ptr == end && !text.empty();
-}
-
-} // namespace
-
 int StepCell(BatchContext& ctx, const StepArgs& args) {
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
     if (args.positional.size() != 3) return UsageError(ctx, "cell takes ROW COL TEXT");
     Grid& grid = args.Has("header") ? wb->header : wb->data;
-    std::int32_t row = 0, col = 0;
-    if (!ParseIndex(args.positional[0], row) || row < 0 || row >= grid.Rows())
+    const auto rowNumber = WholeNumber<std::int32_t>(args.positional[0]);
+    const auto colNumber = WholeNumber<std::int32_t>(args.positional[1]);
+    if (!rowNumber || *rowNumber < 0 || *rowNumber >= grid.Rows())
         return UsageError(ctx, "bad row for cell: " + args.positional[0]);
-    if (!ParseIndex(args.positional[1], col) || col < 0 || col >= grid.Cols())
+    if (!colNumber || *colNumber < 0 || *colNumber >= grid.Cols())
         return UsageError(ctx, "bad column for cell: " + args.positional[1]);
+    const std::int32_t row = *rowNumber, col = *colNumber;
     // As the in-cell editor: move there, type, commit.
     wb->CommitPendingEdit();
     wb->current = &grid;

@@ -20,6 +20,18 @@
 
 namespace tavo::app {
 
+ScrollAction ScrollActionOf(int sliderAction) {
+    switch (sliderAction) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollAction::LineLeft;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollAction::LineRight;
+    case QAbstractSlider::SliderPageStepSub: return ScrollAction::PageLeft;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollAction::PageRight;
+    case QAbstractSlider::SliderToMinimum: return ScrollAction::Top;
+    case QAbstractSlider::SliderToMaximum: return ScrollAction::Bottom;
+    default: return ScrollAction::Thumb;
+    }
+}
+
 namespace {
 CChartSplitter* gCurrent = nullptr;
 
@@ -148,29 +160,7 @@ CChartSplitter::CChartSplitter(Workbook& workbook, int initialWidth, QWidget* pa
     }
     hscroll_->setValue(window_.scrollPosition);
     connect(hscroll_, &QScrollBar::actionTriggered, this, [this](int action) {
-        ScrollAction a = ScrollAction::Thumb;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepSub:
-            a = ScrollAction::LineLeft;
-            break;
-        case QAbstractSlider::SliderSingleStepAdd:
-            a = ScrollAction::LineRight;
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            a = ScrollAction::PageLeft;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            a = ScrollAction::PageRight;
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            a = ScrollAction::Top;
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            a = ScrollAction::Bottom;
-            break;
-        default:
-            break;
-        }
+        const ScrollAction a = ScrollActionOf(action);
         const int thumb = hscroll_->sliderPosition();
         if (window_.Scroll(a, thumb)) RepaintCharts();
         // The bar shows the window's position, whatever the step did.

@@ -16,6 +16,9 @@
 
 namespace tavo::app {
 
+// The chart window's and the Clipper's step for a scroll bar action.
+ScrollAction ScrollActionOf(int sliderAction);
+
 class CChartSplitter;
 
 class CChartView : public QWidget {

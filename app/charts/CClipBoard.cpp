@@ -34,29 +34,7 @@ CClipBoard::CClipBoard(QWidget* parent) : QWidget(parent) {
     hscroll_->setPageStep(10);
     hscroll_->setValue(ClipperState::scrollPosition);
     connect(hscroll_, &QScrollBar::actionTriggered, this, [this](int action) {
-        ScrollAction a = ScrollAction::Thumb;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepSub:
-            a = ScrollAction::LineLeft;
-            break;
-        case QAbstractSlider::SliderSingleStepAdd:
-            a = ScrollAction::LineRight;
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            a = ScrollAction::PageLeft;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            a = ScrollAction::PageRight;
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            a = ScrollAction::Top;
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            a = ScrollAction::Bottom;
-            break;
-        default:
-            break;
-        }
+        const ScrollAction a = ScrollActionOf(action);
         if (ClipperState::Scroll(a, hscroll_->sliderPosition())) repaint();
         QMetaObject::invokeMethod(
             this, [this] { hscroll_->setValue(ClipperState::scrollPosition); },

@@ -32,6 +32,9 @@ std::span<const float> ClipperTickSteps();
 
 // Horizontal scroll actions of the chart window and the Clipper.
 enum class ScrollAction { LineLeft, LineRight, PageLeft, PageRight, Thumb, Top, Bottom };
+// The scroll position 0..100 after an action, with the window's own line
+// and page steps.
+int ScrolledPosition(int position, ScrollAction action, int thumb, int line, int page);
 
 struct ValueRange {
     float maximum = 1.0f;

@@ -185,31 +185,7 @@ bool ChartWindow::RackClick(std::int32_t row, std::int32_t col) {
 }
 
 bool ChartWindow::Scroll(ScrollAction action, int thumb) {
-    int p = scrollPosition;
-    switch (action) {
-    case ScrollAction::LineLeft:
-        p -= 3;
-        break;
-    case ScrollAction::LineRight:
-        p += 3;
-        break;
-    case ScrollAction::PageLeft:
-        p -= 6;
-        break;
-    case ScrollAction::PageRight:
-        p += 6;
-        break;
-    case ScrollAction::Thumb:
-        p = thumb;
-        break;
-    case ScrollAction::Top:
-        p = 0;
-        break;
-    case ScrollAction::Bottom:
-        p = 100;
-        break;
-    }
-    p = std::clamp(p, 0, 100);
+    const int p = ScrolledPosition(scrollPosition, action, thumb, 3, 6);
     if (p == scrollPosition) return false;
     scrollPosition = p;
     lastScroll = p;

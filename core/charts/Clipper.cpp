@@ -186,31 +186,7 @@ void ClipperState::PaintWithReadOut(Canvas& canvas, int clientWidth, int clientH
 }
 
 bool ClipperState::Scroll(ScrollAction action, int thumb) {
-    int p = scrollPosition;
-    switch (action) {
-    case ScrollAction::LineLeft:
-        p -= 5;
-        break;
-    case ScrollAction::LineRight:
-        p += 5;
-        break;
-    case ScrollAction::PageLeft:
-        p -= 10;
-        break;
-    case ScrollAction::PageRight:
-        p += 10;
-        break;
-    case ScrollAction::Thumb:
-        p = thumb;
-        break;
-    case ScrollAction::Top:
-        p = 0;
-        break;
-    case ScrollAction::Bottom:
-        p = 100;
-        break;
-    }
-    p = std::clamp(p, 0, 100);
+    const int p = ScrolledPosition(scrollPosition, action, thumb, 5, 10);
     if (p == scrollPosition) return false;
     scrollPosition = p;
     return true;

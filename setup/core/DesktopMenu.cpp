@@ -213,8 +213,8 @@ bool DesktopMenu::CreateGroup(const std::string& name, const std::string& groupF
 }
 
 bool DesktopMenu::WriteMenu() {
-    std::string menu = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                       " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+    // Menu parsers need no document type; the root element names the format.
+    std::string menu = "<!DOCTYPE Menu>\n"
                        "<Menu>\n"
                        "  <Name>Applications</Name>\n"
                        "  <Menu>\n"

@@ -44,8 +44,8 @@ struct EditCase {
 };
 
 // "values=7", "strings=x", "sequence=1,0.5", "blanks", "cancel".
-bool RunFill(const char* spec, FillDialogLogic& dialog) {
-    const std::string s = spec;
+bool RunFill(const char* answer, FillDialogLogic& dialog) {
+    const std::string s = answer;
     if (s == "cancel") return false;
     const std::size_t eq = s.find('=');
     const std::string kind = s.substr(0, eq), value = eq == std::string::npos ? "" : s.substr(eq + 1);
