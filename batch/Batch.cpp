@@ -148,25 +148,13 @@ std::string SplitSteps(const std::vector<std::string>& words, std::size_t i, boo
     return {};
 }
 
-// A recipe file is a few kilobytes; anything past this is not one.
-constexpr std::uintmax_t kRecipeLimit = 16u << 20;
-
 // Reads the recipe's steps. Paths of open steps are taken relative to the
 // recipe's folder; the first open step takes `input` instead when given.
 std::string LoadRecipe(const std::filesystem::path& file, const std::string* input,
                        const std::string* inputSecurity, std::vector<PlannedStep>& steps) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return "cannot read the recipe " + file.string();
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kRecipeLimit) return "cannot read the recipe " + file.string();
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
-        return "cannot read the recipe " + file.string();
     std::vector<RecipeLine> lines;
     std::string error;
-    if (!Recipe::Parse(text, lines, error)) return file.string() + ": " + error;
+    if (!ReadRecipeFile(file, lines, error)) return error;
     const std::filesystem::path base = file.parent_path();
     bool inputUsed = false;
     for (RecipeLine& line : lines) {
@@ -196,6 +184,28 @@ std::string LoadRecipe(const std::filesystem::path& file, const std::string* inp
 }
 
 } // namespace
+
+bool ReadRecipeFile(const std::filesystem::path& file, std::vector<RecipeLine>& lines,
+                    std::string& error) {
+    // A recipe file is a few kilobytes; anything past this is not one.
+    constexpr std::uintmax_t kRecipeLimit = 16u << 20;
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(file, ec);
+    const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
+    std::string text(regular && !ec && size <= kRecipeLimit ? static_cast<std::size_t>(size) : 0,
+                     '\0');
+    std::ifstream in(file, std::ios::binary);
+    if (!regular || ec || size > kRecipeLimit ||
+        !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        error = "cannot read the recipe " + file.string();
+        return false;
+    }
+    if (!Recipe::Parse(text, lines, error)) {
+        error = file.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchContext ctx(out, err);

@@ -6,6 +6,7 @@
 #include "editing/CopyBuffer.h"
 #include "editing/FillSettings.h"
 #include "support/Messages.h"
+#include "workbook/Recipe.h"
 #include "workbook/Workbook.h"
 
 #include <charconv>
@@ -87,6 +88,11 @@ struct StepRow {
 
 // Every step of the contract, offered or not.
 std::span<const StepRow> StepTable();
+
+// Reads and parses a recipe file (a regular file of at most 16 MiB); false
+// with the message naming the file or the bad line.
+bool ReadRecipeFile(const std::filesystem::path& file, std::vector<RecipeLine>& lines,
+                    std::string& error);
 
 // Runs a whole command line (arguments without the program name).
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -13,7 +13,6 @@
 #include <map>
 #include <set>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,18 +24,8 @@ namespace {
 
 // The first open step of a recipe: its type word, or empty.
 std::string RecipeOpenType(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the recipe " + file;
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<RecipeLine> lines;
-    if (!Recipe::Parse(text.str(), lines, error)) {
-        error = file + ": " + error;
-        return {};
-    }
+    if (!ReadRecipeFile(file, lines, error)) return {};
     for (const RecipeLine& line : lines)
         if (line.words[0] == "open" && line.words.size() >= 3) return line.words[1];
     error = "the recipe " + file + " has no open step";

@@ -3,9 +3,9 @@
 #include "engine/IndicatorRun.h"
 #include "support/Messages.h"
 #include "support/NumberText.h"
+#include "support/TextCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -31,17 +31,6 @@ bool IndicatorsDialogLogic::Create() {
     chosen_ = 0;
     return true;
 }
-
-namespace {
-
-bool IsUserLibrary(const std::filesystem::path& path) {
-    std::string name = path.filename().string();
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name == kUserLibraryName;
-}
-
-} // namespace
 
 std::string_view CatalogueKeyword(std::string_view line) {
     std::size_t i = 0;
@@ -75,7 +64,8 @@ bool IndicatorsDialogLogic::Ok(LibraryEntry& entry) {
         messages_.Inform(kLibraryEntryUnusableMessage);
         return false;
     }
-    chosen.library = IsUserLibrary(path_) ? "user" : "tavo";
+    chosen.library =
+        EqualsIgnoringCase(path_.filename().string(), kUserLibraryName) ? "user" : "tavo";
     chosen.number = chosen_;
     entry = std::move(chosen);
     return true;

@@ -1,8 +1,8 @@
 #include "engine/IndicatorLibrary.h"
 
 #include "support/NumberText.h"
-
 #include "support/RegularFile.h"
+#include "support/TextCase.h"
 
 #include <cctype>
 #include <cstdio>
@@ -134,15 +134,6 @@ bool ReadLabels(Scanner& sc, std::vector<std::string>& labels, std::size_t limit
         std::string_view label = sc.Word(" ,");
         if (labels.size() < limit) labels.emplace_back(label);
     }
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 } // namespace

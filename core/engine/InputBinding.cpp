@@ -41,4 +41,11 @@ std::int16_t BoundColumnForLabel(std::string_view label, const ColumnRoles& role
     return static_cast<std::int16_t>(kNoRole);
 }
 
+bool BindingReadsLookAhead(const Workbook& workbook, const InputBinding& binding, int inputs) {
+    for (int k = 1; k <= inputs && k <= kInputSlots; ++k)
+        if (workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column))
+            return true;
+    return false;
+}
+
 } // namespace tavo

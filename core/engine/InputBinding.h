@@ -32,6 +32,10 @@ struct InputBinding {
 
 InputBinding& ProgramInputBinding();
 
+// Whether one of the first `inputs` bound columns looks ahead (a result
+// read from it looks ahead too).
+bool BindingReadsLookAhead(const Workbook& workbook, const InputBinding& binding, int inputs);
+
 // The slot the next click on a data-grid cell binds: 1 .. 5 while the
 // indicator input dialog waits for a column, -1 after it closed, 0 at start.
 extern std::int16_t activeInputSlot;

@@ -86,10 +86,8 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
     // A result that reads later rows, or reads a column that did, looks
     // ahead: the Output dialog warns, the columns carry the mark and the
     // writers can name them.
-    bool ahead = KeywordLooksAhead(entry.keyword);
-    for (int k = 1; k <= binding.inputCount && k <= kInputSlots; ++k)
-        ahead = ahead ||
-                workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column);
+    const bool ahead = KeywordLooksAhead(entry.keyword) ||
+                       BindingReadsLookAhead(workbook, binding, binding.inputCount);
 
     // The Output dialog is the user's turn: no wait cursor over it.
     IndicatorOutputDialogLogic output(workbook, entry, binding.outputStartColumn);

@@ -1,6 +1,7 @@
 #include "formats/CsvReader.h"
 
 #include "formats/TextReaders.h"
+#include "support/TextCase.h"
 
 #include <algorithm>
 #include <array>
@@ -51,15 +52,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // A plain decimal number with the given mark: blanks, a sign, digits, at
@@ -421,7 +413,7 @@ constexpr RoleLabel kRoleLabels[] = {
 bool IsDateLabel(std::string_view label) {
     label = Trim(label);
     for (std::string_view w : {"date", "datetime", "timestamp", "day"})
-        if (EqualsNoCase(label, w)) return true;
+        if (EqualsIgnoringCase(label, w)) return true;
     return false;
 }
 
@@ -586,7 +578,7 @@ private:
             for (std::int32_t c = 1; c <= widest && c <= kCsvColumnLimit; ++c) {
                 const std::string_view label = Trim(wb_.data.Cell(0, c));
                 for (const RoleLabel& rl : kRoleLabels) {
-                    if (!EqualsNoCase(label, rl.label) || roles[rl.role] >= 0) continue;
+                    if (!EqualsIgnoringCase(label, rl.label) || roles[rl.role] >= 0) continue;
                     roles[rl.role] = static_cast<std::int16_t>(c - 1);
                     break;
                 }

@@ -14,10 +14,8 @@ bool IsEmptyCell(std::string_view cell) {
 
 // A row the writers leave out: no column in use holds a value.
 bool IsVoidRow(const Workbook& wb, std::int32_t r) {
-    for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c) {
-        const std::string_view cell = wb.data.Cell(r, c);
-        if (!(cell.empty() || cell[0] == 'e' || cell[0] == '?')) return false;
-    }
+    for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c)
+        if (!IsMissing(wb.data.Cell(r, c))) return false;
     return true;
 }
 

@@ -20,9 +20,6 @@ namespace {
 
 constexpr std::string_view kEol = "\r\n";
 
-bool IsMissing(std::string_view cell) {
-    return cell.empty() || cell[0] == 'e' || cell[0] == '?';
-}
 
 void AppendLower(std::string& out, std::string_view text) {
     for (char c : text) out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);

@@ -39,6 +39,12 @@ struct WriteOptions {
     bool lookAheadNote = false;
 };
 
+// A cell the writers write as missing ('0' or '?'): empty, "empty" (any
+// text starting with 'e') or starting with '?'.
+inline bool IsMissing(std::string_view cell) {
+    return cell.empty() || cell[0] == 'e' || cell[0] == '?';
+}
+
 // The letter names of the columns 1 .. last used that look ahead,
 // blank-separated; empty when none does.
 std::string LookAheadColumns(const Workbook& workbook);

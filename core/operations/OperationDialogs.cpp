@@ -178,10 +178,8 @@ bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& bin
         return true;
     }
 
-    bool ahead = row.horizon == Horizon::kLooksAhead;
-    for (int k = 1; k <= row.inputCount && k <= 2; ++k)
-        ahead = ahead ||
-                workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column);
+    const bool ahead = row.horizon == Horizon::kLooksAhead ||
+                       BindingReadsLookAhead(workbook, binding, row.inputCount);
     OperationOutputDialogLogic output(workbook, row, binding.outputStartColumn);
     output.SetLooksAhead(ahead);
     if (showOutputDialog) showOutputDialog(output);

@@ -1,0 +1,19 @@
+#pragma once
+// Names compared as older systems wrote them, whatever their letter case
+// (file names from case-insensitive disks, labels typed by hand).
+
+#include <cctype>
+#include <string_view>
+
+namespace tavo {
+
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace tavo
