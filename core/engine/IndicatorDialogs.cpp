@@ -133,17 +133,8 @@ void IndicatorInputDialogLogic::ShowSlot(int s) {
 }
 
 void IndicatorInputDialogLogic::ChooseActiveSlot() {
-    int active = 1;
-    if (binding_.slots[0].column > 0 && binding_.inputCount > 1) {
-        for (int s = 2; s <= binding_.inputCount; ++s) {
-            if (binding_.slots[Index(s)].column <= 0) {
-                active = s;
-                break;
-            }
-        }
-    }
-    activeSlot_ = static_cast<std::int16_t>(active);
-    checked_ = active;
+    activeSlot_ = static_cast<std::int16_t>(FirstSlotToBind(binding_, binding_.inputCount));
+    checked_ = activeSlot_;
 }
 
 void IndicatorInputDialogLogic::SelectSlot(int k) {
@@ -158,10 +149,7 @@ void IndicatorInputDialogLogic::PickInputColumn(std::int32_t column, const std::
     const int s = activeSlot_;
     if (!open_ || s < 1 || s > kInputSlots) return;
     rowCount_ = rowCount;
-    InputSlot& slot = binding_.slots[Index(s)];
-    slot.column = static_cast<std::int16_t>(
-        std::clamp<std::int32_t>(column, 0, std::numeric_limits<std::int16_t>::max()));
-    slot.label = label;
+    BindSlot(binding_, s, column, label);
     ShowSlot(s);
     ChooseActiveSlot();
     // The pick answered whatever an earlier check asked for.

@@ -1,5 +1,8 @@
 #include "engine/InputBinding.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace tavo {
 
 std::int16_t activeInputSlot = 0;
@@ -46,6 +49,20 @@ bool BindingReadsLookAhead(const Workbook& workbook, const InputBinding& binding
         if (workbook.data.ColumnLooksAhead(binding.slots[static_cast<std::size_t>(k - 1)].column))
             return true;
     return false;
+}
+
+int FirstSlotToBind(const InputBinding& binding, int inputs) {
+    if (binding.slots[0].column > 0 && inputs > 1)
+        for (int s = 2; s <= inputs && s <= kInputSlots; ++s)
+            if (binding.slots[static_cast<std::size_t>(s - 1)].column <= 0) return s;
+    return 1;
+}
+
+void BindSlot(InputBinding& binding, int s, std::int32_t column, const std::string& label) {
+    InputSlot& slot = binding.slots[static_cast<std::size_t>(s - 1)];
+    slot.column = static_cast<std::int16_t>(
+        std::clamp<std::int32_t>(column, 0, std::numeric_limits<std::int16_t>::max()));
+    slot.label = label;
 }
 
 } // namespace tavo

@@ -32,6 +32,13 @@ struct InputBinding {
 
 InputBinding& ProgramInputBinding();
 
+// The slot an input dialog makes active: the first unbound slot after
+// slot 1 when slot 1 is bound, else slot 1 (`inputs` slots in use).
+int FirstSlotToBind(const InputBinding& binding, int inputs);
+// A column picked for slot s (1-based): the column (clamped to 16 bits)
+// and its row-0 label.
+void BindSlot(InputBinding& binding, int s, std::int32_t column, const std::string& label);
+
 // Whether one of the first `inputs` bound columns looks ahead (a result
 // read from it looks ahead too).
 bool BindingReadsLookAhead(const Workbook& workbook, const InputBinding& binding, int inputs);

@@ -49,17 +49,8 @@ void OperationInputDialogLogic::ShowSlot(int s) {
 }
 
 void OperationInputDialogLogic::ChooseActiveSlot() {
-    int active = 1;
-    if (binding_.slots[0].column > 0 && row_.inputCount > 1) {
-        for (int s = 2; s <= row_.inputCount; ++s) {
-            if (binding_.slots[Index(s)].column <= 0) {
-                active = s;
-                break;
-            }
-        }
-    }
-    activeSlot_ = static_cast<std::int16_t>(active);
-    checked_ = active;
+    activeSlot_ = static_cast<std::int16_t>(FirstSlotToBind(binding_, row_.inputCount));
+    checked_ = activeSlot_;
 }
 
 void OperationInputDialogLogic::SelectSlot(int k) {
@@ -73,10 +64,7 @@ void OperationInputDialogLogic::PickInputColumn(std::int32_t column, const std::
                                                 std::int32_t) {
     const int s = activeSlot_;
     if (!open_ || s < 1 || s > row_.inputCount) return;
-    InputSlot& slot = binding_.slots[Index(s)];
-    slot.column = static_cast<std::int16_t>(
-        std::clamp<std::int32_t>(column, 0, std::numeric_limits<std::int16_t>::max()));
-    slot.label = label;
+    BindSlot(binding_, s, column, label);
     ShowSlot(s);
     ChooseActiveSlot();
     Changed();
