@@ -67,6 +67,16 @@ Workbook* RequireWorkbook(BatchContext& ctx) {
     return ctx.workbook.get();
 }
 
+int WriteStandardOutput(BatchContext& ctx, std::string_view bytes) {
+    ctx.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ctx.out.flush();
+    if (!ctx.out) {
+        ctx.messages.Inform("Error - The file could not be written to standard output.");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 namespace {
 
 const StepRow* FindStep(std::string_view name) {

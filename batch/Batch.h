@@ -119,6 +119,15 @@ int UsageError(BatchContext& ctx, std::string_view text);
 // The current workbook, or a usage error when there is none.
 Workbook* RequireWorkbook(BatchContext& ctx);
 
+// "-" as the FILE of save, recipe and chart: the bytes go to standard
+// output, after what earlier steps printed there.
+inline bool IsStandardOutput(std::string_view file) {
+    return file == "-";
+}
+// Writes the bytes to the step's standard output; a failed write is the
+// step's failure (reported).
+int WriteStandardOutput(BatchContext& ctx, std::string_view bytes);
+
 // The steps of the workbook itself.
 int StepNew(BatchContext& ctx, const StepArgs& args);
 int StepDump(BatchContext& ctx, const StepArgs& args);

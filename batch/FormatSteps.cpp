@@ -2,6 +2,7 @@
 
 #include "batch/MarketSteps.h"
 #include "formats/CsvReader.h"
+#include "formats/CsvWriter.h"
 #include "formats/FileTypes.h"
 #include "formats/OpenFlow.h"
 #include "formats/ReadDataFile.h"
@@ -93,6 +94,15 @@ int StepSave(BatchContext& ctx, const StepArgs& args) {
         if (!plan) return kExitFailure;
         options.outputType = plan->outputType;
     }
+    if (IsStandardOutput(args.positional.back())) {
+        std::string bytes;
+        {
+            WaitScope wait(ctx.messages);
+            bytes = options.outputType == kFileCsv ? CsvFileBytes(*wb)
+                                                   : TextFileBytes(*wb, options, ctx.messages);
+        }
+        return WriteStandardOutput(ctx, bytes);
+    }
     return WriteWorkbookFile(*wb, options, args.positional.back(), ctx.messages) ? kExitOk
                                                                               : kExitFailure;
 }
@@ -123,6 +133,8 @@ template <typename T> bool ParseList(const std::string& text, std::vector<T>& ou
 
 int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.size() != 2) return UsageError(ctx, "export-split takes TYPE FILE");
+    if (IsStandardOutput(args.positional[1]))
+        return UsageError(ctx, "export-split writes three files: its FILE cannot be -");
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
     const FileTypeInfo* type = FindFileTypeByName(args.positional[0]);
@@ -165,8 +177,10 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
     options.outputType = type->code;
     options.lookAheadNote = args.Has("look-ahead-note");
     const SplitResult result = PlanSplit(*wb, split);
-    if (!WriteSplit(*wb, options, result, args.positional[1], ctx.messages)) return kExitFailure;
-    ctx.messages.Inform(SplitSummary(result));
+    SplitFiles files;
+    if (!WriteSplit(*wb, options, result, args.positional[1], ctx.messages, &files))
+        return kExitFailure;
+    ctx.messages.Inform(SplitDoneMessage(result, files));
     return kExitOk;
 }
 

@@ -1,4 +1,5 @@
 #include "batch/Batch.h"
+#include "formats/SaveFile.h"
 #include "shell/AtomicFile.h"
 
 
@@ -88,10 +89,13 @@ int StepRecipe(BatchContext& ctx, const StepArgs& args) {
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
     if (args.positional.size() != 1) return UsageError(ctx, "recipe takes FILE");
+    // On standard output, paths are written as seen from the current folder.
+    if (IsStandardOutput(args.positional[0]))
+        return WriteStandardOutput(ctx, wb->recipe.Text(std::filesystem::current_path()));
     const std::filesystem::path file = std::filesystem::absolute(args.positional[0]);
     std::string error;
     if (!WriteFileAtomically(file, wb->recipe.Text(file.parent_path()), &error)) {
-        ctx.messages.Inform("Error - Cannot open the selected file.");
+        ctx.messages.Inform(SaveFailureMessage(args.positional[0], error));
         return kExitFailure;
     }
     return kExitOk;
