@@ -161,7 +161,8 @@ std::string SplitSteps(const std::vector<std::string>& words, std::size_t i, boo
 // Reads the recipe's steps. Paths of open steps are taken relative to the
 // recipe's folder; the first open step takes `input` instead when given.
 std::string LoadRecipe(const std::filesystem::path& file, const std::string* input,
-                       const std::string* inputSecurity, std::vector<PlannedStep>& steps) {
+                       const std::string* inputSecurity, const std::string* splitOutput,
+                       std::vector<PlannedStep>& steps) {
     std::vector<RecipeLine> lines;
     std::string error;
     if (!ReadRecipeFile(file, lines, error)) return error;
@@ -188,6 +189,9 @@ std::string LoadRecipe(const std::filesystem::path& file, const std::string* inp
         }
         const std::string e = SplitSteps(words, 0, true, line.line, steps);
         if (!e.empty()) return file.string() + " line " + std::to_string(line.line) + ": " + e;
+        StepArgs& added = steps.back().args;
+        if (splitOutput && added.name == "export-split" && added.positional.size() == 2)
+            added.positional[1] = *splitOutput;
     }
     if (input && !inputUsed) return "--input given but the recipe has no open step";
     return {};
@@ -220,7 +224,7 @@ bool ReadRecipeFile(const std::filesystem::path& file, std::vector<RecipeLine>& 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchContext ctx(out, err);
     ctx.startDir = std::filesystem::current_path();
-    std::optional<std::string> recipe, input, inputSecurity;
+    std::optional<std::string> recipe, input, inputSecurity, splitOutput;
     bool each = false;
     EachOptions eachOptions;
     std::size_t i = 0;
@@ -231,7 +235,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             eachOptions.passOn.push_back(a);
         } else if (a == "--start-dir" || a == "--answer" || a == "--recipe" || a == "--input" ||
                    a == "--input-security" || a == "--each" || a == "--out" || a == "--jobs" ||
-                   a == "--out-type") {
+                   a == "--out-type" || a == "--split-output") {
             if (i + 1 >= args.size()) return UsageError(ctx, "missing argument for " + a);
             const std::string& v = args[++i];
             if (a == "--start-dir" || a == "--answer") {
@@ -253,6 +257,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 eachOptions.jobs = static_cast<unsigned>(*jobs);
             } else if (a == "--input-security") {
                 inputSecurity = v;
+            } else if (a == "--split-output") {
+                splitOutput = v;
             } else if (a == "--start-dir") {
                 ctx.startDir = std::filesystem::absolute(v);
             } else if (a == "--recipe") {
@@ -276,6 +282,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (each) {
         if (!recipe) return UsageError(ctx, "--each needs --recipe");
         if (input) return UsageError(ctx, "--each takes the inputs from its list, not --input");
+        if (splitOutput) return UsageError(ctx, "--each names the split sets after the inputs");
         if (eachOptions.outDir.empty()) return UsageError(ctx, "--each needs --out DIR");
         eachOptions.recipe = *recipe;
         eachOptions.steps.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
@@ -288,6 +295,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return UsageError(ctx, "--out and --jobs go with --each");
     if (inputSecurity && !input) return UsageError(ctx, "--input-security needs --input");
     if (input && !recipe) return UsageError(ctx, "--input needs --recipe");
+    if (splitOutput && !recipe) return UsageError(ctx, "--split-output needs --recipe");
+    if (splitOutput && IsStandardOutput(*splitOutput))
+        return UsageError(ctx, "export-split writes three files: its FILE cannot be -");
     if (i >= args.size() && !recipe) return UsageError(ctx, "no step given");
 
     // Split everything into steps and check them all before running any:
@@ -295,7 +305,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::vector<PlannedStep> steps;
     if (recipe) {
         const std::string e = LoadRecipe(*recipe, input ? &*input : nullptr,
-                                         inputSecurity ? &*inputSecurity : nullptr, steps);
+                                         inputSecurity ? &*inputSecurity : nullptr,
+                                         splitOutput ? &*splitOutput : nullptr, steps);
         if (!e.empty()) return UsageError(ctx, e);
     }
     if (const std::string e = SplitSteps(args, i, false, 0, steps); !e.empty())
