@@ -118,6 +118,28 @@ struct PlannedStep {
     std::int32_t recipeLine = 0; // the line of the recipe it came from, 0 for the command line
 };
 
+// Checks the words of every step before the first runs, so that a usage
+// error in a later step costs no load: each step returns after the checks
+// its words allow without a workbook. The usage error's code, or 0.
+int CheckSteps(BatchContext& ctx, const std::vector<PlannedStep>& steps,
+               const std::string* recipe) {
+    for (const PlannedStep& s : steps)
+        if (!s.row->run) return UsageError(ctx, "step not available: " + s.args.name);
+    ctx.checkOnly = true;
+    int rc = kExitOk;
+    for (const PlannedStep& s : steps) {
+        rc = RunStep(ctx, *s.row, s.args);
+        if (rc != kExitOk) {
+            if (s.recipeLine > 0 && recipe)
+                ctx.err << "tavo-batch: " << *recipe << " line " << s.recipeLine << ": step "
+                        << s.args.name << " failed\n";
+            break;
+        }
+    }
+    ctx.checkOnly = false;
+    return rc;
+}
+
 // Splits words into steps from i on. A word that is a step name starts the
 // next step unless `oneStep` (a recipe line is exactly one step). Returns
 // an empty string or the usage error.
@@ -289,6 +311,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         std::vector<PlannedStep> check;
         if (const std::string e = SplitSteps(eachOptions.steps, 0, false, 0, check); !e.empty())
             return UsageError(ctx, e);
+        if (const int rc = CheckSteps(ctx, check, nullptr); rc != kExitOk) return rc;
         return RunEach(ctx, eachOptions);
     }
     if (eachOptions.jobs || !eachOptions.outDir.empty())
@@ -311,9 +334,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (const std::string e = SplitSteps(args, i, false, 0, steps); !e.empty())
         return UsageError(ctx, e);
-    for (const PlannedStep& s : steps) {
-        if (!s.row->run) return UsageError(ctx, "step not available: " + s.args.name);
-    }
+    if (const int rc = CheckSteps(ctx, steps, recipe ? &*recipe : nullptr); rc != kExitOk)
+        return rc;
     for (const PlannedStep& s : steps) {
         int rc = RunStep(ctx, *s.row, s.args);
         if (rc != kExitOk) {

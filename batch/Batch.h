@@ -67,6 +67,10 @@ struct BatchContext {
     CopyBuffer copyBuffer;
     MemoryClipboard clipboard;
     FillSettings fill;
+    // Set while every step of a command line is checked before the first
+    // runs: a step returns after the checks of its own words, touching
+    // nothing.
+    bool checkOnly = false;
 
     BatchContext(std::ostream& o, std::ostream& e) : out(o), err(e), messages(e, AnswerMode::Yes) {}
 };

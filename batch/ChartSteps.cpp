@@ -19,6 +19,7 @@ int StepChart(BatchContext& ctx, const StepArgs& args) {
     if (const std::string* v = args.Value("spacing");
         v && (!ParseWhole(*v, spacing) || spacing < 1 || spacing > 1000))
         return UsageError(ctx, "bad value for --spacing: " + *v);
+    if (ctx.checkOnly) return kExitOk;
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
 

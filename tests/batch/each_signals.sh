@@ -72,7 +72,11 @@ EOF
 
 # Killed outright: the children die with the run; no log is left.
 r=$("$py" reaper.py "$batch" 9 killed) || fail "SIGKILL: $r"
-[ -z "$(find killed -type f)" ] || fail "files left by a killed run: $(find killed)"
+# (Inputs finished before the kill keep their outputs; nothing else is left
+# but the run's private folder, empty.)
+[ -z "$(find killed -mindepth 2)" ] || fail "files left by a killed run: $(find killed)"
+[ -z "$(ls -A killed | grep -v '^big.*\.csv$' | grep -v '^\.tavo-each-')" ] ||
+  fail "left by a killed run: $(ls -A killed)"
 # The next run into the folder removes what the killed one left.
 printf 'open ascii x.txt\n' >quick.tav
 "$batch" --start-dir . --recipe quick.tav --each inputs.txt --out killed --jobs 2 >/dev/null ||
@@ -82,7 +86,7 @@ printf 'open ascii x.txt\n' >quick.tav
 
 # Stopped by SIGTERM: the children end with it and its folder goes.
 r=$("$py" reaper.py "$batch" 15 stopped) || fail "SIGTERM: $r"
-[ -z "$(ls -A stopped)" ] || fail "left by a stopped run: $(ls -A stopped)"
+[ -z "$(ls -A stopped | grep -v '^big.*\.csv$')" ] || fail "left by a stopped run: $(ls -A stopped)"
 
 # Progress on a terminal (standard error), none in a pipe.
 err=$("$batch" --start-dir . --recipe quick.tav --each inputs.txt --out quiet --jobs 2 2>&1 >/dev/null)
