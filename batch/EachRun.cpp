@@ -267,7 +267,9 @@ private:
 
 // Replaces the private paths in a child's message by the outputs' own.
 std::string ShowOutputPaths(std::string text, const Child& child) {
-    const std::string from = child.work.string(), to = child.output.string();
+    // By the stem, so that the parts of a split set are named too.
+    const std::string from = (child.work.parent_path() / child.work.stem()).string();
+    const std::string to = (child.output.parent_path() / child.output.stem()).string();
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;) {
         const std::size_t end = at + from.size();
         if (end < text.size() && text[end] != '.' && text[end] != '-') {

@@ -104,4 +104,11 @@ out=$("$batch" --start-dir "$tmp" --recipe ms.tav --each run/MS --out ro --jobs 
 [ "$rc" = 1 ] || fail "a failed write must exit 1, got $rc"
 printf '%s\n' "$out" | grep -qF "CL	failed	cannot write $tmp/ro/CL.csv: it is a directory, not a regular file" ||
   fail "write failure: $out"
+# A child's write that fails (the file size limit) names the output's own
+# path, not the run's private one, and the system's reason.
+out=$( (trap '' XFSZ; ulimit -f 4; "$batch" --start-dir "$tmp" --recipe ms.tav --each run/MS --out big --jobs 2) )
+rc=$?
+[ "$rc" = 1 ] || fail "a failed child write must exit 1, got $rc: $out"
+printf '%s\n' "$out" | grep -qF "CL	failed	Error - The file $tmp/big/CL.csv could not be written (write failed: File too large)" ||
+  fail "child write failure: $out"
 echo "1 passed, 0 failed"
