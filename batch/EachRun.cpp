@@ -441,7 +441,12 @@ int RunEach(BatchContext& ctx, const EachOptions& options) {
                 lines[i] = inputs[i].name + "\t" + std::to_string(rows) + " rows\t" + time;
             }
         } else {
-            fail(i, err.empty() ? "the run ended without a message" : err);
+            std::string why = err;
+            if (WIFSIGNALED(status))
+                why += std::string(why.empty() ? "" : " ") + "(ended by signal " +
+                       std::to_string(WTERMSIG(status)) + ", " + ::strsignal(WTERMSIG(status)) +
+                       ")";
+            fail(i, why.empty() ? "the run ended without a message" : why);
         }
         done[i] = true;
         ++finished;
