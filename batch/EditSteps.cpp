@@ -109,16 +109,21 @@ int StepOperation(BatchContext& ctx, const StepArgs& args) {
         return UsageError(ctx, "--value: " + std::string(row->keyword) + " takes no value");
     if (args.Has("label") && !row->hasOutput)
         return UsageError(ctx, "--label: " + std::string(row->keyword) + " writes no column");
+    // "K=COL" pairs, input K of the operation's inputs.
+    std::vector<std::pair<std::int32_t, std::int32_t>> inputs;
     for (const std::string& v : args.Values("in")) {
         const std::size_t eq = v.find('=');
-        const auto k = WholeNumber<std::int32_t>(std::string_view(v).substr(0, eq == std::string::npos ? 0 : eq));
-        const auto column =
-            eq == std::string::npos ? std::nullopt : WholeNumber<std::int32_t>(std::string_view(v).substr(eq + 1));
-        if (!k || *k < 1 || *k > 2 || !column || *column < 0 || *column > 32767)
+        std::int32_t k = 0, column = -1;
+        if (eq != std::string::npos) {
+            k = WholeNumber<std::int32_t>(std::string_view(v).substr(0, eq)).value_or(0);
+            column = WholeNumber<std::int32_t>(std::string_view(v).substr(eq + 1)).value_or(-1);
+        }
+        if (k < 1 || k > 2 || column < 0 || column > 32767)
             return UsageError(ctx, "bad value for --in: " + v);
-        if (*k > row->inputCount)
+        if (k > row->inputCount)
             return UsageError(ctx, "--in " + v + ": " + std::string(row->keyword) + " has " +
                                        std::to_string(row->inputCount) + " input");
+        inputs.emplace_back(k, column);
     }
     if (ctx.checkOnly) return kExitOk;
     Workbook* wb = RequireWorkbook(ctx);
@@ -130,19 +135,10 @@ int StepOperation(BatchContext& ctx, const StepArgs& args) {
     std::int16_t slot = 0;
     OperationInputDialogLogic input(*wb, *row, ctx.messages, binding, slot);
     input.Initialise();
-    for (const std::string& v : args.Values("in")) {
-        const std::size_t eq = v.find('=');
-        const auto k = WholeNumber<std::int32_t>(std::string_view(v).substr(0, eq == std::string::npos ? 0 : eq));
-        const auto column =
-            eq == std::string::npos ? std::nullopt : WholeNumber<std::int32_t>(std::string_view(v).substr(eq + 1));
-        if (!k || *k < 1 || *k > 2 || !column || *column < 0 || *column > 32767)
-            return UsageError(ctx, "bad value for --in: " + v);
-        if (!input.RadioEnabled(*k))
-            return UsageError(ctx, "--in " + v + ": " + std::string(row->keyword) + " has " +
-                                       std::to_string(row->inputCount) + " input");
+    for (const auto& [k, column] : inputs) {
         // As a click on a cell of that column after choosing input K.
-        input.SelectSlot(*k);
-        input.PickColumn(*column, std::string(wb->data.Cell(0, *column)), wb->rowCount - 1);
+        input.SelectSlot(k);
+        input.PickColumn(column, std::string(wb->data.Cell(0, column)), wb->rowCount - 1);
     }
     if (const std::string* value = args.Value("value")) input.ValueText() = *value;
     if (!input.Ok()) {
