@@ -4,6 +4,8 @@
 #include "support/MemoryGuard.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <optional>
@@ -68,10 +70,13 @@ Workbook* RequireWorkbook(BatchContext& ctx) {
 }
 
 int WriteStandardOutput(BatchContext& ctx, std::string_view bytes) {
+    errno = 0;
     ctx.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ctx.out.flush();
     if (!ctx.out) {
-        ctx.messages.Inform("Error - The file could not be written to standard output.");
+        const int err = errno;
+        ctx.messages.Inform(std::string("Error - The file could not be written to standard output") +
+                            (err ? std::string(" (") + std::strerror(err) + ")." : "."));
         return kExitFailure;
     }
     return kExitOk;
