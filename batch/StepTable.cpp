@@ -4,6 +4,7 @@
 #include "batch/MarketSteps.h"
 #include "batch/IndicatorSteps.h"
 #include "batch/EditSteps.h"
+#include "batch/TrainingSteps.h"
 
 namespace tavo::batch {
 namespace {
@@ -21,12 +22,16 @@ constexpr StepRow kSteps[] = {
     {"chart", "width= scroll= spacing=", StepChart},
     {"dump", "header", StepDump},
     {"info", "", StepInfo},
-    {"export-split", "fractions= first-rows= drop-warmup columns= look-ahead-note", StepExportSplit},
+    {"export-split",
+     "fractions= first-rows= drop-warmup columns= look-ahead-note gap= embargo= walk-forward= "
+     "train-rows= test-rows= expanding scale= scale-columns= window= dtype= y=",
+     StepExportSplit},
     {"cell", "header", StepCell},
     {"recipe", "", StepRecipe},
     {"answer", "", StepAnswer},
     {"undo", "", StepUndo},
     {"redo", "", StepRedo},
+    {"label", "horizon= kind= threshold= label=", StepLabel},
 };
 
 } // namespace

@@ -173,10 +173,17 @@ public:
     bool ColumnLooksAhead(std::int32_t col) const {
         return col >= 0 && col < Cols() && columns_[static_cast<std::size_t>(col)].LooksAhead();
     }
-    void SetColumnLooksAhead(std::int32_t col, bool on) {
-        if (col < 0 || col >= Cols() || ColumnLooksAhead(col) == on) return;
+    // The rows ahead a marked column reads, when known (0: not known).
+    std::int32_t ColumnLookAheadRows(std::int32_t col) const {
+        return col >= 0 && col < Cols() ? columns_[static_cast<std::size_t>(col)].LookAheadRows()
+                                        : 0;
+    }
+    void SetColumnLooksAhead(std::int32_t col, bool on, std::int32_t rows = 0) {
+        if (col < 0 || col >= Cols()) return;
+        if (ColumnLooksAhead(col) == on && (!on || rows <= 0 || ColumnLookAheadRows(col) == rows))
+            return;
         if (journal_) journal_->BeforeColumn(*this, col);
-        columns_[static_cast<std::size_t>(col)].SetLooksAhead(on);
+        columns_[static_cast<std::size_t>(col)].SetLooksAhead(on, rows);
     }
     void SwapColumn(std::int32_t col, CellColumn& other);
     // Clears rows r0..r1 of a column (the label row too when r0 is 0).
