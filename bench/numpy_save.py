@@ -12,16 +12,16 @@ rng = np.random.default_rng(1)
 table = (100 + rng.integers(0, 20000, (rows, features)) / 100).astype(np.float32)
 X = np.ascontiguousarray(np.lib.stride_tricks.sliding_window_view(table, window, axis=0).transpose(0, 2, 1))
 path = os.path.join(tempfile.mkdtemp(prefix="tavo-bench-numpy-"), "X.npy")
-best = None
+times = []
 for _ in range(3):
     start = time.perf_counter()
     with open(path, "wb") as f:
         np.save(f, X)
         f.flush()
         os.fsync(f.fileno())
-    took = time.perf_counter() - start
-    best = took if best is None else min(best, took)
+    times.append(time.perf_counter() - start)
+best, mean = min(times), sum(times) / len(times)
 size = os.path.getsize(path)
 os.remove(path)
 os.rmdir(os.path.dirname(path))
-print(f"numpy.save {X.shape} float32: {size / 1e9:.2f} GB in {best:.2f} s ({size / best / 1e9:.2f} GB/s), best of 3")
+print(f"numpy.save {X.shape} float32, {size / 1e9:.2f} GB with its sync: mean {mean:.2f} s, best {best:.2f} s of 3")

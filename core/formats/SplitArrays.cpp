@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace tavo {
 namespace {
@@ -44,29 +45,54 @@ double Quantile(const std::vector<double>& sorted, double q) {
     return sorted[lo] + (sorted[hi] - sorted[lo]) * (at - static_cast<double>(lo));
 }
 
-// Appends to a file in large blocks.
+// Appends to a file in large blocks. A full block is written by a thread
+// of its own while the next one fills, so that reading the cells and the
+// writes overlap; two blocks are all it holds.
 class BlockWriter {
 public:
     BlockWriter(AtomicFile& file, std::string& error) : file_(file), error_(error) {
-        buffer_.reserve(kBlock);
+        filling_.reserve(kBlock);
     }
+    ~BlockWriter() { Wait(); }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
     bool Put(const void* bytes, std::size_t n) {
-        if (buffer_.size() + n > kBlock && !Flush()) return false;
-        buffer_.append(static_cast<const char*>(bytes), n);
+        if (filling_.size() + n > kBlock && !Hand()) return false;
+        filling_.append(static_cast<const char*>(bytes), n);
         return true;
     }
     bool Flush() {
-        if (buffer_.empty()) return true;
-        const bool ok = file_.Write(buffer_, &error_);
-        buffer_.clear();
-        return ok && !ProgressCancelled();
+        if (!Hand()) return false;
+        return Wait();
     }
 
 private:
     static constexpr std::size_t kBlock = std::size_t{8} << 20;
+
+    // The block being written is done: its result.
+    bool Wait() {
+        if (writer_.joinable()) writer_.join();
+        return ok_;
+    }
+    bool Hand() {
+        if (!Wait() || ProgressCancelled()) return false;
+        if (filling_.empty()) return true;
+        std::swap(filling_, writing_);
+        filling_.clear();
+        if (filling_.capacity() < kBlock) filling_.reserve(kBlock);
+        writer_ = std::thread([this] {
+            ok_ = file_.Write(writing_, &error_);
+            if (ok_) file_.StartWriteBack();
+        });
+        return true;
+    }
+
     AtomicFile& file_;
     std::string& error_;
-    std::string buffer_;
+    std::string filling_, writing_;
+    std::thread writer_;
+    bool ok_ = true;
 };
 
 const ScaleStats* ScaleOf(const FoldScales* scales, std::int32_t column) {
