@@ -6,12 +6,14 @@
 #include "app/shell/AppCommands.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/QtMessages.h"
+#include "app/workbook/CSplitterFrame.h"
 #include "app/workbook/GridModel.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace tavo::app {
@@ -83,6 +85,21 @@ void SaveChartImage(CommandContext& c) {
                              error.toStdString());
 }
 
+// The chart views of the Chart menu: each one flips a choice the user's
+// settings keep and every open chart window follows.
+void RegisterViewCommand(int id, bool ChartViewOptions::*field) {
+    RegisterCommand(id, {[field](CommandContext& c) {
+                             ChartViewOptions o = ChartViewSettings();
+                             o.*field = !(o.*field);
+                             SaveChartViewSettings(o);
+                             for (QMdiSubWindow* sub : c.frame.MdiArea()->subWindowList())
+                                 if (auto* f = dynamic_cast<CSplitterFrame*>(sub))
+                                     if (CChartSplitter* pane = f->ChartPane()) pane->SetView(o);
+                         },
+                         {}});
+    RegisterCommandCheck(id, [field](const CommandContext&) { return ChartViewSettings().*field; });
+}
+
 } // namespace
 
 CMDIClipFrame* ClipperFrame() {
@@ -145,6 +162,13 @@ void RegisterChartCommands() {
                                  if (CChartSplitter* p = PaneOf(c)) p->ApplyHeight(command);
                              },
                              HasPane});
+
+    RegisterViewCommand(ID_CHART_FIT_VISIBLE, &ChartViewOptions::fitVisible);
+    RegisterViewCommand(ID_CHART_START_LATEST, &ChartViewOptions::startLatest);
+    RegisterViewCommand(ID_CHART_MOUSE_ZOOM, &ChartViewOptions::wheelZoom);
+    RegisterViewCommand(ID_CHART_DATE_LABELS, &ChartViewOptions::dateLabels);
+    RegisterViewCommand(ID_CHART_FILL_HEIGHT, &ChartViewOptions::fillHeight);
+    RegisterViewCommand(ID_CHART_ROUND_STEPS, &ChartViewOptions::roundSteps);
 
     RegisterCommand(ID_VIEW_CLIPPER, {ToggleClipper, {}});
     RegisterCommandCheck(ID_VIEW_CLIPPER, [](const CommandContext&) {

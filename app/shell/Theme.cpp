@@ -106,4 +106,13 @@ QColor ChartColor(std::uint32_t bgr, const QPalette& palette) {
 
 QColor ChartColor(std::uint32_t bgr) { return ChartColor(bgr, QApplication::palette()); }
 
+QColor ThemedChartColor(std::uint32_t bgr, const QPalette& palette) {
+    switch (bgr & 0xFFFFFF) {
+    case 0xFFFFFF: return ChartBackground(palette);
+    case 0x000000: return ChartForeground(palette);
+    case 0xC0C0C0: return palette.color(QPalette::Window);
+    default: return ChartColor(bgr, palette);
+    }
+}
+
 } // namespace tavo::app

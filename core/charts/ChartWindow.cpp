@@ -282,8 +282,11 @@ void ChartWindow::FitHeights(int paneHeight, int dpiY) {
     if (dpiY <= 0) return;
     const ColumnRoles roles = workbook ? workbook->roles : kNoRoles;
     const auto stack = DefaultChartStack(roles);
-    // What the pane has left for rows 1 to 6: less the hint row, the rows
-    // below the charts and a pixel per row.
+    // The empty rack rows below the charts take no room; what the pane
+    // has left for rows 1 to 6 is its height less the hint row and a
+    // pixel per row.
+    for (std::int32_t r = kChartCount + 1; r <= 22; ++r)
+        rack.SetRowHeight(r, 0);
     int rest = paneHeight - TwipsToPixels(rack.RowHeight(0), dpiY) - 1;
     for (std::int32_t r = kChartCount + 1; r <= 21; ++r)
         rest -= TwipsToPixels(rack.RowHeight(r), dpiY) + 1;
