@@ -155,8 +155,11 @@ AxisLayout LayoutAxes(ValueRange range, int clientWidth, int clientHeight, int c
     a.width = std::max(clientWidth, 30 * cw);
     a.axisX = a.width - 7 * cw;
     if (options.measure) {
+        // The labels fit in what is on screen: right of the axis, inside a
+        // window narrower than the 30 characters the width is raised to.
         if (!(a.step >= 0.000001f)) a.step = 0.000001f;
-        a.axisX = a.width - std::max(7 * cw, ValueLabelRoom(a, *options.measure));
+        const int visible = clientWidth > 0 ? std::min(a.width, clientWidth) : a.width;
+        a.axisX = std::max(visible - std::max(7 * cw, ValueLabelRoom(a, *options.measure)), 1);
     }
     a.axisY = a.height - ch;
     // A chart shorter than its text lines keeps a plot of one pixel rather

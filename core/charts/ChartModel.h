@@ -79,7 +79,8 @@ struct AxisOptions {
     // the range fits), so that they read 0, 200000, 400000.
     bool alignToStep = false;
     // Measures the value labels so that the axis leaves room for the
-    // widest; without it the room is 7 character widths.
+    // widest inside the client width (however narrow); without it the room
+    // is 7 character widths of the raised width.
     Canvas* measure = nullptr;
 };
 

@@ -3,8 +3,10 @@
 // and the Chart menu's views, remembered in the user's settings.
 
 #include "app/charts/CChartSplitter.h"
+#include "app/charts/CClipBoard.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/Theme.h"
+#include "app/workbook/CGridEntry.h"
 #include "app/workbook/CSplitterFrame.h"
 #include "charts/ChartImage.h"
 #include "charts/Clipper.h"
@@ -12,11 +14,13 @@
 #include "support/ScratchDir.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -25,6 +29,10 @@
 
 using namespace tavo;
 using namespace tavo::app;
+
+namespace tavo::app {
+CMDIClipFrame* ClipperFrame();
+}
 
 class ChartViewsTest : public QObject {
     Q_OBJECT
@@ -36,6 +44,7 @@ private slots:
     void chartColoursStandOutInBothSchemes();
     void svgTextsSitInTheirBoxesThroughRsvg();
     void chartMenuViewsAreRemembered();
+    void clipperLeavesNoScrollBarAndFollowsALabelClick();
 
 private:
     CSplitterFrame* OpenPrices();
@@ -288,6 +297,52 @@ void ChartViewsTest::chartMenuViewsAreRemembered() {
         QVERIFY(!(pane->Window().view.*field));
         QVERIFY(!(ChartViewSettings().*field));
     }
+}
+
+void ChartViewsTest::clipperLeavesNoScrollBarAndFollowsALabelClick() {
+    // A small workspace: the Clipper's place (top 330) reaches past it.
+    frame_->resize(700, 420);
+    QApplication::processEvents();
+    QMdiArea* area = frame_->MdiArea();
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QVERIFY(frame_->RunCommand(ID_VIEW_CLIPPER));
+    QVERIFY(ClipperFrame());
+    QApplication::processEvents();
+    // It opens where it can be seen.
+    QVERIFY(area->viewport()->rect().contains(ClipperFrame()->geometry()));
+    for (int round = 0; round < 2; ++round) {
+        // Hidden (the command again) or closed (its close button), the
+        // Clipper leaves the workspace's scroll bars as they were without it.
+        // Dragged half out of the workspace first: the bars show.
+        ClipperFrame()->move(60, area->viewport()->height() - 40);
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+        if (round == 0)
+            QVERIFY(frame_->RunCommand(ID_VIEW_CLIPPER));
+        else
+            ClipperFrame()->close();
+        QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+        if (round == 0) QVERIFY(frame_->RunCommand(ID_VIEW_CLIPPER));
+    }
+
+    // A click on a column label plots that column; the Clipper's title
+    // names the file apart from the workbook's own window.
+    frame_->resize(1400, 900);
+    CSplitterFrame* f = OpenPrices();
+    QVERIFY(frame_->RunCommand(ID_VIEW_CLIPPER));
+    QHeaderView* header = f->GridEntry()->DataView()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(4) + 5, 5));
+    QTRY_COMPARE(ClipperFrame()->View()->State().title, std::string("Close "));
+    QCOMPARE(ClipperFrame()->windowTitle(), QString("Clipper - F1.dat"));
+    QVERIFY(ClipperFrame()->windowTitle() != f->windowTitle());
+    // Over a maximised workbook a new selection leaves the Clipper behind.
+    f->showMaximized();
+    area->setActiveSubWindow(f);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(3) + 5, 5));
+    QTRY_COMPARE(f->GridEntry()->GetWorkbook().clipperLabels, std::string("Low "));
+    QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), f);
 }
 
 QTEST_MAIN(ChartViewsTest)

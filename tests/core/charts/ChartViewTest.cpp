@@ -62,15 +62,17 @@ TEST_P(ValueLabelRoomTest, EveryLabelFitsRightOfTheAxis) {
     canvas.ch = c.ch;
     AxisOptions o;
     o.measure = &canvas;
-    for (int height : {40, 120, 400}) {
-        const AxisLayout a = LayoutAxes({c.maximum, c.minimum}, 700, height, c.cw, c.ch, 1.0f, o);
-        ASSERT_GE(a.width - a.axisX, 7 * c.cw); // never less than the plain room
+    for (auto [width, height] : {std::pair{700, 40}, {700, 120}, {700, 400}, {150, 120}}) {
+        const AxisLayout a = LayoutAxes({c.maximum, c.minimum}, width, height, c.cw, c.ch, 1.0f, o);
+        // Never less than the plain room; inside a window narrower than
+        // 30 characters too.
+        ASSERT_GE(std::min(a.width, width) - a.axisX, std::min(7 * c.cw, width - 1));
         for (int k = 0; k <= a.intervals; ++k) {
             std::string text = FormatAxisValue(a.minimum + static_cast<float>(k) * a.step, a.step);
             while (!text.empty() && text.back() == ' ')
                 text.pop_back();
             // Drawn at axis x + 4, it ends inside the chart's border.
-            EXPECT_LE(a.axisX + 4 + canvas.TextWidth(text), a.width - 1)
+            EXPECT_LE(a.axisX + 4 + canvas.TextWidth(text), std::min(a.width, width) - 1)
                 << text << " in " << c.minimum << ".." << c.maximum << " at cw " << c.cw;
         }
     }
