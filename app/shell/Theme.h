@@ -41,6 +41,10 @@ QColor ChartColor(std::uint32_t bgr);
 // the rest ChartColor.
 QColor ThemedChartColor(std::uint32_t bgr, const QPalette& palette);
 
+// The colour with its hue kept, made lighter on a dark background or
+// darker on a light one until it has the contrast ratio with it.
+QColor StandOut(const QColor& colour, const QColor& background, double ratio);
+
 // The contrast ratio of two colours (1 to 21), as the accessibility
 // guidelines measure it.
 double ContrastRatio(const QColor& a, const QColor& b);

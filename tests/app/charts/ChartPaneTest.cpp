@@ -164,7 +164,7 @@ void ChartPaneTest::dropsAClipperColumnOnAChart() {
     QVERIFY(!frame_->DialogBar()->Switch(ID_VIEW_CLIPPER)->isChecked());
     QVERIFY(frame_->RunCommand(ID_VIEW_CLIPPER));
     QVERIFY(clip->isVisible());
-    QCOMPARE(clip->parentWidget()->windowTitle(), QString("F1.dat"));
+    QCOMPARE(clip->parentWidget()->windowTitle(), QString("Clipper - F1.dat"));
     clip->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
