@@ -291,16 +291,36 @@ void ChartWindow::FitHeights(int paneHeight, int dpiY) {
     for (std::int32_t r = kChartCount + 1; r <= 21; ++r)
         rest -= TwipsToPixels(rack.RowHeight(r), dpiY) + 1;
     rest -= kChartCount;
-    std::int64_t sum = 0;
-    for (const StackChart& s : stack)
-        sum += s.heightTwips;
-    if (sum <= 0) return;
+    // Shares by the stack's proportions; a chart whose share falls below
+    // the smallest height takes that, and the others share the rest.
     const std::int64_t restTwips = std::int64_t{std::max(rest, 0)} * 1440 / dpiY;
-    for (int n = 0; n < kChartCount; ++n) {
-        const std::int64_t share = restTwips * stack[static_cast<std::size_t>(n)].heightTwips / sum;
-        rack.SetRowHeight(n + 1,
-                          static_cast<std::int32_t>(std::max<std::int64_t>(share, kChartRowMinimum)));
+    std::array<bool, kChartCount> atMinimum{};
+    std::array<std::int64_t, kChartCount> heights{};
+    for (int pass = 0; pass <= kChartCount; ++pass) {
+        std::int64_t sum = 0, left = restTwips;
+        for (int n = 0; n < kChartCount; ++n)
+            if (atMinimum[static_cast<std::size_t>(n)])
+                left -= kChartRowMinimum;
+            else
+                sum += stack[static_cast<std::size_t>(n)].heightTwips;
+        bool changed = false;
+        for (int n = 0; n < kChartCount; ++n) {
+            const auto i = static_cast<std::size_t>(n);
+            if (atMinimum[i]) {
+                heights[i] = kChartRowMinimum;
+                continue;
+            }
+            heights[i] = sum > 0 ? std::max<std::int64_t>(left, 0) * stack[i].heightTwips / sum : 0;
+            if (heights[i] < kChartRowMinimum) {
+                atMinimum[i] = true;
+                changed = true;
+            }
+        }
+        if (!changed) break;
     }
+    for (int n = 0; n < kChartCount; ++n)
+        rack.SetRowHeight(n + 1, static_cast<std::int32_t>(std::max<std::int64_t>(
+                                     heights[static_cast<std::size_t>(n)], kChartRowMinimum)));
     heightsFitted = true;
 }
 

@@ -333,11 +333,17 @@ TEST(ChartView, HeightsFillThePane) {
         EXPECT_NEAR(w.rack.RowHeight(3), 1200 * unit, 2);
         EXPECT_NEAR(w.rack.RowHeight(5), 360 * unit, 2);
     }
+    // A short pane: the empty charts keep the smallest height, the others
+    // share what is left, and the rack still fits.
+    w.FitHeights(260, 96);
+    EXPECT_LE(w.RackHeight(96), 260);
+    EXPECT_EQ(w.rack.RowHeight(5), kChartRowMinimum);
+    EXPECT_GT(w.rack.RowHeight(1), w.rack.RowHeight(2));
     // Taller stops at the most it is given.
-    w.ApplyHeight(ChartWindow::HeightCommand::Taller, 5000);
-    EXPECT_EQ(w.rack.RowHeight(1), 5000);
-    w.ApplyHeight(ChartWindow::HeightCommand::Taller, 5000);
-    EXPECT_EQ(w.rack.RowHeight(1), 5000);
+    w.ApplyHeight(ChartWindow::HeightCommand::Taller, 3000);
+    EXPECT_EQ(w.rack.RowHeight(1), 3000);
+    w.ApplyHeight(ChartWindow::HeightCommand::Taller, 3000);
+    EXPECT_EQ(w.rack.RowHeight(1), 3000);
     EXPECT_FALSE(w.heightsFitted);
 }
 
