@@ -340,9 +340,11 @@ TEST(ChartView, HeightsFillThePane) {
     EXPECT_EQ(w.rack.RowHeight(5), kChartRowMinimum);
     EXPECT_GT(w.rack.RowHeight(1), w.rack.RowHeight(2));
     // Taller stops at the most it is given.
-    w.ApplyHeight(ChartWindow::HeightCommand::Taller, 3000);
-    EXPECT_EQ(w.rack.RowHeight(1), 3000);
-    w.ApplyHeight(ChartWindow::HeightCommand::Taller, 3000);
+    for (int k = 0; k < 4; ++k) {
+        const std::int32_t before = w.rack.RowHeight(1);
+        w.ApplyHeight(ChartWindow::HeightCommand::Taller, 3000);
+        EXPECT_EQ(w.rack.RowHeight(1), std::min(before * 2, 3000));
+    }
     EXPECT_EQ(w.rack.RowHeight(1), 3000);
     EXPECT_FALSE(w.heightsFitted);
 }
