@@ -431,6 +431,11 @@ std::string RowTime(const ChartState& c, const ChartSource& src, std::int32_t ro
     return IsEmptyValue(v) ? std::string() : FormatChartTime(double(v));
 }
 
+ValueRange VolumeFromZero(ValueRange r) {
+    if (!(r.maximum > 0)) return {1.0f, 0.0f};
+    return {r.maximum, std::min(r.minimum, 0.0f)};
+}
+
 void DrawAxes(const ChartState& c, Canvas& canvas) {
     canvas.SetPen(Pen{});
     canvas.Line(c.axisX, c.axisY, c.axisX, c.axisY - c.plotHeight);
@@ -535,8 +540,8 @@ void DrawChart(ChartState& c, Canvas& canvas, int clientWidth, int clientHeight)
         if (c.RoundSteps()) {
             options.steps = RoundTickSteps();
             options.alignToStep = true;
-            // Volume bars stand on zero.
-            if (p0.kind == kPlotVolume) range.minimum = std::min(range.minimum, 0.0f);
+            // Volume bars stand on zero (a volume of only zeros gets 0 to 1).
+            if (p0.kind == kPlotVolume) range = VolumeFromZero(range);
         }
         AxisLayout a = LayoutAxes(range, clientWidth, clientHeight, c.cw, c.ch, c.step, options);
         if (c.view.fitVisible) {
@@ -550,8 +555,7 @@ void DrawChart(ChartState& c, Canvas& canvas, int clientWidth, int clientHeight)
                     static_cast<std::int32_t>((std::int64_t{offset} + a.axisX) / sp);
                 if (last < first) break;
                 range = ChartValueRange(src, p0.kind, p0.column, first, last);
-                if (c.RoundSteps() && p0.kind == kPlotVolume)
-                    range.minimum = std::min(range.minimum, 0.0f);
+                if (c.RoundSteps() && p0.kind == kPlotVolume) range = VolumeFromZero(range);
                 const int before = a.axisX;
                 a = LayoutAxes(range, clientWidth, clientHeight, c.cw, c.ch, c.step, options);
                 if (a.axisX == before && pass > 0) break;
