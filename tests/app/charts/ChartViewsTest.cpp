@@ -177,6 +177,13 @@ void ChartViewsTest::chartColoursStandOutInBothSchemes() {
         for (int x = 0; x < shot.width(); x += 3, ++all)
             dark += shot.pixelColor(x, y).lightness() < 100;
     QVERIFY2(dark * 2 > all, qPrintable(QString("%1 of %2").arg(dark).arg(all)));
+    // So is the Clipper.
+    QVERIFY(frame_->RunCommand(ID_VIEW_CLIPPER));
+    CClipBoard* clip = ClipperFrame()->View();
+    const QImage clipShot = clip->grab(clip->PlotArea()).toImage();
+    QVERIFY2(clipShot.pixelColor(clipShot.width() / 3, clipShot.height() / 2).lightness() < 100,
+             qPrintable(clipShot.pixelColor(clipShot.width() / 3, clipShot.height() / 2).name()));
+    ClipperFrame()->close();
     QApplication::setPalette(light);
 }
 
