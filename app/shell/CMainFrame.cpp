@@ -511,10 +511,18 @@ void CMainFrame::PrintActive(bool preview) {
     } else {
         return;
     }
+    // The progress box of a long printout counts from the start of the
+    // printing, not of the dialogs before it.
+    auto printing = [this, &print](QPrinter& p) {
+        CommandProgress progress(this);
+        ProgressScope scope(&progress, "Printing");
+        return print(p);
+    };
     if (preview) {
         QPrintPreviewDialog dialog(&printer, this);
         dialog.setWindowTitle("Print Preview");
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&print](QPrinter* p) { print(*p); });
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                [&printing](QPrinter* p) { printing(*p); });
         dialog.exec();
         return;
     }
@@ -523,7 +531,7 @@ void CMainFrame::PrintActive(bool preview) {
     dialog.setMinMax(1, pages);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, pages > 1);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (!print(printer)) AppMessages().Inform("Sorry - Unable to start the printer.");
+    if (!printing(printer)) AppMessages().Inform("Sorry - Unable to start the printer.");
 }
 
 void CMainFrame::ShowHelp() {
