@@ -118,6 +118,10 @@ void KeySelectionTest::keysExtendTheSelection_data() {
         << 3 << 2 << "CS+Right" << 3 << 2 << 3 << kCols << 3 << 2;
     QTest::newRow("Ctrl+Shift+Right past the filled columns to the edge")
         << 3 << kCols << "CS+Right" << 3 << kCols << 3 << 19 << 3 << kCols;
+    QTest::newRow("Ctrl+Shift+Home to the first cell")
+        << 50 << 3 << "CS+Home" << 1 << 1 << 50 << 3 << 50 << 3;
+    QTest::newRow("Ctrl+Shift+End to the last row of the last used column")
+        << 3 << 2 << "CS+End" << 3 << 2 << kRows << kCols << 3 << 2;
     QTest::newRow("Ctrl+Space selects the column")
         << 7 << 3 << "C+Space" << 1 << 3 << kRows << 3 << 0 << 3;
     QTest::newRow("Shift+Space selects the row") << 7 << 3 << "S+Space" << 7 << 1 << 7 << 19 << 7 << 0;
