@@ -207,7 +207,6 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
     if (const std::string* v = args.Value("scale")) {
         const auto kind = ScaleKindNamed(*v);
         if (!kind) return UsageError(ctx, "bad value for --scale: " + *v);
-        if (!npy) return UsageError(ctx, "--scale is for export-split npy");
         arrays.scale = *kind;
     } else if (args.Has("scale-columns")) {
         return UsageError(ctx, "--scale-columns needs --scale");
@@ -240,6 +239,16 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
             if (col < 1 || col > wb->lastUsedColumn)
                 return UsageError(ctx, name + *text + ": no column " + std::to_string(col));
     if (columns) split.columns = c;
+    if (!npy && arrays.scale != ScaleKind::None) {
+        // Text files: the chosen columns scaled, or every column in use
+        // but the date, the time and the labels.
+        if (scaled.empty())
+            for (std::int32_t col = 1; col <= wb->lastUsedColumn; ++col)
+                if (col - 1 != wb->roles[kRoleDate] && col - 1 != wb->roles[kRoleTime] &&
+                    wb->data.ColumnLookAheadRows(col) == 0)
+                    scaled.push_back(col);
+        arrays.scaleColumns = scaled;
+    }
     if (npy) {
         // The labels: the columns given, or those made by label (a mark
         // with its horizon); the features: the chosen columns, or every

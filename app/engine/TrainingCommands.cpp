@@ -224,7 +224,7 @@ public:
         type_->addItem("NumPy arrays (*.npy)", kNumpyType);
         type_->setCurrentIndex(std::max(type_->findData(last.type), 0));
         out->addRow("Type", type_);
-        auto* arrays = new QGroupBox("NumPy arrays", this);
+        auto* arrays = new QGroupBox("Scaling, and NumPy arrays", this);
         auto* arrayRow = new QHBoxLayout(arrays);
         scale_ = new QComboBox(arrays);
         for (ScaleKind k : kScaleChoices)
@@ -238,10 +238,10 @@ public:
         float64_->setChecked(last.float64);
         arrayRow->addWidget(new QLabel("Scale (fitted on train rows)", arrays));
         arrayRow->addWidget(scale_);
-        arrayRow->addWidget(new QLabel("window rows", arrays));
+        windowLabel_ = new QLabel("NumPy window rows", arrays);
+        arrayRow->addWidget(windowLabel_);
         arrayRow->addWidget(window_);
         arrayRow->addWidget(float64_);
-        arrays_ = arrays;
         auto* fileRow = new QHBoxLayout;
         file_ = new QLineEdit(this);
         file_->setMinimumWidth(fontMetrics().horizontalAdvance(QString(48, 'x')));
@@ -340,7 +340,8 @@ private:
             w->setEnabled(folds);
         trainRows_->setEnabled(folds && !expanding_->isChecked());
         picture_->setVisible(folds);
-        arrays_->setEnabled(Numpy());
+        for (QWidget* w : std::initializer_list<QWidget*>{windowLabel_, window_, float64_})
+            w->setEnabled(Numpy());
         if (!CheckSplitOptions(o, message)) {
             summary_->setText(CellToQString(message));
             return;
@@ -404,7 +405,7 @@ private:
     QSpinBox *folds_, *testRows_, *trainRows_, *gap_, *embargo_, *window_;
     QCheckBox *dropWarmUp_, *note_, *expanding_, *float64_;
     QComboBox *type_, *scale_;
-    QWidget* arrays_;
+    QLabel* windowLabel_;
     FoldPicture* picture_;
     QLineEdit* file_;
     QLabel* summary_;
@@ -429,7 +430,7 @@ void ExportForTraining(CommandContext& c) {
     SplitFiles files;
     if (!WriteSplit(wb, options, split, dialog.File(), AppMessages(), &files, &arrays)) return;
     std::string done = SplitDoneMessage(split, files);
-    if (arrays.npy && arrays.scale != ScaleKind::None) {
+    if (arrays.scale != ScaleKind::None) {
         const std::string unscaled = UnscaledColumns(wb, FitSplitScales(wb, split, arrays));
         if (!unscaled.empty())
             done += "\nNot scaled (no values or no spread in the train rows), written as they "

@@ -222,6 +222,44 @@ std::string UnscaledColumns(const Workbook& wb, const std::vector<FoldScales>& s
     return out;
 }
 
+std::unique_ptr<Workbook> ScaledPartCopy(const Workbook& wb, const SplitPart& part,
+                                         const FoldScales& scales) {
+    auto copy = std::make_unique<Workbook>();
+    copy->InitialUpdate(nullptr);
+    copy->fileType = wb.fileType;
+    copy->title = wb.title;
+    copy->fileName = wb.fileName;
+    copy->roles = wb.roles;
+    copy->header.SetRows(wb.header.Rows());
+    copy->header.SetCols(wb.header.Cols());
+    for (std::int32_t r = 0; r < wb.header.Rows(); ++r)
+        for (std::int32_t c = 0; c < wb.header.Cols(); ++c) copy->header.SetCell(r, c, wb.header.Cell(r, c));
+    copy->data.SetRows(part.rows + 1);
+    copy->data.SetCols(std::max(wb.data.Cols(), wb.lastUsedColumn + 1));
+    copy->SyncCounts();
+    copy->lastUsedColumn = wb.lastUsedColumn;
+    for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c) {
+        copy->data.SetCell(0, c, wb.data.Cell(0, c));
+        copy->data.SetColumnLooksAhead(c, wb.data.ColumnLooksAhead(c), wb.data.ColumnLookAheadRows(c));
+        const ScaleStats* scale = ScaleOf(&scales, c);
+        std::int32_t at = 1;
+        char text[32];
+        for (const RowRange& r : part.ranges)
+            for (std::int32_t row = r.first; row <= r.last; ++row, ++at) {
+                const std::string_view cell = wb.data.Cell(row, c);
+                const double v = scale ? CellNumber(cell) : 0;
+                if (!scale || std::isnan(v)) {
+                    copy->data.SetCell(at, c, cell);
+                    continue;
+                }
+                const float f = static_cast<float>((v - scale->center) / scale->spread);
+                const auto end = std::to_chars(text, text + sizeof text, f).ptr;
+                copy->data.SetCell(at, c, std::string_view(text, static_cast<std::size_t>(end - text)));
+            }
+    }
+    return copy;
+}
+
 std::string NpyHeader(std::string_view descr, const std::vector<std::int64_t>& shape) {
     std::string dict = "{'descr': '" + std::string(descr) + "', 'fortran_order': False, 'shape': (";
     for (std::size_t i = 0; i < shape.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,8 @@ std::string_view ScaleKindName(ScaleKind kind);
 std::optional<ScaleKind> ScaleKindNamed(std::string_view name);
 
 struct SplitArrays {
-    bool npy = false;      // .npy arrays in place of text files
+    bool npy = false;      // .npy arrays in place of text files (a text file's
+                           // scaled part is a scaled copy of its rows)
     bool float64 = false;  // X as float64 (else float32)
     std::int32_t window = 0; // rows per sample of a windowed X; 0: one row a sample
     std::vector<std::int32_t> features, y; // grid columns
@@ -62,6 +64,12 @@ std::vector<FoldScales> FitSplitScales(const Workbook& workbook, const SplitResu
                                        const SplitArrays& arrays);
 // The columns whose train statistics cannot scale, as "B close (fold1-train)", or empty.
 std::string UnscaledColumns(const Workbook& workbook, const std::vector<FoldScales>& scales);
+
+// The rows of a part as a workbook of their own, the scaled columns'
+// values (x - center) / spread as the shortest text that reads back to the
+// same float: what a text writer writes for a scaled part.
+std::unique_ptr<Workbook> ScaledPartCopy(const Workbook& workbook, const SplitPart& part,
+                                         const FoldScales& scales);
 
 // The header of a version 1.0 .npy file (magic, version, length, the
 // dictionary padded to a multiple of 64 bytes).

@@ -378,12 +378,17 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
                 files.emplace_back(SplitPartPath(path, part.name, "dates", ".npy"),
                                    array(NpyArray::Dates));
         } else {
-            files.emplace_back(SplitPartPath(path, part.name),
-                               [&workbook, &part, &each, &messages](AtomicFile& f, std::string& e) {
-                                   WriteOptions o = each;
-                                   o.rows = &part.ranges;
-                                   return WriteWorkbookInto(f, workbook, o, messages, e);
-                               });
+            files.emplace_back(SplitPartPath(path, part.name), [&workbook, &part, &each, &messages,
+                                                                fold](AtomicFile& f, std::string& e) {
+                WriteOptions o = each;
+                if (!fold) {
+                    o.rows = &part.ranges;
+                    return WriteWorkbookInto(f, workbook, o, messages, e);
+                }
+                // Scaled: a copy of the part's rows, one part at a time.
+                const auto scaled = ScaledPartCopy(workbook, part, *fold);
+                return WriteWorkbookInto(f, *scaled, o, messages, e);
+            });
         }
         for (auto& [p, w] : files) {
             if (part.rows == 0)

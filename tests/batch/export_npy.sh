@@ -39,6 +39,31 @@ mkdir again
   fail "replay"
 for f in ex-*.npy ex.split.json; do cmp -s "$f" "again/$f" || fail "$f differs after a replay"; done
 
+# A text export scales the same way: the train rows' z-scores have mean 0
+# and deviation 1, the test rows are scaled by the train rows' statistics,
+# and the label is left as it is.
+"$batch" --start-dir "$tmp" "${steps[@]}" export-split csv sc.csv --scale zscore 2>/dev/null ||
+  fail "scaled csv"
+"$py" - "$tmp" <<'PY' || fail "scaled csv checks"
+import json, sys
+import numpy as np
+meta = json.load(open(sys.argv[1] + "/sc.split.json"))
+stats = {c["column"]: c for c in meta["scaling"]["folds"][0]["columns"]}
+assert meta["scaling"]["folds"][0]["fittedOn"] == "train" and 9 not in stats and 1 not in stats
+def load(part):
+    return np.genfromtxt(f"{sys.argv[1]}/sc-{part}.csv", delimiter=",", skip_header=1)
+train, test = load("train"), load("test")
+for c, st in stats.items():
+    col = train[:, c - 1]
+    assert abs(np.nanmean(col)) < 1e-5 and abs(np.nanstd(col) - 1) < 1e-5, (c, np.nanmean(col))
+cells = [l.split("\t") for l in open(sys.argv[1] + "/cells.tsv").read().split("\n")]
+first = meta["parts"][2]["firstRow"]
+raw = float(cells[first][4])
+want = np.float32((raw - stats[5]["center"]) / stats[5]["spread"])
+assert np.float32(test[0, 4]) == want, (test[0, 4], want)
+assert test[0, 8] == float(cells[first][8]), "the label is not scaled"
+PY
+
 # Bad words are refused before anything is written.
 for bad in "--window 0" "--dtype int8" "--scale mean" "--walk-forward 3" \
            "--walk-forward 2 --test-rows 5 --fractions 50,25,25" "--gap -1"; do
