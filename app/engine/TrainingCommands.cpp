@@ -166,6 +166,7 @@ public:
         // and the summary agree.
         SplitOptions byShare;
         byShare.fractions = {last.shares[0] / 100, last.shares[1] / 100, last.shares[2] / 100};
+        byShare.gap = 0;
         std::string ignored;
         const SplitResult planned = CheckSplitOptions(byShare, ignored) ? PlanSplit(wb, byShare)
                                                                         : SplitResult{};
@@ -349,9 +350,13 @@ private:
         const SplitResult split = PlanSplit(wb_, o);
         if (folds) picture_->Show(split, wb_.rowCount - 1);
         if (byShares_->isChecked()) {
-            // The row fields show where the shares start the parts.
+            // The row fields show where the shares start the parts, before
+            // the gaps: the same split by rows gives the same parts.
+            SplitOptions bounds = o;
+            bounds.gap = bounds.embargo = 0;
+            const SplitResult at = PlanSplit(wb_, bounds);
             for (int i = 0; i < 2; ++i) {
-                const SplitPart& part = split.parts[static_cast<std::size_t>(i + 1)];
+                const SplitPart& part = at.parts[static_cast<std::size_t>(i + 1)];
                 const QSignalBlocker quiet(first_[i]);
                 first_[i]->setValue(part.rows ? part.firstRow : first_[i]->maximum());
             }
