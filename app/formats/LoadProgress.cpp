@@ -136,6 +136,8 @@ void LoadProgress::Run(const std::function<void()>& work) {
     startedMs_ = QDateTime::currentMSecsSinceEpoch();
     qApp->installEventFilter(this);
     timer_->start();
+    // A box due at once is up before the work starts, not a tick later.
+    ShowBoxIfDue();
     QEventLoop loop;
     std::exception_ptr failure;
     std::thread worker([&] {
