@@ -456,7 +456,10 @@ CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workboo
     CGridEntry* view = frame->GridEntry();
     connect(view, &CGridEntry::editorPlaced, this,
             [this, view](const QString& reference, const QString& text) {
-                if (ActiveView() == view) dialogBar_->ShowCell(reference, text);
+                if (ActiveView() != view) return;
+                dialogBar_->ShowCell(reference, text);
+                // Undo may have become possible: its keys work at once.
+                UpdateCommandStates();
             });
     mdi_->addSubWindow(frame);
     frame->setGeometry(WindowCounter::LeftFor(n), WindowCounter::TopFor(n), WindowCounter::kWidth,

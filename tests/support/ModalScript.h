@@ -60,9 +60,11 @@ public:
     }
 
     // Message boxes that no step asks for are recorded here and closed with
-    // their default answer; without it they wait for a step.
+    // their default answer, for as long as the script lives; without it
+    // they wait for a step.
     ModalScript& CloseOtherMessages(QStringList* texts) {
         state_->others = texts;
+        Start();
         return *this;
     }
 
@@ -100,7 +102,7 @@ private:
     // The next check is queued before this one acts, so that an act which
     // opens a modal loop of its own is still followed.
     static void Tick(std::shared_ptr<State> state) {
-        if (state->stopped || state->steps.empty()) {
+        if (state->stopped || (state->steps.empty() && !state->others)) {
             state->running = false;
             return;
         }
@@ -108,7 +110,7 @@ private:
         QTimer::singleShot(5, [weak] {
             if (auto s = weak.lock()) Tick(s);
         });
-        if (state->steps.front()()) {
+        if (!state->steps.empty() && state->steps.front()()) {
             state->steps.pop_front();
             state->waited.restart();
             return;
@@ -124,10 +126,11 @@ private:
                 box->accept();
             return;
         }
-        if (state->waited.elapsed() > state->timeoutMs) {
+        if (state->steps.empty()) {
+            state->waited.restart();
+        } else if (state->waited.elapsed() > state->timeoutMs) {
             state->failed = true;
             state->steps.clear();
-            state->running = false;
             qWarning("a scripted step did not come; the open dialogs are closed");
             CloseEverythingModal();
         }
