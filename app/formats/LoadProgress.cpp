@@ -38,6 +38,11 @@ public:
         const std::string copy(text);
         OnThreadOf(&progress_, [&] { progress_.ShowMessage([&] { target_.Inform(copy); }); });
     }
+    void InformAbout(std::string_view text, std::string_view place) override {
+        const std::string copy(text), where(place);
+        OnThreadOf(&progress_,
+                   [&] { progress_.ShowMessage([&] { target_.InformAbout(copy, where); }); });
+    }
     Answer Ask(std::string_view text, Buttons buttons) override {
         const std::string copy(text);
         Answer answer = Answer::Cancel;

@@ -16,6 +16,7 @@ public:
         enum Kind { Info, Question, BeepSound } kind;
         std::string text;
         Buttons buttons = Buttons::Ok;
+        std::string place; // the line naming a file or folder, if any
     };
 
     // Answers given to the next questions, in order; afterwards the default.
@@ -29,6 +30,9 @@ public:
 
     void Inform(std::string_view text) override {
         entries.push_back({Entry::Info, std::string(text), Buttons::Ok});
+    }
+    void InformAbout(std::string_view text, std::string_view place) override {
+        entries.push_back({Entry::Info, std::string(text), Buttons::Ok, std::string(place)});
     }
     Answer Ask(std::string_view text, Buttons buttons) override {
         entries.push_back({Entry::Question, std::string(text), buttons});

@@ -8,6 +8,7 @@
 #include "app/shell/CMainFrame.h"
 #include "app/shell/QtMessages.h"
 #include "app/workbook/CGridEntry.h"
+#include "formats/MarketReaders.h"
 #include "formats/OpenFlow.h"
 #include "formats/TextReaders.h"
 #include "support/ModalScript.h"
@@ -41,6 +42,7 @@ private slots:
     void cancelEndsTheLoadAndAnswersAtOnce();
     void failedOrCancelledLoadKeepsTheWindowsState_data();
     void failedOrCancelledLoadKeepsTheWindowsState();
+    void missingDataFileIsNamedUnderTheMessage();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -223,6 +225,33 @@ void LoadProgressTest::failedOrCancelledLoadKeepsTheWindowsState() {
     QCOMPARE(after, before);
     QCOMPARE(frame_->MdiArea()->currentSubWindow(), active);
     QCOMPARE(active->isMaximized(), maximised);
+}
+
+void LoadProgressTest::missingDataFileIsNamedUnderTheMessage() {
+    // A listed security whose data file is gone: the reader's message,
+    // shown over the window, names the file on a line of its own.
+    const std::filesystem::path dir = dir_->path().toStdString();
+    LoadRequest request;
+    request.type = kFileMetaStock;
+    request.directory = dir;
+    request.dataFileName = "F7.dat";
+    request.fieldsPerRecord = 5;
+    request.recordLength = 20;
+    request.fileName = "IBM";
+    request.title = "IBM(MetaStock)";
+    QStringList messages;
+    ModalScript script;
+    script.On<QMessageBox>([&](QMessageBox* box) {
+        messages << box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QtOpenUi ui(*frame_);
+    const OpenUi::WindowResult result =
+        ui.OpenWindow(MakeSecurityWorkbook(kFileMetaStock, request, 0), request);
+    QVERIFY(script.Finished());
+    QCOMPARE(int(result), int(OpenUi::WindowResult::LoadFailed));
+    const QString file = QString::fromStdString((dir / "F7.dat").lexically_normal().string());
+    QCOMPARE(messages, QStringList({QString(kDataFileMissing) + "\nFile: " + file}));
 }
 
 QTEST_MAIN(LoadProgressTest)

@@ -35,6 +35,8 @@ private slots:
     void closeAsksAndFollowsTheAnswer_data();
     void closeAsksAndFollowsTheAnswer();
     void saveOfATextWorkbookUsesItsOwnType();
+    void theAnswersHaveTheirKeys_data();
+    void theAnswersHaveTheirKeys();
     void quitAsksOncePerChangedWorkbook();
     void cancelledQuitKeepsEverythingOpen();
     void cleanupTestCase();
@@ -178,6 +180,38 @@ void CloseQuestionTest::closeAsksAndFollowsTheAnswer() {
         QCOMPARE(questions.size(), 1);
         QCOMPARE(OpenWindows(), 0);
     }
+}
+
+void CloseQuestionTest::theAnswersHaveTheirKeys_data() {
+    QTest::addColumn<char>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Alt+D discards") << 'D' << true;
+    QTest::newRow("Alt+C cancels") << 'C' << false;
+    QTest::newRow("Alt+S saves") << 'S' << false; // its Save As is cancelled
+}
+
+void CloseQuestionTest::theAnswersHaveTheirKeys() {
+    QFETCH(char, key);
+    QFETCH(bool, closes);
+    QVERIFY(NewChangedWorkbook("42"));
+    QStringList texts;
+    bool saveAsShown = false;
+    ModalScript script;
+    script.On<QMessageBox>([&](QMessageBox* box) {
+        for (auto b : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel})
+            texts << box->button(b)->text();
+        QTest::keyClick(box, Qt::Key(key), Qt::AltModifier);
+    });
+    if (key == 'S')
+        script.On<QFileDialog>([&](QFileDialog* dlg) {
+            saveAsShown = true;
+            dlg->reject();
+        });
+    QVERIFY(frame_->RunCommand(ID_FILE_CLOSE));
+    QVERIFY(script.Finished());
+    QCOMPARE(texts, QStringList({"&Save", "&Discard", "&Cancel"}));
+    QCOMPARE(saveAsShown, key == 'S');
+    QCOMPARE(OpenWindows(), closes ? 0 : 1);
 }
 
 void CloseQuestionTest::saveOfATextWorkbookUsesItsOwnType() {
