@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -197,18 +198,32 @@ void CloseQuestionTest::theAnswersHaveTheirKeys() {
     QStringList texts;
     bool saveAsShown = false;
     ModalScript script;
-    script.On<QMessageBox>([&](QMessageBox* box) {
+    QPointer<QMessageBox> asked;
+    // A mnemonic works in the active window: the key is pressed once the
+    // question is that.
+    script.Until([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return false;
+        if (!box->isActiveWindow()) {
+            box->activateWindow();
+            return false;
+        }
+        asked = box;
         for (auto b : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel})
             texts << box->button(b)->text();
         QTest::keyClick(box, Qt::Key(key), Qt::AltModifier);
+        return true;
     });
+    // The key answered: the question is gone (else the script closes it
+    // and the test fails, rather than waiting for ever).
+    script.Until([&] { return !asked || !asked->isVisible(); });
     if (key == 'S')
         script.On<QFileDialog>([&](QFileDialog* dlg) {
             saveAsShown = true;
             dlg->reject();
         });
     QVERIFY(frame_->RunCommand(ID_FILE_CLOSE));
-    QVERIFY(script.Finished());
+    QTRY_VERIFY(script.Finished());
     QCOMPARE(texts, QStringList({"&Save", "&Discard", "&Cancel"}));
     QCOMPARE(saveAsShown, key == 'S');
     QCOMPARE(OpenWindows(), closes ? 0 : 1);
