@@ -137,10 +137,10 @@ void LoadProgressTest::messageDuringALoadIsOnTopAndAnsweredWithOk() {
 
 void LoadProgressTest::cancelEndsTheLoadAndAnswersAtOnce() {
     LoadProgress progress(frame_.get(), "Loading test", AppMessages(), 0);
-    Flag clicked;
+    Flag reported, clicked;
     ModalScript script;
     script.Until([&] {
-        if (!progress.Box()->isVisible()) return false;
+        if (!progress.Box()->isVisible() || !reported.IsSet()) return false;
         QTest::mouseClick(progress.Box()->CancelButton(), Qt::LeftButton);
         clicked.Set();
         return true;
@@ -150,6 +150,7 @@ void LoadProgressTest::cancelEndsTheLoadAndAnswersAtOnce() {
         // A reader asks now and then whether to go on; the first answer
         // after Cancel is no.
         goOnBefore = progress.Report(10, 100);
+        reported.Set();
         sawClick = clicked.Wait();
         goOnAfter = progress.Report(20, 100);
     });
