@@ -62,4 +62,11 @@ StartDirectoryChoice ChooseStartDirectory(const fs::path& current, const fs::pat
     return {perUser, true};
 }
 
+fs::path FindLibraryDirectory(const fs::path& current, const fs::path& shipped,
+                              const fs::path& perUser) {
+    if (IsFile(current / kLibrary) || !IsFile(shipped / kLibrary)) return current;
+    if (!perUser.empty() && IsFile(perUser / kLibrary)) return perUser;
+    return shipped;
+}
+
 } // namespace tavo

@@ -25,4 +25,12 @@ StartDirectoryChoice ChooseStartDirectory(const std::filesystem::path& current,
                                           const std::filesystem::path& shipped,
                                           const std::filesystem::path& perUser);
 
+// The same choice for a program that copies nothing (tavo-batch): the
+// current directory when it holds the indicator library; else, for an
+// installed program (the shipped directory holds one), the user's start
+// directory when it holds one, else the shipped directory itself.
+std::filesystem::path FindLibraryDirectory(const std::filesystem::path& current,
+                                           const std::filesystem::path& shipped,
+                                           const std::filesystem::path& perUser);
+
 } // namespace tavo
