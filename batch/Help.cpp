@@ -31,6 +31,9 @@ constexpr GlobalOption kGlobalOptions[] = {
 
 constexpr std::size_t kColumn = 26;
 constexpr std::size_t kWidth = 79;
+// A step's synopsis goes on, and its summary stands, at this column: far
+// enough in for help2man to take each step as one item of the man page.
+constexpr std::size_t kStepColumn = 20;
 
 // "--name" for a flag, "--name NAME" for an option with a value: the
 // value's placeholder is the option's own name in capitals.
@@ -44,6 +47,30 @@ std::string OptionSynopsis(std::string_view option) {
             text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return text + ']';
+}
+
+// Words wrapped to the width, each line indented to the column.
+void PrintWrapped(std::ostream& out, std::string_view text, std::size_t column) {
+    std::string line(column, ' ');
+    bool empty = true;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find_first_of(" \n", start);
+        const std::string_view word = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!word.empty()) {
+            if (!empty && line.size() + 1 + word.size() > kWidth) {
+                out << line << '\n';
+                line.assign(column, ' ');
+                empty = true;
+            }
+            if (!empty) line += ' ';
+            line += word;
+            empty = false;
+        }
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (!empty) out << line << '\n';
 }
 
 // A text of several lines, each but the first indented to the column.
@@ -91,15 +118,15 @@ void PrintHelp(std::ostream& out) {
                 const std::string word = OptionSynopsis(option);
                 const std::size_t lineStart = line.rfind('\n') + 1;
                 if (line.size() - lineStart + 1 + word.size() > kWidth)
-                    line += "\n" + std::string(3 + row.name.size(), ' ') + word;
+                    line += "\n" + std::string(kStepColumn, ' ') + word;
                 else
                     line += " " + word;
             }
             if (blank == std::string_view::npos) break;
             options.remove_prefix(blank + 1);
         }
-        out << line << "\n      ";
-        PrintIndented(out, row.summary, 6);
+        out << line << '\n';
+        PrintWrapped(out, row.summary, kStepColumn);
     }
     out << "\nExit status:\n"
            "  0  every step done\n"

@@ -17,15 +17,15 @@ constexpr StepRow kSteps[] = {
      "an empty workbook, as File New"},
     {"open", "security= all last= delimiter= decimal-comma no-header date-format=", StepOpen,
      "TYPE PATH",
-     "loads a workbook as File Open would, charts off; TYPE ascii, brainmaker,\n"
-     "synaptrix, futuresource or csv (PATH a file), metastock, computrac or csi\n"
+     "loads a workbook as File Open would, charts off; TYPE ascii, brainmaker, "
+     "synaptrix, futuresource or csv (PATH a file), metastock, computrac or csi "
      "(PATH a data directory)"},
     {"list", "", StepList,
      "TYPE DIR",
      "prints the listing of a metastock, computrac or csi directory, one a line"},
     {"indicator", "lib= entry= in= param= label=", StepIndicator,
      "KEYWORD",
-     "runs the first library entry of KEYWORD (or --entry K);\n"
+     "runs the first library entry of KEYWORD (or --entry K); "
      "--in K=COL, --param K=VALUE, --label K=TEXT"},
     {"operation", "in= value= label=", StepOperation,
      "KEYWORD",

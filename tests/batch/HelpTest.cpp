@@ -38,6 +38,17 @@ std::string StepBlock(const std::string& help, std::string_view name) {
     return block;
 }
 
+// A text with every run of blanks and line feeds as one blank.
+std::string Words(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
 TEST(BatchHelp, ListsEveryStepOfTheTable) {
     const std::string help = HelpText();
     ASSERT_FALSE(StepTable().empty());
@@ -45,9 +56,7 @@ TEST(BatchHelp, ListsEveryStepOfTheTable) {
         const std::string block = StepBlock(help, row.name);
         ASSERT_FALSE(block.empty()) << row.name << " is not in the help";
         EXPECT_FALSE(row.summary.empty()) << row.name << " has no summary";
-        EXPECT_NE(block.find(std::string(row.summary.substr(0, row.summary.find('\n')))),
-                  std::string::npos)
-            << block;
+        EXPECT_NE(Words(block).find(Words(row.summary)), std::string::npos) << block;
         if (!row.arguments.empty()) {
             EXPECT_EQ(block.find("  " + std::string(row.name) + " " + std::string(row.arguments)),
                       0u)

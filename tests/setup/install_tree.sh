@@ -19,6 +19,19 @@ desktop="$usr/share/applications/org.tavoscope.Tavoscope.desktop"
 [ -f "$usr/share/icons/hicolor/scalable/apps/org.tavoscope.Tavoscope.svg" ] || fail "no icon"
 meta="$usr/share/metainfo/org.tavoscope.Tavoscope.metainfo.xml"
 [ -f "$meta" ] || fail "no metainfo"
+# Man pages made from the programs' --help, where help2man is there; the
+# bash completion of tavo-batch.
+if command -v help2man >/dev/null 2>&1; then
+  for p in tavo tavo-batch setup; do
+    page="$usr/share/man/man1/$p.1.gz"
+    [ -f "$page" ] || fail "no man page $p.1.gz"
+    zcat "$page" | grep -q '^\.SH NAME' || fail "$p.1.gz is no man page"
+  done
+  zcat "$usr/share/man/man1/tavo-batch.1.gz" | grep -q 'export\\-split' || fail "the steps are not in tavo-batch.1"
+fi
+[ -f "$usr/share/bash-completion/completions/tavo-batch" ] || fail "no bash completion"
+bash -c "source '$usr/share/bash-completion/completions/tavo-batch' && complete -p tavo-batch" >/dev/null ||
+  fail "the bash completion does not register"
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
 fi
