@@ -121,12 +121,24 @@ int main(int argc, char** argv) {
     const std::filesystem::path shipped =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
         TAVO_SHIPPED_DATA_DIR;
-    startDir = tavo::ChooseStartDirectory(startDir, shipped, tavo::PerUserStartDirectory()).dir;
+    const tavo::StartDirectoryChoice choice =
+        tavo::ChooseStartDirectory(startDir, shipped, tavo::PerUserStartDirectory());
+    startDir = choice.dir;
 
     tavo::app::CTavoApp tavoApp(startDir);
     if (!tavoApp.InitInstance(tavo::app::AppMessages())) return 1;
     tavo::app::CMainFrame* frame = tavoApp.MainFrame();
     frame->Recent()->UseUserSettings();
+    // The first start in the user's own start directory offers the shipped
+    // sample data, into the folders File Open looks in by default.
+    if (choice.filled && tavo::HasSampleData(shipped)) {
+        QTimer::singleShot(0, frame, [shipped, startDir] {
+            tavo::Messages& messages = tavo::app::AppMessages();
+            if (messages.Ask(tavo::kOfferSampleData, tavo::Buttons::YesNo) == tavo::Answer::Yes &&
+                !tavo::CopySampleData(shipped, startDir))
+                messages.Inform(tavo::kSampleDataNotCopied);
+        });
+    }
     // "tavo FILE..." (a desktop entry's Exec=tavo %F): the files open once
     // the window is up.
     if (!files.isEmpty())

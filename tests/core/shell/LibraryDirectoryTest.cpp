@@ -6,6 +6,7 @@
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,46 @@ TEST(LibraryDirectory, CurrentThenTheUsersThenTheShipped) {
     fs::create_directories(root / "shipped");
     root.Write("shipped/TAVO.LIB", "x");
     EXPECT_EQ(FindLibraryDirectory(root / "cwd", root / "shipped", {}), root / "shipped");
+}
+
+TEST(SampleData, OfferedOnTheFirstStartAndCopiedBesideTheLibraries) {
+    tavo_test::ScratchDir root;
+    const fs::path shipped = root / "share", user = root / "user", cwd = root / "cwd";
+    for (const fs::path& p : {shipped / "samples" / "MS", shipped / "samples" / "ASCII", cwd})
+        fs::create_directories(p);
+    root.Write("share/TAVO.LIB", "lib");
+    root.Write("share/samples/MS/MASTER", "master");
+    root.Write("share/samples/ASCII/SAMPLE.TXT", "table");
+    fs::permissions(shipped / "samples" / "MS" / "MASTER", fs::perms::owner_read);
+    ASSERT_TRUE(HasSampleData(shipped));
+    EXPECT_FALSE(HasSampleData(cwd));
+
+    // The first start fills the user's directory; the next does not.
+    EXPECT_TRUE(ChooseStartDirectory(cwd, shipped, user).filled);
+    EXPECT_FALSE(ChooseStartDirectory(cwd, shipped, user).filled);
+
+    // A folder the user already has is kept as it is.
+    fs::create_directories(user / "ASCII");
+    root.Write("user/ASCII/MINE.TXT", "mine");
+    ASSERT_TRUE(CopySampleData(shipped, user));
+    EXPECT_TRUE(fs::is_regular_file(user / "MS" / "MASTER"));
+    EXPECT_FALSE(fs::exists(user / "ASCII" / "SAMPLE.TXT"));
+    EXPECT_TRUE(fs::exists(user / "ASCII" / "MINE.TXT"));
+    // The copy is the user's to change, whatever the shipped file's mode.
+    EXPECT_NE(fs::status(user / "MS" / "MASTER").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+    // No temporary folder is left.
+    for (const auto& e : fs::directory_iterator(user))
+        EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
+
+    // A start directory that cannot be written: false, nothing half there.
+    const fs::path blocked = root / "blocked";
+    fs::create_directories(blocked);
+    fs::permissions(blocked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(blocked.c_str(), W_OK) != 0) {
+        EXPECT_FALSE(CopySampleData(shipped, blocked));
+        EXPECT_FALSE(fs::exists(blocked / "MS"));
+    }
 }
 
 } // namespace
