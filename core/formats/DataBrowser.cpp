@@ -147,7 +147,8 @@ bool DataBrowser::Ok(LoadRequest& request) {
 
 bool DataBrowser::FillFromMaster(LoadRequest& request) {
     // Entries past MASTER's are XMASTER's records, in order.
-    const bool extended = fileType_ != 3 && selected_ >= listing_.masterEntries;
+    const bool extended =
+        fileType_ != 3 && listing_.count > 0 && selected_ >= listing_.masterEntries;
     std::unique_ptr<FileSource> master =
         FileSource::Open(FindMarketFile(directory_, extended ? "XMASTER" : MasterName(fileType_)));
     if (!master) {
