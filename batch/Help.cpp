@@ -99,16 +99,18 @@ void PrintHelp(std::ostream& out) {
            "\n"
            "Global options:\n";
     for (const GlobalOption& o : kGlobalOptions) {
-        std::string head = "  " + std::string(o.name);
-        if (!o.value.empty()) head += " " + std::string(o.value);
+        std::string head = "  ";
+        head += o.name;
+        if (!o.value.empty()) (head += ' ') += o.value;
         head.append(head.size() < kColumn ? kColumn - head.size() : 1, ' ');
         out << head;
         PrintIndented(out, o.meaning, kColumn);
     }
     out << "\nSteps:\n";
     for (const StepRow& row : StepTable()) {
-        std::string line = "  " + std::string(row.name);
-        if (!row.arguments.empty()) line += " " + std::string(row.arguments);
+        std::string line = "  ";
+        line += row.name;
+        if (!row.arguments.empty()) (line += ' ') += row.arguments;
         std::string_view options = row.options;
         while (!options.empty()) {
             const std::size_t blank = options.find(' ');
@@ -120,7 +122,7 @@ void PrintHelp(std::ostream& out) {
                 if (line.size() - lineStart + 1 + word.size() > kWidth)
                     line += "\n" + std::string(kStepColumn, ' ') + word;
                 else
-                    line += " " + word;
+                    (line += ' ') += word;
             }
             if (blank == std::string_view::npos) break;
             options.remove_prefix(blank + 1);
