@@ -19,12 +19,13 @@ constexpr GlobalOption kGlobalOptions[] = {
     {"--recipe", "FILE", "replay the recipe's steps before the command line's"},
     {"--input", "PATH", "with --recipe: the path of its first open step"},
     {"--input-security", "N", "with --recipe: that step's master entry"},
+    {"--split-output", "FILE", "with --recipe: the FILE of its export-split step"},
     {"--each", "DIR_OR_LIST",
      "with --recipe and --out: replay the recipe once per\n"
      "security of a data directory or file of a list"},
     {"--out", "DIR", "with --each: where the results are saved"},
     {"--jobs", "N", "with --each: processes at once (default: the cores)"},
-    {"--out-type", "TYPE", "with --each: ascii, brainmaker or synaptrix"},
+    {"--out-type", "TYPE", "with --each: csv (default), ascii, brainmaker or synaptrix"},
     {"--help", "", "print this help and exit"},
     {"--version", "", "print the version and exit"},
 };
