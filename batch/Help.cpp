@@ -25,7 +25,9 @@ constexpr GlobalOption kGlobalOptions[] = {
      "security of a data directory or file of a list"},
     {"--out", "DIR", "with --each: where the results are saved"},
     {"--jobs", "N", "with --each: processes at once (default: the cores)"},
-    {"--out-type", "TYPE", "with --each: csv (default), ascii, brainmaker or synaptrix"},
+    {"--out-type", "TYPE",
+     "with --each: csv (the default), ascii, brainmaker\n"
+     "or synaptrix"},
     {"--help", "", "print this help and exit"},
     {"--version", "", "print the version and exit"},
 };

@@ -85,7 +85,7 @@ TEST_F(XMasterDirectory, EachTakesEveryEntry) {
         names.push_back(line.substr(0, line.find('\t')));
     EXPECT_EQ(names, (std::vector<std::string>{"FST", "SND", "THD"}));
     for (const char* name : {"FST", "SND", "THD"})
-        EXPECT_TRUE(std::filesystem::is_regular_file(work / "out" / (std::string(name) + ".txt")))
+        EXPECT_TRUE(std::filesystem::is_regular_file(work / "out" / (std::string(name) + ".csv")))
             << name;
 }
 
