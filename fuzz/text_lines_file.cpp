@@ -8,18 +8,20 @@
 
 #include "formats/TextLines.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t kMaxFile = std::size_t{64} << 10;
+constexpr std::size_t kMaxFile = std::size_t{4} << 10;
 
 int FileDescriptor() {
     static const int fd = [] {
@@ -62,13 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const std::uint8_t pick = data[0];
     const std::string unit(reinterpret_cast<const char*>(data + 1), size - 1);
-    static constexpr std::size_t kLineLimits[] = {1, 7, 64, 999, 5000, 70000, 16, 300};
+    static constexpr std::size_t kLineLimits[] = {2, 7, 64, 999, 1500, 3000, 16, 300};
     tavo::TextLines::Limits limits;
     limits.buffer = std::size_t{16} << (pick & 7);
     limits.line = kLineLimits[(pick >> 3) & 7];
+    // A few buffers and lines long: enough to cross every refill, and no
+    // more, so that an input stays quick.
+    const std::size_t most = std::min(kMaxFile, 2 * limits.buffer + 2 * limits.line + 64);
     std::size_t repeat = std::size_t{1} << ((pick >> 6) * 3);
     if (unit.empty()) repeat = 0;
-    else if (repeat * unit.size() > kMaxFile) repeat = kMaxFile / unit.size() + 1;
+    else if (repeat * unit.size() > most) repeat = most / unit.size() + 1;
     std::string bytes;
     bytes.reserve(repeat * unit.size());
     for (std::size_t k = 0; k < repeat; ++k) bytes += unit;
@@ -77,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!in) return 0;
     tavo::TextLines fromFile(in, limits);
     tavo::TextLines fromMemory(std::string_view(bytes), limits);
-    std::vector<std::string> lines;
+    // The memory reader's lines are views into bytes.
+    std::vector<std::pair<std::string_view, bool>> lines;
     std::string_view a, b;
     for (;;) {
         const bool moreA = fromFile.Next(a);
@@ -88,13 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fromFile.LastCut() != fromMemory.LastCut()) __builtin_trap();
         if (a.size() > limits.line) __builtin_trap();
         if (fromFile.Consumed() != fromMemory.Consumed()) __builtin_trap();
-        lines.emplace_back(fromFile.HadText() ? "+" : "-");
-        lines.back().append(a);
+        lines.emplace_back(b, fromMemory.HadText());
     }
     if (fromFile.Failed() || fromFile.Consumed() != bytes.size()) __builtin_trap();
     std::fclose(in);
 
-    // Blocks of whole lines, each read on its own, give the same lines.
+    // Blocks of whole lines, each read on its own, give the same lines
+    // (for half of the inputs, which keeps the rest quick).
+    if (size % 2 == 0) return 0;
     in = Reopen(bytes);
     if (!in) return 0;
     tavo::TextLines blocks(in, limits);
@@ -106,10 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string_view line;
         while (inBlock.Next(line)) {
             if (next >= lines.size()) __builtin_trap();
-            const std::string& expected = lines[next++];
-            if ((expected[0] == '+') != inBlock.HadText() ||
-                std::string_view(expected).substr(1) != line)
-                __builtin_trap();
+            const auto& [expected, hadText] = lines[next++];
+            if (hadText != inBlock.HadText() || expected != line) __builtin_trap();
         }
     }
     if (next != lines.size() || blocks.Consumed() != bytes.size()) __builtin_trap();

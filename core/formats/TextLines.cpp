@@ -116,13 +116,18 @@ std::size_t TextLines::HoldLine(std::size_t& textLen, bool& cut) {
 
 std::size_t LineBoundaryBefore(const char* p, std::size_t end, std::size_t avail, bool atEnd) {
     // Every LF, and every CR not followed by LF, ends a line wherever the
-    // lines before it started.
-    for (std::size_t i = end; i > 0; --i) {
-        const char c = p[i - 1];
-        if (c == '\n') return i;
-        if (c == '\r' && (i < avail ? p[i] != '\n' : atEnd)) return i;
+    // lines before it started: the last of them before end.
+    const void* lf = ::memrchr(p, '\n', end);
+    const std::size_t afterLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1 : 0;
+    std::size_t until = end;
+    while (until > afterLf) {
+        const void* cr = ::memrchr(p + afterLf, '\r', until - afterLf);
+        if (!cr) break;
+        const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(cr) - p) + 1;
+        if (i < avail ? p[i] != '\n' : atEnd) return i;
+        until = i - 1;
     }
-    return 0;
+    return afterLf;
 }
 
 bool TextLines::Next(std::string_view& line) {
