@@ -12,7 +12,10 @@ namespace {
 // "step not available" until its part of the workbench is built.
 constexpr StepRow kSteps[] = {
     {"new", "", StepNew},
-    {"open", "security= all last= delimiter= decimal-comma no-header date-format=", StepOpen},
+    {"open",
+     "security= all last= delimiter= decimal-comma decimal-point header no-header date-format= "
+     "thousands= na-values=",
+     StepOpen},
     {"list", "", StepList},
     {"indicator", "lib= entry= in= param= label=", StepIndicator},
     {"operation", "in= value= label=", StepOperation},
