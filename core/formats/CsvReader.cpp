@@ -36,10 +36,11 @@ std::optional<CsvDateFormat> CsvDateFormatFromName(std::string_view name) {
 }
 
 const std::vector<std::string>& DefaultCsvNaValues() {
+    // pandas' set without the forms that begin with a digit, which only one
+    // compiler's runtime ever printed.
     static const std::vector<std::string> values = {
-        "NA",     "N/A",     "#N/A", "#N/A N/A", "#NA",     "-1.#IND", "-1.#QNAN", "-NaN",
-        "-nan",   "1.#IND",  "1.#QNAN", "<NA>", "NULL",    "NaN",      "None",    "n/a",
-        "nan",    "null",    "-"};
+        "NA",  "N/A", "#N/A", "#N/A N/A", "#NA", "<NA>", "NULL", "NaN",
+        "-NaN", "-nan", "None", "n/a", "nan", "null", "-"};
     return values;
 }
 
@@ -531,17 +532,6 @@ private:
     std::uint64_t consumed_ = 0, total_ = 0;
 };
 
-struct RoleLabel {
-    Role role;
-    std::string_view label;
-};
-constexpr RoleLabel kRoleLabels[] = {
-    {kRoleTime, "time"},     {kRoleOpen, "open"},          {kRoleHigh, "high"},
-    {kRoleLow, "low"},       {kRoleClose, "close"},        {kRoleVol, "volume"},
-    {kRoleVol, "vol"},       {kRoleOi, "openint"},         {kRoleOi, "open interest"},
-    {kRoleOi, "openinterest"}, {kRoleOi, "oi"},             {kRoleClose, "adj close"},
-};
-
 bool IsDateLabel(std::string_view label) {
     label = Trim(label);
     for (std::string_view w : {"date", "datetime", "timestamp", "day"})
@@ -576,16 +566,34 @@ public:
     CsvLoad(Workbook& wb, const CsvOptions& options, const LoadRequest& request,
             Messages& messages)
         : wb_(wb), o_(options), request_(request), messages_(messages) {
+        const std::uint8_t otherMark = o_.decimalComma ? kPoint : kComma;
+        // Fields without any of these marks are plain numbers.
+        slow_ = kOther | kSign | otherMark | (o_.decimalComma ? kComma : 0);
+        if (o_.thousands == ',') slow_ |= kComma;
+        else if (o_.thousands == '.') slow_ |= kPoint;
+        else if (o_.thousands) allSlow_ = true;
         for (const std::string& v : o_.naValues) {
             const std::string_view t = Trim(v);
             if (t.empty()) continue;
-            na_[static_cast<unsigned char>(t[0])].push_back(t);
-            naFirst_[static_cast<unsigned char>(t[0])] = true;
-            // Blanks around a field are looked past.
-            naFirst_[static_cast<unsigned char>(' ')] = naFirst_[static_cast<unsigned char>('\t')] = true;
+            const auto first = static_cast<unsigned char>(t[0]);
+            na_[first].push_back(t);
+            if (t.size() < 64) naLengths_[first] |= std::uint64_t{1} << t.size();
+            else naLengths_[first] = ~std::uint64_t{0};
+            // A missing-value text that reads as a plain number is looked
+            // for in every field.
+            std::uint8_t marks = 0;
+            for (char ch : t) marks |= ch == ',' ? kComma : ch == '.' ? kPoint : (ch >= '0' && ch <= '9') || IsBlank(ch) ? 0 : kOther;
+            if (!(marks & slow_)) allSlow_ = true;
+        }
+        if (!o_.naValues.empty()) {
+            // Blanks before a field are looked past.
+            naLengths_[static_cast<unsigned char>(' ')] = ~std::uint64_t{0};
+            naLengths_[static_cast<unsigned char>('\t')] = ~std::uint64_t{0};
         }
         if (o_.thousands == ',') thousandsMark_ = kComma;
         else if (o_.thousands == '.') thousandsMark_ = kPoint;
+        // Digits with a decimal comma that is no missing-value text.
+        commaFast_ = o_.decimalComma && !allSlow_;
     }
 
     bool Run(CsvRecords& records, std::int32_t rowLimit) {
@@ -685,13 +693,21 @@ private:
     }
 
     bool IsNa(std::string_view f) const {
-        if (!naFirst_[static_cast<unsigned char>(f[0])]) return false;
-        if (IsBlank(f[0]) || IsBlank(f.back())) {
+        auto first = static_cast<unsigned char>(f[0]);
+        if (!(naLengths_[first] >> std::min<std::size_t>(f.size(), 63) & 1)) return false;
+        if (IsBlank(f[0])) {
             f = Trim(f);
             if (f.empty()) return false;
+            first = static_cast<unsigned char>(f[0]);
         }
-        for (std::string_view v : na_[static_cast<unsigned char>(f[0])])
+        for (std::string_view v : na_[first])
             if (v == f) return true;
+        // Blanks after a field are looked past too.
+        if (IsBlank(f.back())) {
+            f = Trim(f);
+            for (std::string_view v : na_[first])
+                if (v == f) return true;
+        }
         return false;
     }
 
@@ -731,59 +747,70 @@ private:
         const std::size_t n = records.Stored();
         if (tallies_.size() < n) tallies_.resize(n);
         std::int32_t last = 0;
-        const char mark = o_.decimalComma ? ',' : '.';
-        const char other = o_.decimalComma ? '.' : ',';
-        const std::uint8_t otherMark = o_.decimalComma ? kPoint : kComma;
         for (std::size_t i = 0; i < n; ++i) {
             const std::int32_t c = GridColumn(i);
             if (c >= wb_.data.Cols()) EnsureCols(std::max(c, wb_.data.Cols() * 2 - 1));
-            std::string_view f = records.Field(i);
+            const std::string_view f = records.Field(i);
             if (static_cast<std::int32_t>(i) == o_.dateColumn) {
                 last = std::max(last, DateCell(f, r, c, records.LineNumber()));
                 continue;
             }
             if (f.empty()) continue;
             last = c;
-            // A missing value is an empty cell, as the writers have it.
-            if (IsNa(f)) continue;
             const std::uint8_t marks = records.Marks(i);
-            ColumnTally& tally = tallies_[i];
+            // Most fields are plain numbers and need no closer look (a
+            // clock time's colon sends it on).
+            if (!(marks & slow_) && !allSlow_) {
+                ++tallies_[i].numbers;
+                wb_.data.SetCell(r, c, f);
+                continue;
+            }
             std::size_t len = 0;
-            if (i == clockColumn_ && ClockTime(f, number_, len)) {
-                ++tally.numbers;
+            if (commaFast_ && (marks & slow_) == kComma && CommaNumber(f, number_, len)) {
+                ++tallies_[i].numbers;
                 wb_.data.SetCell(r, c, std::string_view(number_, len));
                 continue;
             }
-            if (o_.thousands &&
-                (thousandsMark_ ? (marks & thousandsMark_) != 0
-                                : f.find(o_.thousands) != std::string_view::npos) &&
-                GroupedNumber(f, o_.thousands, mark, number_, len)) {
-                ++tally.numbers;
-                wb_.data.SetCell(r, c, std::string_view(number_, len));
-                continue;
-            }
-            if (o_.decimalComma && (marks & kComma) && CommaNumber(f, number_, len)) {
-                ++tally.numbers;
-                wb_.data.SetCell(r, c, std::string_view(number_, len));
-                continue;
-            }
-            wb_.data.SetCell(r, c, f);
-            // A number written with the other mark is kept as it stands.
-            if ((marks & otherMark) && LooksNumeric(f, other)) {
-                Note(Problem::MixedMark, records.LineNumber());
-                continue;
-            }
-            // Most fields are plain numbers and need no closer look.
-            bool number = !(marks & kOther);
-            if (number && (marks & (kSign | otherMark | (o_.decimalComma ? kComma : 0))))
-                number = LooksNumeric(f, mark);
-            if (number) {
-                ++tally.numbers;
-            } else if (tally.texts++ == 0) {
-                tally.firstText = records.LineNumber();
-            }
+            Field(f, marks, i, r, c, records.LineNumber());
         }
         return last;
+    }
+
+    // A field that may be a missing value, a grouped number, one with a
+    // decimal comma, a clock time or a text.
+    [[gnu::noinline]] void Field(std::string_view f, std::uint8_t marks, std::size_t i,
+                                 std::int32_t r, std::int32_t c, long line) {
+        // A missing value is an empty cell, as the writers have it.
+        if (IsNa(f)) return;
+        const char mark = o_.decimalComma ? ',' : '.';
+        const char other = o_.decimalComma ? '.' : ',';
+        const std::uint8_t otherMark = o_.decimalComma ? kPoint : kComma;
+        ColumnTally& tally = tallies_[i];
+        std::size_t len = 0;
+        if ((i == clockColumn_ && ClockTime(f, number_, len)) ||
+            (o_.thousands &&
+             (thousandsMark_ ? (marks & thousandsMark_) != 0
+                             : f.find(o_.thousands) != std::string_view::npos) &&
+             GroupedNumber(f, o_.thousands, mark, number_, len)) ||
+            (o_.decimalComma && (marks & kComma) && CommaNumber(f, number_, len))) {
+            ++tally.numbers;
+            wb_.data.SetCell(r, c, std::string_view(number_, len));
+            return;
+        }
+        wb_.data.SetCell(r, c, f);
+        // A number written with the other mark is kept as it stands.
+        if ((marks & otherMark) && LooksNumeric(f, other)) {
+            Note(Problem::MixedMark, line);
+            return;
+        }
+        bool number = !(marks & kOther);
+        if (number && (marks & (kSign | otherMark | (o_.decimalComma ? kComma : 0))))
+            number = LooksNumeric(f, mark);
+        if (number) {
+            ++tally.numbers;
+        } else if (tally.texts++ == 0) {
+            tally.firstText = line;
+        }
     }
 
     std::int32_t DateCell(std::string_view f, std::int32_t r, std::int32_t c, long line) {
@@ -821,11 +848,9 @@ private:
         if (o_.header) {
             for (std::int32_t c = 1; c <= widest && c <= kCsvColumnLimit; ++c) {
                 const std::string_view label = Trim(wb_.data.Cell(0, c));
-                for (const RoleLabel& rl : kRoleLabels) {
-                    if (!EqualsIgnoringCase(label, rl.label) || roles[rl.role] >= 0) continue;
-                    roles[rl.role] = static_cast<std::int16_t>(c - 1);
-                    break;
-                }
+                // The dates come from the options.
+                const int role = RoleOfLabel(label);
+                if (role > kRoleDate && roles[role] < 0) roles[role] = static_cast<std::int16_t>(c - 1);
             }
         }
         // As the other text tables have it: without a close column, the
@@ -846,7 +871,12 @@ private:
     long problemLine_ = 0;
     char number_[64];
     std::array<std::vector<std::string_view>, 256> na_;
-    std::array<bool, 256> naFirst_{};
+    // By first character, the lengths of the missing-value texts (bit n:
+    // n characters long), so that most fields are passed at one look.
+    std::array<std::uint64_t, 256> naLengths_{};
+    std::uint8_t slow_ = 0;
+    bool commaFast_ = false;
+    bool allSlow_ = false; // every field is looked at closely
     std::uint8_t thousandsMark_ = 0;
     std::vector<ColumnTally> tallies_;
     DateLines outsideYears_, noSuchDay_;

@@ -1,6 +1,7 @@
 #include "formats/TextReaders.h"
 
 #include "support/RegularFile.h"
+#include "support/TextCase.h"
 #include "support/WorkerThreads.h"
 
 #include <algorithm>
@@ -429,6 +430,33 @@ bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& reques
     return true;
 }
 
+struct RoleLabel {
+    Role role;
+    std::string_view label;
+};
+constexpr RoleLabel kRoleLabels[] = {
+    {kRoleDate, "date"},       {kRoleDate, "datetime"},      {kRoleDate, "timestamp"},
+    {kRoleDate, "day"},        {kRoleTime, "time"},          {kRoleOpen, "open"},
+    {kRoleHigh, "high"},       {kRoleLow, "low"},            {kRoleClose, "close"},
+    {kRoleVol, "volume"},      {kRoleVol, "vol"},            {kRoleOi, "openint"},
+    {kRoleOi, "open interest"}, {kRoleOi, "openinterest"},   {kRoleOi, "oi"},
+    {kRoleClose, "adj close"},
+};
+
+// BrainMaker labels that name roles give them; a label line that names
+// none keeps the fixed roles, as the files the writers produce bind.
+void RolesFromLabels(Workbook& wb) {
+    ColumnRoles named = kNoRoles;
+    bool any = false;
+    for (std::int32_t c = 1; c <= wb.lastUsedColumn && c < wb.data.Cols(); ++c) {
+        const int role = RoleOfLabel(wb.data.Cell(0, c));
+        if (role < 0 || named[role] >= 0) continue;
+        named[role] = static_cast<std::int16_t>(c - 1);
+        any = true;
+    }
+    if (any) wb.roles = named;
+}
+
 bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadRequest& request,
                    Messages& messages, const RowLoading& loading) {
     wb.lastUsedColumn = 0;
@@ -442,6 +470,7 @@ bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadReq
     }
     wb.roles[kRoleDate] = 0;
     wb.roles[kRoleClose] = 1;
+    if (labelLine) RolesFromLabels(wb);
     return true;
 }
 
@@ -474,6 +503,14 @@ template <class Body> bool Guarded(Messages& messages, Body&& body) {
 }
 
 } // namespace
+
+int RoleOfLabel(std::string_view label) {
+    while (!label.empty() && (label.front() == ' ' || label.front() == '\t')) label.remove_prefix(1);
+    while (!label.empty() && (label.back() == ' ' || label.back() == '\t')) label.remove_suffix(1);
+    for (const RoleLabel& rl : kRoleLabels)
+        if (EqualsIgnoringCase(label, rl.label)) return rl.role;
+    return -1;
+}
 
 std::filesystem::path RequestPath(const LoadRequest& request) {
     if (request.directory.empty()) return request.fileName;

@@ -24,13 +24,14 @@ TEST(TableReaders, BrainMakerLabelsThenRows) {
     EXPECT_EQ(Cell(wb, 0, 6), "vol");
     EXPECT_EQ(Cell(wb, 2, 5), "103.0000");
     EXPECT_EQ(wb.lastUsedColumn, 6);
-    EXPECT_EQ(wb.roles, (ColumnRoles{0, -1, -1, -1, -1, 1, -1, -1}));
+    // The labels name the roles.
+    EXPECT_EQ(wb.roles, (ColumnRoles{0, -1, 1, 2, 3, 4, 5, -1}));
     // The hidden header grid serves the writer.
     EXPECT_EQ(HeaderCell(wb, 0, 1), "prices_brainmaker.dat(BrainMaker)");
     EXPECT_EQ(HeaderCell(wb, 1, 1), "TIME");
     EXPECT_EQ(HeaderCell(wb, 2, 1), "6");
     EXPECT_EQ(HeaderCell(wb, 3, 1), "1");
-    EXPECT_EQ(HeaderCell(wb, 4, 1), "2");
+    EXPECT_EQ(HeaderCell(wb, 4, 1), "5"); // the close column
     EXPECT_EQ(wb.headerShown, 0);
 }
 

@@ -173,3 +173,32 @@ TEST(WideRows, MegabyteLinesFromAFile) {
 }
 
 } // namespace
+
+namespace {
+
+// BrainMaker roles come from the label line when it names them.
+TEST(BrainMakerRoles, FromTheLabelLineWhenItNamesThem) {
+    struct Row {
+        const char* labels;
+        ColumnRoles roles; // date, time, open, high, low, close, vol, oi
+    } rows[] = {
+        {"date open high low close volume", {0, -1, 1, 2, 3, 4, 5, -1}},
+        {"DATE\tTime\tOPEN\tHigh\tLow\tClose\tVol\tOpenInt", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"Day close oi", {0, -1, -1, -1, -1, 1, -1, 2}},
+        {"x close y", {-1, -1, -1, -1, -1, 1, -1, -1}},
+        // No label names a role: the fixed roles, date 0 and close 1.
+        {"a b c", {0, -1, -1, -1, -1, 1, -1, -1}},
+        {"sma rsi ema", {0, -1, -1, -1, -1, 1, -1, -1}},
+        // The first of two labels of one role has it.
+        {"close Close date", {2, -1, -1, -1, -1, 0, -1, -1}},
+    };
+    for (const Row& row : rows) {
+        std::string bytes = std::string(row.labels) + "\n1 2 3 4 5 6 7 8\n";
+        RecordingMessages m;
+        Loaded l = LoadText(kFileBrainMaker, bytes, m);
+        ASSERT_TRUE(l.ok) << row.labels;
+        EXPECT_EQ(l.wb->roles, row.roles) << row.labels;
+    }
+}
+
+} // namespace
