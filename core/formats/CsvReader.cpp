@@ -645,12 +645,13 @@ public:
             if (Trim(wb_.data.Cell(0, c)).empty()) wb_.data.SetCell(0, c, ColumnLetters(c));
         SetRoles(widest);
         // A column of numbers with a text among them: the first such line.
-        for (const ColumnTally& t : tallies_)
-            if (t.texts > 0 && t.numbers > t.texts &&
-                (problem_ == Problem::None || t.firstText < problemLine_)) {
+        for (const ColumnTally& t : tallies_) {
+            const long line = t.texts > 0 && t.numbers > t.texts ? t.firstText : t.firstGrouped;
+            if (line > 0 && (problem_ == Problem::None || line < problemLine_)) {
                 problem_ = Problem::NotANumber;
-                problemLine_ = t.firstText;
+                problemLine_ = line;
             }
+        }
         if (problem_ != Problem::None) {
             char buf[256];
             std::snprintf(buf, sizeof buf,
@@ -684,6 +685,7 @@ private:
         std::uint32_t numbers = 0;
         std::uint32_t texts = 0;
         long firstText = 0;
+        long firstGrouped = 0;
     };
 
     void Note(Problem p, long line) {
@@ -808,8 +810,13 @@ private:
             number = LooksNumeric(f, mark);
         if (number) {
             ++tally.numbers;
-        } else if (tally.texts++ == 0) {
-            tally.firstText = line;
+        } else {
+            if (tally.texts++ == 0) tally.firstText = line;
+            // Digits with both marks are a number in another form
+            // ("1.002,50" without its thousands separator), wherever.
+            if (!(marks & kOther) && (marks & kComma) && (marks & kPoint) &&
+                tally.firstGrouped == 0)
+                tally.firstGrouped = line;
         }
     }
 
