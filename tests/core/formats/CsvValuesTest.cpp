@@ -124,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"clock times read back to time cells",
                   "date,time,close\n2024-01-02,09:30,5\n2024-01-02,16:00:05,6\n2024-01-03,,7\n", {},
                   2, "09.30|16.0005|", ""},
+        ValueCase{"ISO dates as the CSV writer writes them read back to date cells",
+                  "date,time,close\r\n2024-01-02,09:30,5\r\n1999-12-31,16:00:05,6\r\n", {}, 1,
+                  "1240102|991231", ""},
         ValueCase{"not a clock time stays as it is", "date,Time,close\n2024-01-02,9.30,5\n2024-01-03,25:00,6\n",
                   {}, 2, "9.30|25:00", ""}),
     [](const ::testing::TestParamInfo<ValueCase>& info) {
