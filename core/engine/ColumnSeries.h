@@ -11,8 +11,8 @@ namespace tavo {
 class Workbook;
 
 // Rows 1 .. N of the column as a series (N = row count - 1), by the series
-// rule: empty text or text beginning with 'e' after leading blanks is
-// EMPTY_VALUE, anything else reads like atof. The rows stay selected.
+// rule: empty text or text beginning with 'e' or '?' after leading blanks
+// is EMPTY_VALUE, anything else reads like atof. The rows stay selected.
 // False, with the series empty, when the column is not a data column of the
 // grid or memory runs out.
 bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& series);

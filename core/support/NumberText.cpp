@@ -76,7 +76,8 @@ float CellTextToFloat(std::string_view text) {
 float SeriesTextToFloat(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
-    if (i == text.size() || text[i] == 'e') return EMPTY_VALUE;
+    // The writers' own missing marks: a saved "?" must not come back as 0.
+    if (i == text.size() || text[i] == 'e' || text[i] == '?') return EMPTY_VALUE;
     text.remove_prefix(i);
     float v;
     if (PlainDecimal(text, v)) return v;

@@ -26,8 +26,8 @@ double AtofPrefix(std::string_view text);
 float CellTextToFloat(std::string_view text);
 
 // Series rule (indicators and operations): after leading blanks, empty text
-// or text beginning with 'e' is EMPTY_VALUE; anything else reads like atof
-// ('?' and other non-numbers give 0.0), narrowed to float.
+// or text beginning with 'e' or '?' is EMPTY_VALUE; anything else reads like
+// atof (other non-numbers give 0.0), narrowed to float.
 float SeriesTextToFloat(std::string_view text);
 
 // Longest formatted length of FormatFixed, padding aside.

@@ -29,8 +29,8 @@ TEST_P(CellRules, BothRules) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, CellRules,
     ::testing::Values(TextCase{"", E, E}, TextCase{"empty", E, E}, TextCase{"empty   ", E, E},
-                      TextCase{"e", E, E}, TextCase{"e1", E, E}, TextCase{"?", E, 0.0f},
-                      TextCase{"?abc", E, 0.0f}, TextCase{"abc", 0.0f, 0.0f},
+                      TextCase{"e", E, E}, TextCase{"e1", E, E}, TextCase{"?", E, E},
+                      TextCase{"?abc", E, E}, TextCase{"  ?", 0.0f, E}, TextCase{"abc", 0.0f, 0.0f},
                       TextCase{"12.5000  ", 12.5f, 12.5f}, TextCase{"   ", 0.0f, E},
                       TextCase{"  empty", 0.0f, E}, TextCase{"  7.25", 7.25f, 7.25f},
                       TextCase{"-3.5e2x", -350.0f, -350.0f}, TextCase{"+4", 4.0f, 4.0f},
