@@ -74,7 +74,8 @@ int StepEdit(BatchContext& ctx, const StepArgs& args) {
     if (fill && !fills) return UsageError(ctx, "--fill is for fill-rows and fill-columns");
     if (fill) {
         FillDialogLogic probe(ctx.fill);
-        if (!ParseFill(*fill, probe)) return UsageError(ctx, "bad value for --fill: " + *fill);
+        if (!ParseFill(*fill, probe) || !probe.Problem().empty())
+            return UsageError(ctx, "bad value for --fill: " + *fill);
     }
     // The grid shows the selection the command acts on, as a click makes it.
     wb->data.SetRow(selection.row);
