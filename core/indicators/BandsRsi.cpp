@@ -30,8 +30,9 @@ void Bands(IndicatorRun& run, Band band) {
     const float* x = run.In1.data();
 
     // The whole-series count is 32-bit: a 16-bit one would wrap on long
-    // series and could even reach 0.
-    float sum = 0.0f;
+    // series and could even reach 0. The sums are double, as is the window
+    // sum below: 32-bit sums over a long series drift.
+    double sum = 0.0;
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < rows; ++i) {
         if (IsEmptyValue(x[i])) continue;
@@ -39,14 +40,14 @@ void Bands(IndicatorRun& run, Band band) {
         ++count;
     }
     if (count == 0) return; // nothing to measure: the run reports its general error
-    const float mean = sum / static_cast<float>(count);
-    float squares = 0.0f;
+    const double mean = sum / count;
+    double squares = 0.0;
     for (std::int32_t i = 0; i < rows; ++i) {
         if (IsEmptyValue(x[i])) continue;
-        const float d = x[i] - mean;
+        const double d = x[i] - mean;
         squares += d * d;
     }
-    const float w = std::sqrt(squares / static_cast<float>(count)) * k;
+    const float w = static_cast<float>(std::sqrt(squares / count)) * k;
 
     float* out1 = run.Out1.data();
     float* out2 = three ? run.Out2.data() : nullptr;
@@ -64,7 +65,7 @@ void Bands(IndicatorRun& run, Band band) {
         run.error = kIndicatorOk;
         return;
     }
-    float windowSum = 0.0f;
+    double windowSum = 0.0;
     std::int16_t windowCount = 0;
     for (std::int32_t i = 0; i < rows; ++i) {
         const float in = x[i];
@@ -83,7 +84,7 @@ void Bands(IndicatorRun& run, Band band) {
             write(i, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE);
             continue;
         }
-        const float m = windowSum / windowCount;
+        const float m = static_cast<float>(windowSum) / windowCount;
         switch (band) {
         case Band::All:
             write(i, m, m - w, m + w);
@@ -118,14 +119,14 @@ struct FlowWalker {
     }
     // Adds the row's flow to its side of the window, or removes it again
     // for the trailing walker.
-    void Step(std::int32_t j, float& positive, float& negative, bool add) {
+    void Step(std::int32_t j, double& positive, double& negative, bool add) {
         const float mid = Midpoint(high[j], low[j]);
         if (IsEmptyValue(mid)) return;
         const float before = previous;
         previous = mid;
         if (IsEmptyValue(volume[j]) || mid == before) return;
         const float flow = mid * volume[j];
-        float& side = mid > before ? positive : negative;
+        double& side = mid > before ? positive : negative;
         side = add ? side + flow : side - flow;
     }
 };
@@ -175,13 +176,15 @@ void Mfi(IndicatorRun& run) {
     const float start = FlowWalker::Midpoint(run.In1[f], run.In2[f]);
     FlowWalker lead{run.In1.data(), run.In2.data(), run.In3.data(), start};
     FlowWalker trail = lead;
-    float positive = 0.0f, negative = 0.0f;
+    // In double: the window sums drift in 32 bits on long series.
+    double positive = 0.0, negative = 0.0;
     const std::int32_t first = std::min(f + std::int32_t{n}, rows - 1);
     for (std::int32_t j = f + 1; j <= first; ++j)
         lead.Step(j, positive, negative, true);
     auto output = [&](std::int32_t i) {
-        const float total = positive + negative;
-        out[i] = total > 0.0f ? 100.0f * positive / total : EMPTY_VALUE;
+        const float p = static_cast<float>(positive);
+        const float total = p + static_cast<float>(negative);
+        out[i] = total > 0.0f ? 100.0f * p / total : EMPTY_VALUE;
     };
     if (f + std::int32_t{n} < rows) output(f + n);
     for (std::int32_t i = f + std::int32_t{n} + 1; i < rows; ++i) {

@@ -68,8 +68,9 @@ void DeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* o
     }
     const std::int32_t window = std::min<std::int32_t>(n, rows);
     // The moving mean first: each row's mean stays in out until the row is
-    // rewritten with its deviation below.
-    float sum = 0.0f;
+    // rewritten with its deviation below. The sum is carried in double: a
+    // 32-bit sum that every row adds to and takes from drifts on long series.
+    double sum = 0.0;
     std::int16_t count = 0;
     for (std::int32_t i = 0; i < window; ++i) {
         if (!IsEmptyValue(x[i])) {
@@ -78,7 +79,7 @@ void DeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* o
         }
         out[i] = EMPTY_VALUE;
     }
-    if (window == n) out[n - 1] = count > 0 ? sum / count : EMPTY_VALUE;
+    if (window == n) out[n - 1] = count > 0 ? static_cast<float>(sum) / count : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
         // Adding or subtracting +0 leaves the sum as it is (it is never -0),
         // so the empty tests need no jumps.
@@ -87,7 +88,7 @@ void DeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* o
         sum += KeepIf(entering, x[i]);
         sum -= KeepIf(leaves, x[i - n]);
         count = static_cast<std::int16_t>(count + entering - leaves);
-        out[i] = count > 0 ? sum / count : EMPTY_VALUE;
+        out[i] = count > 0 ? static_cast<float>(sum) / count : EMPTY_VALUE;
     }
     WindowDeviations(x, n - 1, rows, n, out);
 }
