@@ -69,17 +69,13 @@ void Bands(IndicatorRun& run, Band band) {
     std::int16_t windowCount = 0;
     for (std::int32_t i = 0; i < rows; ++i) {
         const float in = x[i];
-        if (!IsEmptyValue(in)) {
-            windowSum += in;
-            ++windowCount;
-        }
-        if (i >= n) {
-            const float leaving = x[i - n];
-            if (!IsEmptyValue(leaving)) {
-                windowSum -= leaving;
-                --windowCount;
-            }
-        }
+        const bool enters = !IsEmptyValue(in);
+        const bool leaves = i >= n && !IsEmptyValue(x[i - n]);
+        const float leaving = leaves ? x[i - n] : 0.0f;
+        // The change of the window in one step (the difference of two floats
+        // of like size is exact in double).
+        windowSum += double{KeepIf(enters, in)} - double{leaving};
+        windowCount = static_cast<std::int16_t>(windowCount + enters - leaves);
         if (i < n - 1 || windowCount == 0) {
             write(i, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE);
             continue;

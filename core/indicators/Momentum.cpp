@@ -85,8 +85,7 @@ void DeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* o
         // so the empty tests need no jumps.
         const bool entering = !IsEmptyValue(x[i]);
         const bool leaves = !IsEmptyValue(x[i - n]);
-        sum += KeepIf(entering, x[i]);
-        sum -= KeepIf(leaves, x[i - n]);
+        sum += double{KeepIf(entering, x[i])} - double{KeepIf(leaves, x[i - n])};
         count = static_cast<std::int16_t>(count + entering - leaves);
         out[i] = count > 0 ? static_cast<float>(sum) / count : EMPTY_VALUE;
     }

@@ -56,8 +56,9 @@ void SimpleAverage(const float* x, std::int32_t rows, std::int16_t n, bool keepE
         // so the empty tests need no jumps.
         const bool entering = !IsEmptyValue(in);
         const bool leaves = !IsEmptyValue(leaving);
-        sum += KeepIf(entering, in);
-        sum -= KeepIf(leaves, leaving);
+        // The change of the window in one step (the difference of two floats
+        // of like size is exact in double).
+        sum += double{KeepIf(entering, in)} - double{KeepIf(leaves, leaving)};
         count = static_cast<std::int16_t>(count + entering - leaves);
         if (keepEmptyRows && !entering)
             out[i] = EMPTY_VALUE;
@@ -176,8 +177,8 @@ void Wma(IndicatorRun& run) {
     out[n - 1] = any ? static_cast<float>(s) / w : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
         const double in = ZeroIfEmpty(x[i]);
-        s = s + weightNewest * in - t;
-        t = t + in - ZeroIfEmpty(x[i - n]);
+        s += weightNewest * in - t;
+        t += in - ZeroIfEmpty(x[i - n]);
         out[i] = IsEmptyValue(x[i]) ? EMPTY_VALUE : static_cast<float>(s) / w;
     }
     run.error = kIndicatorOk;
@@ -226,9 +227,9 @@ void Tma(IndicatorRun& run) {
     out[n - 1] = any ? static_cast<float>(s) / w : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
         const double in = ZeroIfEmpty(x[i]);
-        s = s - b + (a + in);
-        a = a + in - ZeroIfEmpty(x[i - n + h2]);
-        b = b - ZeroIfEmpty(x[i - n]) + ZeroIfEmpty(x[i - n + h]);
+        s += (a + in) - b;
+        a += in - ZeroIfEmpty(x[i - n + h2]);
+        b += double{ZeroIfEmpty(x[i - n + h])} - ZeroIfEmpty(x[i - n]);
         out[i] = IsEmptyValue(x[i]) ? EMPTY_VALUE : static_cast<float>(s) / w;
     }
     run.error = kIndicatorOk;
@@ -272,7 +273,7 @@ void Ama(IndicatorRun& run) {
             trail = t;
             continue;
         }
-        volatility = volatility + std::fabs(in - lead) - std::fabs(t - trail);
+        volatility += double{std::fabs(in - lead)} - std::fabs(t - trail);
         const float sum = static_cast<float>(volatility);
         if (sum == 0.0f) {
             out[i] = EMPTY_VALUE;

@@ -60,10 +60,9 @@ void WalkStrength(const float* x, std::int32_t f, std::int32_t first, std::int32
         float* ua = upAt.data();
         float* da = downAt.data();
         for (std::int32_t k = 0; k < m; ++k) {
-            up += u[k + n - 1];
-            down += d[k + n - 1];
-            up -= u[k];
-            down -= d[k];
+            // The change of the window in one step.
+            up += double{u[k + n - 1]} - u[k];
+            down += double{d[k + n - 1]} - d[k];
             ua[k] = static_cast<float>(up);
             da[k] = static_cast<float>(down);
         }

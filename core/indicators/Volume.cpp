@@ -17,8 +17,7 @@ enum class LineKind { Obv, ObvFromZero, Pvt, Nvi, Pvi };
 // are empty, and its close and volume are the first previous values (OBV
 // starts at its volume). With a full first row that is row 0. The line is
 // carried in double: a 32-bit running total loses the small steps once it
-// is large and drifts from the exact sum on long series. Each step is
-// formed in double as well.
+// is large and drifts from the exact sum on long series.
 void CumulativeLine(const float* close, const float* volume, std::int32_t rows, LineKind kind,
                     float* out) {
     std::int32_t base = 0;
@@ -50,7 +49,7 @@ void CumulativeLine(const float* close, const float* volume, std::int32_t rows, 
             if (previousClose == 0.0f) {
                 written = false;
             } else {
-                line = line + double{v} * (double{c} - previousClose) / previousClose;
+                line = line + v * (c - previousClose) / previousClose;
             }
             break;
         case LineKind::Nvi:
@@ -60,7 +59,7 @@ void CumulativeLine(const float* close, const float* volume, std::int32_t rows, 
                 if (previousClose == 0.0f) {
                     written = false;
                 } else {
-                    line = line + 100.0 * (double{c} - previousClose) / previousClose;
+                    line = line + 100.0f * (c - previousClose) / previousClose;
                 }
             }
             break;
@@ -130,9 +129,10 @@ void AdLine(const IndicatorRun& run, float* out) {
             out[i] = EMPTY_VALUE;
             continue;
         }
-        // The step in double too: 2c - l - h cancels most of the digits of
-        // 32-bit prices.
-        line = line + double{v} * (2.0 * c - l - h) / (double{h} - l);
+        // The close's place in the range is worked out in double: 2c - l - h
+        // cancels most of the digits of 32-bit prices.
+        const float location = static_cast<float>(2.0 * c - l - h);
+        line = line + v * location / (h - l);
         out[i] = static_cast<float>(line);
     }
 }

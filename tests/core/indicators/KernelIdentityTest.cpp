@@ -39,14 +39,16 @@ void ReferenceDeviationSeries(const float* x, std::int32_t rows, std::int16_t n,
     }
     if (window == n) out[n - 1] = count > 0 ? static_cast<float>(sum) / count : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
+        double in = 0.0, leaving = 0.0;
         if (!IsEmptyValue(x[i])) {
-            sum += x[i];
+            in = x[i];
             ++count;
         }
         if (!IsEmptyValue(x[i - n])) {
-            sum -= x[i - n];
+            leaving = x[i - n];
             --count;
         }
+        sum += in - leaving;
         out[i] = count > 0 ? static_cast<float>(sum) / count : EMPTY_VALUE;
     }
     for (std::int32_t r = n - 1; r < rows; ++r) {
@@ -173,11 +175,9 @@ void ReferenceRsi(const float* x, std::int32_t rows, std::int16_t n, float* out)
     }
     for (std::int32_t i = first; i < rows; ++i) {
         const float in = change(i);
-        up += PositivePart(in);
-        down += NegativePart(in);
         const float leaving = change(i - n + 1);
-        up -= PositivePart(leaving);
-        down -= NegativePart(leaving);
+        up += double{PositivePart(in)} - PositivePart(leaving);
+        down += double{NegativePart(in)} - NegativePart(leaving);
         const float u = static_cast<float>(up), d = static_cast<float>(down);
         out[i] = u + d > 0.0f ? 100.0f * u / (u + d) : EMPTY_VALUE;
     }
