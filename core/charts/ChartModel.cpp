@@ -21,7 +21,7 @@ constexpr float kClipperSteps[] = {0.00001f, 0.0001f, 0.001f, 0.01f, 0.1f,  0.2f
 
 std::string Fixed(float v, int precision, int width) {
     char buf[kMaxFixedChars + 16];
-    const int n = FormatFixed(buf, v, precision, width);
+    const int n = FormatFloat(buf, v, precision, width);
     return std::string(buf, static_cast<std::size_t>(n));
 }
 

@@ -151,7 +151,7 @@ std::string_view SequenceTexts::Next() {
         next_ += step_;
         return std::string_view(begin, static_cast<std::size_t>(r.ptr - begin));
     }
-    const int n = FormatFixed(begin, value_, 6, 1); // "%f": one character at least
+    const int n = FormatFloat(begin, value_, 6, 1); // "%f": one character at least
     value_ += increment_;
     return std::string_view(begin, static_cast<std::size_t>(n));
 }

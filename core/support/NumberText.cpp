@@ -166,9 +166,49 @@ int FormatFixed(char* out, float v, int precision, int width) {
 }
 
 namespace {
+
+// The largest binary exponent at which a float's spacing is still below one
+// unit of the last of `precision` decimals: then at most one such decimal
+// reads back to the float, the nearest one, and the exact rounding is the
+// shortest text already.
+constexpr int kExactBelow[] = {22, 19, 16, 13, 9, 6, 3, -1, -4, -7};
+
+} // namespace
+
+int FormatFloat(char* out, float v, int precision, int width) {
+    if (precision < 0) precision = 0;
+    if (precision > 9) precision = 9;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF);
+    if (exponent == 0xFF || exponent - 127 <= kExactBelow[precision])
+        return FormatFixed(out, v, precision, width);
+    // The shortest form: at most 39 integer digits for a finite float, and
+    // no more than 9 + 1 decimals matter here.
+    char shortest[80];
+    const auto r = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::fixed);
+    if (r.ec != std::errc()) return FormatFixed(out, v, precision, width);
+    const char* point = static_cast<const char*>(
+        std::memchr(shortest, '.', static_cast<std::size_t>(r.ptr - shortest)));
+    const int decimals = point ? static_cast<int>(r.ptr - point - 1) : 0;
+    if (decimals > precision) return FormatFixed(out, v, precision, width);
+    const int length = static_cast<int>(r.ptr - shortest);
+    if (length + 1 + precision > kMaxFixedChars) return FormatFixed(out, v, precision, width);
+    std::memcpy(out, shortest, static_cast<std::size_t>(length));
+    char* o = out + length;
+    if (precision > 0) {
+        if (!point) *o++ = '.';
+        for (int i = decimals; i < precision; ++i) *o++ = '0';
+    }
+    int len = static_cast<int>(o - out);
+    if (width > kMaxFixedChars) width = kMaxFixedChars;
+    while (len < width) out[len++] = ' ';
+    return len;
+}
+
+namespace {
 std::string Fixed(float v, int precision, int width) {
     char buf[kMaxFixedChars + 8];
-    int n = FormatFixed(buf, v, precision, width);
+    int n = FormatFloat(buf, v, precision, width);
     return std::string(buf, static_cast<std::size_t>(n));
 }
 } // namespace
@@ -180,7 +220,7 @@ std::string FormatSeriesValue(float v) { return v == EMPTY_VALUE ? std::string("
 
 std::string FormatSixDecimals(float v) {
     char buf[kMaxFixedChars + 8];
-    const int n = FormatFixed(buf, v, 6, 1); // "%f" gives one character at least
+    const int n = FormatFloat(buf, v, 6, 1); // "%f" gives one character at least
     return std::string(buf, static_cast<std::size_t>(n));
 }
 

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <charconv>
+#include <cstdlib>
 #include <random>
+#include <string_view>
 
 using namespace tavo;
 
@@ -104,6 +107,106 @@ TEST(FormatFixed, CellTexts) {
     EXPECT_EQ(FormatVolume(1200.0f), "1200    ");
     EXPECT_EQ(FormatSeriesValue(EMPTY_VALUE), "empty");
     EXPECT_EQ(FormatSeriesValue(-0.25f), "-0.2500 ");
+}
+
+
+std::string Float(float v, int precision, int width) {
+    char buf[kMaxFixedChars + 8];
+    int n = FormatFloat(buf, v, precision, width);
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+// The significant digits of a number text: no sign, point, leading zeros
+// or trailing zeros.
+std::string Significant(std::string_view text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits.push_back(c);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return "";
+    digits.erase(0, first);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return digits;
+}
+
+std::string Shortest(float v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// 1,000 random prices of up to four decimals at every magnitude a price
+// file holds, as the 32-bit floats of a market file keep them: the cell
+// text reads back to the same float and shows no more digits than the
+// float's shortest form; where the exact binary value already rounds to
+// that text, the text is as before.
+TEST(FormatFloat, ShowsNoDigitsTheFloatDoesNotHold) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> decimals(0, 4), magnitude(0, 7);
+    int changed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const int d = decimals(rng);
+        const double top = std::pow(10.0, magnitude(rng) + d);
+        const double k = std::floor(std::uniform_real_distribution<double>(0, top)(rng));
+        const float v = static_cast<float>((i % 2 ? -k : k) / std::pow(10.0, d));
+        const std::string text = Float(v, 4, 8);
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
+        EXPECT_LE(Significant(text).size(), Significant(Shortest(v)).size())
+            << text << " against " << Shortest(v);
+        EXPECT_GE(text.size(), 8u);
+        EXPECT_EQ(text.substr(text.find('.') + 1).substr(0, 4).size(), 4u) << text;
+        const std::string before = Reference(v, 4, 8);
+        if (std::strtof(before.c_str(), nullptr) == v &&
+            Significant(before).size() <= Significant(Shortest(v)).size()) {
+            EXPECT_EQ(text, before) << "a right text changed";
+        } else {
+            ++changed;
+        }
+    }
+    EXPECT_GT(changed, 50); // the larger prices, which printed noise before
+}
+
+// Floats holding more decimals than shown round as before, and so does
+// every float the exact rounding already shows rightly.
+TEST(FormatFloat, KeepsTheExactRoundingWhereTheFloatHoldsMore) {
+    std::mt19937 rng(99);
+    for (int i = 0; i < 200000; ++i) {
+        const float v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+        if (std::isnan(v)) continue;
+        for (int p : {0, 4, 6}) {
+            const std::string text = Float(v, p, 8);
+            const std::string exact = Reference(v, p, 8);
+            const std::string shortest = Shortest(v);
+            const std::size_t e = shortest.find('e');
+            if (e != std::string::npos && shortest[e + 1] == '-') {
+                ASSERT_EQ(text, exact) << v; // far more decimals than shown
+                continue;
+            }
+            if (std::strtof(text.c_str(), nullptr) != v) {
+                ASSERT_EQ(text, exact) << v;
+            }
+        }
+    }
+}
+
+TEST(FormatFloat, CellTexts) {
+    struct Case {
+        float v;
+        int precision, width;
+        const char* text;
+    } cases[] = {
+        {6975.2f, 4, 8, "6975.2000"},     {-6975.2f, 4, 8, "-6975.2000"},
+        {123456.78f, 4, 8, "123456.7800"}, {1234.5f, 4, 8, "1234.5000"},
+        {12.5f, 4, 8, "12.5000 "},        {0.1f, 4, 8, "0.1000  "},
+        {1.00005f, 4, 8, "1.0000  "},     {2048.0001f, 4, 8, "2048.0000"},
+        {1e20f, 4, 8, "100000002004087734272.0000"},
+        {6975.2f, 6, 1, "6975.200000"},   {16777216.0f, 0, 8, "16777216"},
+        {950103.0f, 0, 6, "950103"},      {EMPTY_VALUE, 4, 8, "340282346638528859811704183484516925440.0000"},
+        {INFINITY, 4, 8, "inf     "},     {-0.0f, 4, 8, "-0.0000 "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Float(c.v, c.precision, c.width), c.text) << c.text;
+    EXPECT_EQ(FormatValue(6975.2f), "6975.2000");
+    EXPECT_EQ(FormatSixDecimals(6975.2f), "6975.200000");
 }
 
 } // namespace
