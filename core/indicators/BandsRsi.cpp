@@ -30,23 +30,14 @@ void Bands(IndicatorRun& run, Band band) {
     const float* x = run.In1.data();
 
     // The whole-series count is 32-bit: a 16-bit one would wrap on long
-    // series and could even reach 0. The sums are double, as is the window
-    // sum below: 32-bit sums over a long series drift.
+    // series and could even reach 0. The sums are double: 32-bit sums over
+    // a long series drift.
     double sum = 0.0;
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < rows; ++i) {
-        if (IsEmptyValue(x[i])) continue;
-        sum += x[i];
-        ++count;
-    }
+    WholeSum(x, rows, sum, count);
     if (count == 0) return; // nothing to measure: the run reports its general error
     const double mean = sum / count;
-    double squares = 0.0;
-    for (std::int32_t i = 0; i < rows; ++i) {
-        if (IsEmptyValue(x[i])) continue;
-        const double d = x[i] - mean;
-        squares += d * d;
-    }
+    const double squares = WholeSquares(x, rows, mean);
     const float w = static_cast<float>(std::sqrt(squares / count)) * k;
 
     float* out1 = run.Out1.data();
@@ -65,22 +56,14 @@ void Bands(IndicatorRun& run, Band band) {
         run.error = kIndicatorOk;
         return;
     }
-    double windowSum = 0.0;
-    std::int16_t windowCount = 0;
+    // The moving average first, into Out1; each row's bands follow from it.
+    WindowMeans(x, rows, n, false, out1);
     for (std::int32_t i = 0; i < rows; ++i) {
-        const float in = x[i];
-        const bool enters = !IsEmptyValue(in);
-        const bool leaves = i >= n && !IsEmptyValue(x[i - n]);
-        const float leaving = leaves ? x[i - n] : 0.0f;
-        // The change of the window in one step (the difference of two floats
-        // of like size is exact in double).
-        windowSum += double{KeepIf(enters, in)} - double{leaving};
-        windowCount = static_cast<std::int16_t>(windowCount + enters - leaves);
-        if (i < n - 1 || windowCount == 0) {
+        const float m = out1[i];
+        if (IsEmptyValue(m)) {
             write(i, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE);
             continue;
         }
-        const float m = static_cast<float>(windowSum) / windowCount;
         switch (band) {
         case Band::All:
             write(i, m, m - w, m + w);
@@ -91,10 +74,12 @@ void Bands(IndicatorRun& run, Band band) {
         case Band::Lower:
             out1[i] = m - w;
             break;
-        case Band::Signal:
+        case Band::Signal: {
             // An empty value is the largest float, so it lies above every band.
+            const float in = x[i];
             out1[i] = in > m + w ? 1.0f : (in < m - w ? -1.0f : 0.0f);
             break;
+        }
         }
     }
     run.error = kIndicatorOk;

@@ -36,35 +36,7 @@ bool StartSingle(IndicatorRun& run, std::int16_t& n) {
 // holds a value (the first pass of vidya).
 void SimpleAverage(const float* x, std::int32_t rows, std::int16_t n, bool keepEmptyRows,
                    float* out) {
-    if (n < 1) { // the window holds nothing
-        FillEmptyRows(out, 0, rows);
-        return;
-    }
-    FillEmptyRows(out, 0, n - 1);
-    double sum = 0.0;
-    std::int16_t count = 0;
-    for (std::int32_t j = 0; j < n; ++j) {
-        if (IsEmptyValue(x[j])) continue;
-        sum += x[j];
-        ++count;
-    }
-    out[n - 1] = count > 0 ? static_cast<float>(sum) / count : EMPTY_VALUE;
-    for (std::int32_t i = n; i < rows; ++i) {
-        const float in = x[i];
-        const float leaving = x[i - n];
-        // Adding or subtracting +0 leaves the sum as it is (it is never -0),
-        // so the empty tests need no jumps.
-        const bool entering = !IsEmptyValue(in);
-        const bool leaves = !IsEmptyValue(leaving);
-        // The change of the window in one step (the difference of two floats
-        // of like size is exact in double).
-        sum += double{KeepIf(entering, in)} - double{KeepIf(leaves, leaving)};
-        count = static_cast<std::int16_t>(count + entering - leaves);
-        if (keepEmptyRows && !entering)
-            out[i] = EMPTY_VALUE;
-        else
-            out[i] = count > 0 ? static_cast<float>(sum) / count : EMPTY_VALUE;
-    }
+    WindowMeans(x, rows, n, keepEmptyRows, out);
 }
 
 // One exponential stage: rows from ... seed - 1 become empty, row `seed` is

@@ -13,11 +13,14 @@ namespace {
 
 // The line's value at the newest of `count` positions from the sums; its
 // reciprocals are taken once so that a run of full windows can share them.
+// Only the slope's difference of products, which cancels most of its
+// digits, needs double; the rest is 32-bit.
 inline float LineEnd(double count, double inverseCount, double k, double inverseDivisor, double y,
                      double ky) {
-    const double slope = (count * ky - y * k) * inverseDivisor;
-    const double intercept = (y - slope * k) * inverseCount;
-    return static_cast<float>(slope * count + intercept);
+    const float slope = static_cast<float>(count * ky - y * k) * static_cast<float>(inverseDivisor);
+    const float intercept =
+        (static_cast<float>(y) - slope * static_cast<float>(k)) * static_cast<float>(inverseCount);
+    return slope * static_cast<float>(count) + intercept;
 }
 
 // The least-squares sums over the values of a window, numbered 1 ... c in row
@@ -162,9 +165,39 @@ void Lsf(IndicatorRun& run) {
     const float* x = run.In1.data();
     float* out = run.Out1.data();
     // A 32-bit count: the whole series can hold more values than a 16-bit one.
+    // The value sums run in four interleaved parts (one chain of additions
+    // would hold up every row); the position sums have their closed forms.
     LineSums sums;
-    for (std::int32_t i = 0; i < rows; ++i)
-        if (!IsEmptyValue(x[i])) sums.Enter(x[i]);
+    double y[4] = {}, ky[4] = {};
+    std::int32_t c = 0;
+    if (NoEmptyValue(x, rows)) {
+        std::int32_t i = 0;
+        for (; i + 4 <= rows; i += 4) {
+            for (std::int32_t l = 0; l < 4; ++l) {
+                const double v = x[i + l];
+                y[l] += v;
+                ky[l] += static_cast<double>(i + l + 1) * v;
+            }
+        }
+        for (; i < rows; ++i) {
+            y[0] += x[i];
+            ky[0] += static_cast<double>(i + 1) * x[i];
+        }
+        c = rows;
+    } else {
+        for (std::int32_t i = 0; i < rows; ++i) {
+            if (IsEmptyValue(x[i])) continue;
+            ++c;
+            y[c & 3] += x[i];
+            ky[c & 3] += static_cast<double>(c) * x[i];
+        }
+    }
+    sums.c = c;
+    const double cd = c;
+    sums.k = cd * (cd + 1.0) / 2.0;
+    sums.k2 = cd * (cd + 1.0) * (2.0 * cd + 1.0) / 6.0;
+    sums.y = (y[0] + y[1]) + (y[2] + y[3]);
+    sums.ky = (ky[0] + ky[1]) + (ky[2] + ky[3]);
     if (sums.c == 0) return;
     const double count = sums.c;
     const double divisor = sums.k2 - sums.k * sums.k / count;

@@ -129,9 +129,10 @@ void AdLine(const IndicatorRun& run, float* out) {
             out[i] = EMPTY_VALUE;
             continue;
         }
-        // The close's place in the range is worked out in double: 2c - l - h
-        // cancels most of the digits of 32-bit prices.
-        const float location = static_cast<float>(2.0 * c - l - h);
+        // The close's place in the range as (c - l) + (c - h): both
+        // differences of nearby prices are exact, where 2c - l - h in 32 bits
+        // cancels most of the digits of the prices.
+        const float location = (c - l) + (c - h);
         line = line + v * location / (h - l);
         out[i] = static_cast<float>(line);
     }

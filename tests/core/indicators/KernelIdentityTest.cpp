@@ -125,9 +125,11 @@ void ReferenceMovingLine(const float* x, std::int32_t rows, std::int16_t n, bool
             const double count = c;
             const double divisor = count * k2 - k * k;
             if (divisor == 0.0) return false;
-            const double slope = (count * ky - y * k) * (1.0 / divisor);
-            const double intercept = (y - slope * k) * (1.0 / count);
-            value = static_cast<float>(slope * count + intercept);
+            const float slope =
+                static_cast<float>(count * ky - y * k) * static_cast<float>(1.0 / divisor);
+            const float intercept = (static_cast<float>(y) - slope * static_cast<float>(k)) *
+                                    static_cast<float>(1.0 / count);
+            value = slope * static_cast<float>(count) + intercept;
             return true;
         }
     };
