@@ -174,6 +174,28 @@ std::vector<Case> Cases() {
              }
              return s / w;
          })},
+        // The adaptive average: the volatility is the sum of the last n
+        // absolute changes (the first against 0), the smoothing the square of
+        // the net change over it.
+        {"ama", "c", {10}, 1, Kind::Average, 0, Pass([](const Bars& b) {
+             const int n = 10;
+             std::vector<double> out(b.close.size());
+             double volatility = 0, lead = 0;
+             for (int j = 0; j < n; ++j) {
+                 volatility += std::fabs(b.close[static_cast<std::size_t>(j)] - lead);
+                 lead = b.close[static_cast<std::size_t>(j)];
+             }
+             double average = b.close[n - 1];
+             for (std::size_t i = n; i < out.size(); ++i) {
+                 const double in = b.close[i], then = b.close[i - n];
+                 volatility += std::fabs(in - b.close[i - 1]) -
+                               std::fabs(then - (i > static_cast<std::size_t>(n) ? b.close[i - n - 1] : 0.0));
+                 const double ratio = (in - then) / volatility;
+                 average += ratio * ratio * (in - average);
+                 out[i] = average;
+             }
+             return out;
+         })},
         {"stddev", "c", {20}, 1, Kind::Average, 0,
          AtRows([](const Bars& b, std::int64_t i) { return Deviation(b.close, i, 20); })},
         {"qstick", "oc", {8}, 1, Kind::Scale, 1.0, AtRows([](const Bars& b, std::int64_t i) {

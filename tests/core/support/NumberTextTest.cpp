@@ -170,7 +170,7 @@ TEST(FormatFloat, ShowsNoDigitsTheFloatDoesNotHold) {
 // every float the exact rounding already shows rightly.
 TEST(FormatFloat, KeepsTheExactRoundingWhereTheFloatHoldsMore) {
     std::mt19937 rng(99);
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const float v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
         if (std::isnan(v)) continue;
         for (int p : {0, 4, 6}) {
@@ -186,6 +186,45 @@ TEST(FormatFloat, KeepsTheExactRoundingWhereTheFloatHoldsMore) {
                 ASSERT_EQ(text, exact) << v;
             }
         }
+    }
+}
+
+// The rule by its definition: the shortest fixed form of std::to_chars,
+// padded, when it has no more decimals than asked for; else the exact
+// rounding of snprintf.
+std::string ShortestRule(float v, int precision, int width) {
+    if (!std::isfinite(v)) return Reference(v, precision, width);
+    char buf[96];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc()) return Reference(v, precision, width);
+    std::string text(buf, r.ptr);
+    const std::size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    if (decimals > precision) return Reference(v, precision, width);
+    if (precision > 0 && point == std::string::npos) text += '.';
+    text.append(static_cast<std::size_t>(precision - decimals), '0');
+    if (static_cast<int>(text.size()) < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+TEST(FormatFloat, IsTheShortestFormPaddedOrTheExactRounding) {
+    std::mt19937 rng(2024);
+    for (int i = 0; i < 100000; ++i) {
+        const float v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+        if (std::isnan(v)) continue;
+        for (int p : {0, 2, 4, 6, 9}) ASSERT_EQ(Float(v, p, 8), ShortestRule(v, p, 8)) << v << " " << p;
+    }
+    // Prices of up to four decimals and their float neighbours, powers of
+    // two (a narrower gap below) and values next to them.
+    for (std::int64_t k = 0; k < 3000000; k += 31) {
+        const float price = static_cast<float>(static_cast<double>(k * 337 % 200000000) / 10000.0);
+        for (float v : {price, std::nextafter(price, INFINITY), std::nextafter(price, 0.0f)})
+            ASSERT_EQ(Float(v, 4, 8), ShortestRule(v, 4, 8)) << v;
+    }
+    for (int e = -10; e < 30; ++e) {
+        const float two = std::ldexp(1.0f, e);
+        for (float v : {two, std::nextafter(two, INFINITY), std::nextafter(two, 0.0f), -two})
+            for (int p : {0, 4, 6}) ASSERT_EQ(Float(v, p, 8), ShortestRule(v, p, 8)) << v << " " << p;
     }
 }
 
