@@ -1,6 +1,7 @@
 #include "app/charts/CClipBoard.h"
 
 #include "app/charts/CChartSplitter.h"
+#include "app/charts/ChartPrint.h"
 #include "app/charts/QtCanvas.h"
 #include "app/shell/QtMessages.h"
 #include "charts/ChartWindow.h"
@@ -111,20 +112,7 @@ void CClipBoard::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 bool CClipBoard::Print(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    // One page: the view's painting, scaled to the page.
-    const QRect area = PlotArea();
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double s =
-        std::min(page.width() / double(area.width()), page.height() / double(area.height()));
-    painter.scale(s, s);
-    QtCanvas canvas(painter);
-    ClipperState copy = state_;
-    copy.readOut.clear();
-    copy.cursorX = kNoCursor;
-    copy.Paint(canvas, area.width(), area.height(), WorkbookLinks::clipperSource);
-    return painter.end();
+    return PrintClipper(*this, printer);
 }
 
 CMDIClipFrame::CMDIClipFrame(QWidget* parent) : QMdiSubWindow(parent) {

@@ -7,6 +7,7 @@
 #include "indicators/MovingAverages.h"
 #include "indicators/Oscillators.h"
 #include "indicators/RegressionSar.h"
+#include "indicators/TaLib.h"
 #include "indicators/Volume.h"
 
 namespace tavo {
@@ -28,6 +29,7 @@ constexpr Horizon kPast = Horizon::kPastOnly;
 // weighted price, the zigzag's percentage. Their algorithms take any value
 // (and refuse the few they cannot use themselves).
 constexpr LevelMask kBandMultiplier = LevelParameter(2);
+constexpr LevelMask kBandMultipliers = LevelParameter(2) | LevelParameter(3);
 constexpr LevelMask kThreshold = LevelParameter(2);
 constexpr LevelMask kBounds = LevelParameter(4) | LevelParameter(5);
 constexpr LevelMask kWeights =
@@ -193,6 +195,20 @@ constexpr DispatchRow kDispatchList[] = {
     {"v/av", NotImplemented},
     {"filter", Filter, kAhead, kPercent},
     {"zigzag", Filter, kAhead, kPercent},
+    // The definitions of TA-Lib, beside the workbench's own.
+    {"tasma", TaSma},
+    {"taema", TaEma},
+    {"tawma", TaWma},
+    {"tarsi", TaRsi},
+    {"taatr", TaAtr},
+    {"taadx", TaAdx},
+    {"tastoch", TaStoch},
+    {"tamacd", TaMacd},
+    {"tabbands", TaBbands, kPast, kBandMultipliers},
+    {"tacci", TaCci},
+    {"tawillr", TaWillr},
+    {"taobv", TaObv},
+    {"tamfi", TaMfi},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "formats/CsvWriter.h"
 
 #include "formats/TextReaders.h"
+#include "formats/SaveFile.h"
 #include "shell/AtomicFile.h"
 
 #include <new>
@@ -87,7 +88,7 @@ bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, M
                   const std::vector<RowRange>* rows, bool note) {
     WaitScope wait(messages);
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
-        messages.Inform(kCannotOpenFile);
+        messages.Inform(SaveFailureMessage(path, UnwritableError()));
         return false;
     }
     std::string bytes;
@@ -99,11 +100,7 @@ bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, M
     }
     std::string error;
     if (WriteFileAtomically(path, bytes, &error)) return true;
-    if (error.rfind("cannot create", 0) == 0)
-        messages.Inform(kCannotOpenFile);
-    else
-        messages.Inform("Error - The file could not be written (" + error +
-                        ").  Any earlier file is unchanged.");
+    messages.Inform(SaveFailureMessage(path, error));
     return false;
 }
 

@@ -1,4 +1,4 @@
-// Every entry of the shipped libraries runs with its own defaults on a
+// Every entry of the shipped libraries (TAVO.LIB, USER.LIB, TALIB.LIB) runs with its own defaults on a
 // workbook of 60 rows (a little more than the browser's Load Last 50): the
 // Input dialog's OK accepts the defaults and the run writes every output,
 // each with values in it. The example that USER.LIB holds commented out
@@ -82,7 +82,7 @@ std::string RunEntry(const LibraryEntry& entry) {
 
 TEST(ShippedLibraries, EveryEntryRunsWithItsDefaultsOnSixtyRows) {
     int ran = 0;
-    for (const char* name : {kTavoLibraryName, kUserLibraryName}) {
+    for (const char* name : {kTavoLibraryName, kUserLibraryName, kTaLibLibraryName}) {
         const auto path = kData / name;
         IndicatorCatalogue catalogue;
         ASSERT_EQ(IndicatorLibrary::LoadCatalogue(path, catalogue), LibraryResult::Ok) << name;
@@ -127,6 +127,7 @@ TEST(ShippedLibraries, LevelsAreNotCheckedAsLengths) {
         {"stochobos", {14, 3, 56, 80, 20}, "Error - Not enough data or parameter 3 is too long."},
         {"rsic", {14, 130, 10}, nullptr},
         {"bbands", {20, -2}, nullptr},
+        {"tabbands", {5, 80, -1}, nullptr},
         {"hlc", {-1, 1, 1, 300}, nullptr},
         {"zigzag", {150}, nullptr},
         {"zigzag", {NAN}, "Error - Not enough data or parameter 1 is too long."},
