@@ -4,6 +4,7 @@
 #include "app/charts/ChartPrint.h"
 #include "app/charts/QtCanvas.h"
 #include "app/shell/QtMessages.h"
+#include "app/shell/Theme.h"
 #include "charts/ChartWindow.h"
 
 #include <QApplication>
@@ -63,9 +64,10 @@ void CClipBoard::resizeEvent(QResizeEvent* e) {
 void CClipBoard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = PlotArea();
-    painter.fillRect(area, Qt::white);
+    const QPalette pal = palette();
+    painter.fillRect(area, ChartBackground(pal));
     painter.setClipRect(area);
-    QtCanvas canvas(painter);
+    QtCanvas canvas(painter, ChartFont(), &pal); // the scheme's colours
     state_.PaintWithReadOut(canvas, area.width(), area.height(), WorkbookLinks::clipperSource);
     hscroll_->setValue(ClipperState::scrollPosition);
 }

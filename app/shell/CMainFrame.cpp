@@ -11,6 +11,7 @@
 #include "app/shell/CommandIcons.h"
 #include "app/shell/DisabledPrompts.h"
 #include "app/shell/GridPrinter.h"
+#include "app/shell/ScreenFit.h"
 #include "app/shell/CommandProgress.h"
 #include "operations/OperationCatalogue.h"
 #include "app/shell/ProgramIcon.h"
@@ -74,6 +75,7 @@ CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     prompts_ = new DisabledPrompts(statusBar(), this);
     BuildMenus();
     BuildBars();
+    InstallScreenFit(); // every dialog fits the screen, at any scale factor
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
         ShowActiveCell();
         UpdateCommandStates();

@@ -162,7 +162,10 @@ bool Workbook::BuildClipperData(std::int32_t a, std::int32_t b, std::int32_t c, 
     if (a == 0) a = 1;
     const std::int32_t rows = b - a + 1;
     std::int32_t cols = d - c + 1;
-    if (rows > 0 && cols > 0 && std::int64_t{rows} * cols > kClipperLimit) cols = kClipperLimit / rows;
+    // A column longer than the limit still shows: the block keeps at least
+    // its first column (a column label click plots that column).
+    if (rows > 0 && cols > 0 && std::int64_t{rows} * cols > kClipperLimit)
+        cols = std::max<std::int32_t>(kClipperLimit / rows, 1);
 
     if (WorkbookLinks::clipperSource == this) WorkbookLinks::clipperSource = nullptr;
     clipperData.clear();

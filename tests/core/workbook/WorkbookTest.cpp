@@ -113,6 +113,22 @@ TEST(Workbook, LabelClickSelectsColumnAndFeedsClipper) {
     EXPECT_EQ(WorkbookLinks::clipperSource, nullptr);
 }
 
+TEST(Workbook, LabelClickOnAColumnLongerThanTheLimitFeedsClipper) {
+    // 5000 rows: more values than the block's limit, yet the column shows
+    // whole, and only it of a wider block.
+    auto wb = Loaded(5000, 3);
+    wb->data.Select(1, 2, 5000, 2);
+    EXPECT_TRUE(wb->OnDataGridClick());
+    ASSERT_EQ(wb->clipperRows, 5000);
+    ASSERT_EQ(wb->clipperCols, 1);
+    EXPECT_FLOAT_EQ(wb->clipperData[4999], 5000.002f);
+    EXPECT_EQ(WorkbookLinks::clipperSource, wb.get());
+    wb->data.Select(1, 1, 5000, 3);
+    EXPECT_TRUE(wb->OnDataGridClick());
+    EXPECT_EQ(wb->clipperCols, 1);
+    EXPECT_EQ(wb->clipperData.size(), 5000u);
+}
+
 TEST(Workbook, RowNumberClickSelectsRowWithoutClipper) {
     auto wb = Loaded(50, 5);
     wb->data.Select(7, 1, 7, 19);
