@@ -235,6 +235,10 @@ bool ReadRecipeFile(const std::filesystem::path& file, std::vector<RecipeLine>& 
     const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
     std::string text(regular && !ec && size <= kRecipeLimit ? static_cast<std::size_t>(size) : 0,
                      '\0');
+    if (regular && !ec && size > kRecipeLimit) {
+        error = "the recipe " + file.string() + " is larger than the 16 MiB a recipe may hold";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!regular || ec || size > kRecipeLimit ||
         !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {

@@ -16,7 +16,10 @@ constexpr StepRow kSteps[] = {
     {"new", "", StepNew,
      "",
      "an empty workbook, as File New"},
-    {"open", "security= all last= delimiter= decimal-comma no-header date-format=", StepOpen,
+    {"open",
+     "security= all last= delimiter= decimal-comma decimal-point header no-header date-format= "
+     "thousands= na-values=",
+     StepOpen,
      "TYPE PATH",
      "loads a workbook as File Open would, charts off; TYPE ascii, brainmaker, "
      "synaptrix, futuresource or csv (PATH a file), metastock, computrac or csi "

@@ -82,7 +82,7 @@ bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::stri
                     std::memcpy(p, "empty", 5);
                     p += 5;
                 } else {
-                    p += FormatFixed(p, v, 4, 8);
+                    p += FormatFloat(p, v, 4, 8);
                 }
                 *p++ = '\r';
             }

@@ -11,14 +11,14 @@ namespace tavo {
 class Workbook;
 
 // Rows 1 .. N of the column as a series (N = row count - 1), by the series
-// rule: empty text or text beginning with 'e' after leading blanks is
-// EMPTY_VALUE, anything else reads like atof. The rows stay selected.
+// rule: empty text or text beginning with 'e' or '?' after leading blanks
+// is EMPTY_VALUE, anything else reads like atof. The rows stay selected.
 // False, with the series empty, when the column is not a data column of the
 // grid or memory runs out.
 bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& series);
 
 // Writes the label into row 0 and the values into rows 1 .. N of the column
-// ("empty" or "%-8.4f"). When the column is not below the column count the
+// ("empty", or FormatFloat with 4 decimals padded to 8 as "%-8.4f"). When the column is not below the column count the
 // grid grows by five columns, the new ones named by their letters. The last
 // used column, the cells-changed flag and the current cell follow. False,
 // with the workbook unchanged, when memory runs out or the grid would grow
