@@ -62,6 +62,10 @@ constexpr StepRow kSteps[] = {
     {"recipe", "", StepRecipe,
      "FILE",
      "writes the current workbook's recipe, as File > Save recipe..."},
+    {"digits", "", StepDigits,
+     "N|full",
+     "the decimals of the result columns that follow: 0 to 9, or full for the "
+     "shortest text that reads back to the same float (default 4)"},
     {"answer", "", StepAnswer,
      "yes|no|cancel",
      "the answer to the questions of the later steps"},

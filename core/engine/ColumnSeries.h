@@ -3,7 +3,11 @@
 
 #include "engine/IndicatorRun.h"
 
+#include "workbook/Recipe.h"
+
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavo {
@@ -25,5 +29,21 @@ bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& ser
 // past the 16-bit column range.
 bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::string_view label,
                        std::int16_t column);
+
+// The decimals of the values WriteColumnSeries writes, for the whole
+// program: 0 ... 9, or kShortestDecimals for the shortest text that reads
+// back to the same float. 4 unless the user chose otherwise.
+inline constexpr int kShortestDecimals = -1;
+inline constexpr int kDefaultResultDecimals = 4;
+int ResultDecimals();
+void SetResultDecimals(int decimals); // out of range: the default
+// "0" ... "9" or "full", as settings and recipes write them.
+std::string ResultDecimalsWord(int decimals);
+std::optional<int> ParseResultDecimals(std::string_view word);
+
+// Records a step that writes result columns: after a "digits" step when
+// the decimals differ from those of the recipe's earlier result steps, so
+// that a replay writes the same texts.
+void AddResultStep(Recipe& recipe, RecipeStep step);
 
 } // namespace tavo
