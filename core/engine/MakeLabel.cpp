@@ -117,7 +117,8 @@ bool MakeLabel(Workbook& wb, const LabelOptions& options, Messages& messages) {
     wb.data.SetColumnLooksAhead(column, true, options.horizon);
     LabelOptions recorded = options;
     recorded.label = text;
-    wb.recipe.Add(LabelStepOf(recorded));
+    // After a digits step when the decimals changed, so a replay writes the same texts.
+    AddResultStep(wb.recipe, LabelStepOf(recorded));
     change.Keep();
     return true;
 }

@@ -1,6 +1,7 @@
 // Make label: the value H rows ahead against today's, as a new column that
 // looks ahead H rows; one change for Undo; one recipe step.
 
+#include "engine/ColumnSeries.h"
 #include "engine/MakeLabel.h"
 #include "support/RecordingMessages.h"
 #include "workbook/Workbook.h"
@@ -124,6 +125,16 @@ TEST(MakeLabel, SignWithDeadBandAndRefusals) {
               (RecipeStep{"label", "2", "--horizon", "1", "--kind", "sign", "--threshold", "0.5",
                           "--label", "up"}));
 
+    // With other decimals the recipe says so before the step.
+    SetResultDecimals(kShortestDecimals);
+    LabelOptions again = o;
+    again.label = "up2";
+    ASSERT_TRUE(MakeLabel(*wb, again, m));
+    SetResultDecimals(kDefaultResultDecimals);
+    EXPECT_EQ(Trim(wb->data.Cell(2, 4)), "1");
+    ASSERT_GE(wb->recipe.Size(), 2u);
+    EXPECT_EQ(wb->recipe.Steps()[wb->recipe.Size() - 2], (RecipeStep{"digits", "full"}));
+
     const std::size_t steps = wb->recipe.Size();
     LabelOptions bad = o;
     bad.column = 9;
@@ -135,5 +146,5 @@ TEST(MakeLabel, SignWithDeadBandAndRefusals) {
     bad.label = std::string(20, 'x');
     EXPECT_FALSE(MakeLabel(*wb, bad, m));
     EXPECT_EQ(wb->recipe.Size(), steps);
-    EXPECT_EQ(wb->lastUsedColumn, 3);
+    EXPECT_EQ(wb->lastUsedColumn, 4);
 }
