@@ -1,4 +1,5 @@
 #include "batch/Batch.h"
+#include "batch/MarketSteps.h"
 #include "support/MarketFixtures.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,40 @@ TEST(BatchMarketSteps, ComputracDirectoryWithDescriptor) {
         << r.out;
     EXPECT_EQ(r.err, "Total number of files =1\nMaster file OK - Total number of files =1\n"
                      "Loading Metastock or Computrac data file\nTotal Rows in file=2\n");
+}
+
+// A master name is outside input: its control characters never reach the
+// terminal as they stand, neither in the listing nor in info.
+TEST(BatchMarketSteps, ControlCharactersOfNamesArePrintedEscaped) {
+    fx::TempDir dir;
+    fx::MasterEntry e;
+    e.fileNumber = 1;
+    e.name = "EVIL\x1B[2J\a\\X";
+    e.symbol = "E";
+    fx::WriteBytes(dir / "MASTER", fx::MasterFile({e}));
+    fx::WriteBytes(dir / "F1.DAT", fx::MetaStockData(28, fx::Bars7(3)));
+    Result list = RunSteps({"list", "metastock", dir.Path().string()});
+    ASSERT_EQ(list.code, 0) << list.err;
+    Result info = RunSteps({"open", "metastock", dir.Path().string(), "info"});
+    ASSERT_EQ(info.code, 0) << info.err;
+    for (const std::string& out : {list.out, info.out}) {
+        EXPECT_NE(out.find("EVIL\\x1B[2J\\x07\\\\X"), std::string::npos) << out;
+        for (char c : out)
+            EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << out;
+    }
+    EXPECT_NE(info.out.find("\ntitle=EVIL\\x1B[2J\\x07\\\\X(MetaStock)\n"), std::string::npos)
+        << info.out;
+
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : std::vector<Case>{{"plain\ttab", "plain\ttab"},
+                                           {"a\rb\n", "a\\x0Db\\x0A"},
+                                           {"del\x7F", "del\\x7F"},
+                                           {"csi\x9B", "csi\\x9B"},
+                                           {"utf8 c1 \xC2\x9B", "utf8 c1 \\xC2\\x9B"},
+                                           {"K\xC3\xA4se K\xE4se", "K\xC3\xA4se K\xE4se"}})
+        EXPECT_EQ(TerminalSafe(c.in), c.out) << c.in;
 }
 
 // A security's workbook is named by the security, not by its data file:
