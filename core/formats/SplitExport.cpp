@@ -57,7 +57,7 @@ bool CheckSplitOptions(const SplitOptions& options, std::string& message) {
 
 SplitResult PlanSplit(const Workbook& wb, const SplitOptions& options) {
     SplitResult result;
-    const std::int32_t last = wb.rowCount - 1;
+    const std::int32_t last = LastDatedRow(wb);
     std::vector<std::int32_t> columns = options.columns;
     if (columns.empty())
         for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c)
