@@ -117,6 +117,15 @@ void GridJournal::BeforeWidth(std::int32_t col, std::int32_t old) {
     Push(std::move(op));
 }
 
+void GridJournal::BeforeLookAhead(std::int32_t col, bool old) {
+    // A copy of the column taken earlier in this change holds its mark.
+    if (Count(col) == kCaptured) return;
+    Op op{Kind::LookAhead};
+    op.a = old ? 1 : 0;
+    op.b = col;
+    Push(std::move(op));
+}
+
 void GridJournal::TakeBack(Grid& grid, GridJournal* record) {
     GridJournal* const was = grid.journal_;
     grid.journal_ = record;
@@ -168,6 +177,9 @@ void GridJournal::TakeBack(Grid& grid, GridJournal* record) {
             break;
         case Kind::Width:
             grid.SetColWidth(op.b, op.a);
+            break;
+        case Kind::LookAhead:
+            grid.SetColumnLooksAhead(op.b, op.a != 0);
             break;
         }
     }

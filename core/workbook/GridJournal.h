@@ -43,6 +43,7 @@ private:
         RemovedCols, // a: the first column removed, columns, widths
         Rotate,      // a, b, c: first, middle, last
         Width,       // b: column, a: the width before
+        LookAhead,   // b: column, a: its look-ahead mark before
     };
     struct Op {
         explicit Op(Kind k) : kind(k) {}
@@ -66,6 +67,8 @@ private:
     void AfterSetCols(std::int32_t oldCols, std::int32_t cols);
     void BeforeRotate(std::int32_t first, std::int32_t middle, std::int32_t last);
     void BeforeWidth(std::int32_t col, std::int32_t old);
+    // A mark alone costs a few bytes, not a copy of its column.
+    void BeforeLookAhead(std::int32_t col, bool old);
     void Captured(std::int32_t col, CellColumn column);
 
     std::uint32_t& Count(std::int32_t col) {
