@@ -6,10 +6,20 @@
 
 namespace tavo {
 
+namespace {
+// The heap a string holds beyond itself: none while its text fits inside.
+std::size_t HeapOf(const std::string& s) {
+    return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0;
+}
+} // namespace
+
 void GridJournal::Push(Op op) {
-    bytes_ += sizeof(Op) + op.text.size() + op.column.MemoryBytes();
+    // The record itself is counted by the vector's capacity (see Bytes).
+    bytes_ += HeapOf(op.text) + op.column.MemoryBytes() + op.texts.capacity() * sizeof(std::string) +
+              op.columns.capacity() * sizeof(CellColumn) +
+              op.widths.capacity() * sizeof(std::int32_t);
     for (const std::string& t : op.texts)
-        bytes_ += sizeof(std::string) + t.size();
+        bytes_ += HeapOf(t);
     for (const CellColumn& c : op.columns)
         bytes_ += c.MemoryBytes();
     ops_.push_back(std::move(op));
@@ -183,8 +193,9 @@ void GridJournal::TakeBack(Grid& grid, GridJournal* record) {
             break;
         }
     }
-    ops_.clear();
-    counts_.clear();
+    // Given back, not only emptied: Bytes counts capacity.
+    std::vector<Op>().swap(ops_);
+    std::vector<std::uint32_t>().swap(counts_);
     bytes_ = 0;
     grid.journal_ = was;
 }

@@ -24,8 +24,11 @@ public:
     static constexpr std::uint32_t kCellLimit = 1024;
 
     bool Empty() const { return ops_.empty(); }
-    // Bytes held, roughly.
-    std::size_t Bytes() const { return bytes_; }
+    // Bytes held: the texts and columns kept, and the records themselves as
+    // their vector holds them (spare capacity too).
+    std::size_t Bytes() const {
+        return bytes_ + ops_.capacity() * sizeof(Op) + counts_.capacity() * sizeof(std::uint32_t);
+    }
 
     // Replays the journal backwards on the grid; `record`, when given,
     // records the replay (it must be the grid's journal meanwhile).
