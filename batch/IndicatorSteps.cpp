@@ -32,11 +32,8 @@ int StepIndicator(BatchContext& ctx, const StepArgs& args) {
 
     const char* fileName = kTavoLibraryName;
     if (const std::string* lib = args.Value("lib")) {
-        if (*lib == "user") {
-            fileName = kUserLibraryName;
-        } else if (*lib != "tavo") {
-            return UsageError(ctx, "bad value for --lib: " + *lib);
-        }
+        fileName = LibraryFileNamed(*lib);
+        if (!fileName) return UsageError(ctx, "bad value for --lib: " + *lib);
     }
     std::optional<long> entryNumber;
     if (const std::string* k = args.Value("entry")) {

@@ -26,6 +26,7 @@ set(root_tavo ${TAVO})
 set(root_tavo-batch ${BATCH})
 set(root_TAVO.LIB ${SOURCE}/data/TAVO.LIB)
 set(root_USER.LIB ${SOURCE}/data/USER.LIB)
+set(root_TALIB.LIB ${SOURCE}/data/TALIB.LIB)
 set(root_TAVO.html ${SOURCE}/data/TAVO.html)
 set(root_tavo.svg ${icon})
 

@@ -33,6 +33,9 @@ void RegisterEngineCommands() {
     RegisterCommand(
         ID_INDICATOR_USER,
         {[](CommandContext& c) { ChooseIndicator(c, kUserLibraryName); }, WorkbookActive});
+    RegisterCommand(
+        ID_INDICATOR_TALIB,
+        {[](CommandContext& c) { ChooseIndicator(c, kTaLibLibraryName); }, WorkbookActive});
 }
 
 } // namespace tavo::app

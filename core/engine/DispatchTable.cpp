@@ -7,6 +7,7 @@
 #include "indicators/MovingAverages.h"
 #include "indicators/Oscillators.h"
 #include "indicators/RegressionSar.h"
+#include "indicators/TaLib.h"
 #include "indicators/Volume.h"
 
 namespace tavo {
@@ -182,6 +183,20 @@ constexpr DispatchRow kDispatchList[] = {
     {"v/av", NotImplemented},
     {"filter", Filter, kAhead},
     {"zigzag", Filter, kAhead},
+    // The definitions of TA-Lib, beside the workbench's own.
+    {"tasma", TaSma},
+    {"taema", TaEma},
+    {"tawma", TaWma},
+    {"tarsi", TaRsi},
+    {"taatr", TaAtr},
+    {"taadx", TaAdx},
+    {"tastoch", TaStoch},
+    {"tamacd", TaMacd},
+    {"tabbands", TaBbands},
+    {"tacci", TaCci},
+    {"tawillr", TaWillr},
+    {"taobv", TaObv},
+    {"tamfi", TaMfi},
 };
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "engine/IndicatorRun.h"
 #include "support/Messages.h"
 #include "support/NumberText.h"
-#include "support/TextCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,8 +70,7 @@ bool IndicatorsDialogLogic::Ok(LibraryEntry& entry) {
         messages_.Inform(kLibraryEntryUnusableMessage);
         return false;
     }
-    chosen.library =
-        EqualsIgnoringCase(path_.filename().string(), kUserLibraryName) ? "user" : "tavo";
+    chosen.library = LibraryNameOfFile(path_.filename().string());
     chosen.number = chosen_;
     entry = std::move(chosen);
     return true;

@@ -138,6 +138,18 @@ bool ReadLabels(Scanner& sc, std::vector<std::string>& labels, std::size_t limit
 
 } // namespace
 
+const char* LibraryFileNamed(std::string_view name) {
+    for (const LibraryFile& f : kLibraryFiles)
+        if (f.name == name) return f.fileName;
+    return nullptr;
+}
+
+std::string_view LibraryNameOfFile(std::string_view fileName) {
+    for (const LibraryFile& f : kLibraryFiles)
+        if (EqualsIgnoringCase(fileName, f.fileName)) return f.name;
+    return kLibraryFiles[0].name;
+}
+
 std::filesystem::path IndicatorLibrary::PathIn(const std::filesystem::path& startDir,
                                                std::string_view fileName) {
     std::filesystem::path exact = startDir / std::string(fileName);

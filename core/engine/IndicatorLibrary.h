@@ -13,6 +13,23 @@ namespace tavo {
 
 inline constexpr const char* kTavoLibraryName = "TAVO.LIB";
 inline constexpr const char* kUserLibraryName = "USER.LIB";
+inline constexpr const char* kTaLibLibraryName = "TALIB.LIB";
+
+// The library files the workbench ships, by the name recipes and tavo-batch's
+// --lib give them.
+struct LibraryFile {
+    std::string_view name;
+    const char* fileName;
+};
+inline constexpr LibraryFile kLibraryFiles[] = {
+    {"tavo", kTavoLibraryName},
+    {"user", kUserLibraryName},
+    {"talib", kTaLibLibraryName},
+};
+// The file of a library name; nullptr for a name not in the list.
+const char* LibraryFileNamed(std::string_view name);
+// The name of a library file (its case ignored); "tavo" for any other file.
+std::string_view LibraryNameOfFile(std::string_view fileName);
 
 // Shown when the library cannot be opened as the Indicators dialog is
 // created (the dialog is then not shown), and when it cannot be opened again
@@ -42,7 +59,7 @@ struct LibraryEntry {
     std::vector<std::string> outputLabels; // 1..3 in a usable entry
     std::vector<std::string> parameterNames;
     std::vector<float> parameterDefaults; // as many as parameterNames, at most 6
-    // Where the entry was chosen: "tavo" or "user", and its entry number.
+    // Where the entry was chosen: a name of kLibraryFiles, and its entry number.
     std::string library;
     std::int32_t number = -1;
 

@@ -291,6 +291,12 @@ constexpr CommandRow kCommands[] = {
      {"Ctrl+U", ""},
      "Select an indicator from the library USER.LIB",
      L::Frame},
+    {ID_INDICATOR_TALIB,
+     M::Indicators,
+     "TA-Lib indicator library",
+     {"", ""},
+     "Select an indicator from the library TALIB.LIB, computed as TA-Lib defines it",
+     L::Frame},
     // Chart
     {ID_CHART_RESET_ALL,
      M::Chart,

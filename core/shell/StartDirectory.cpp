@@ -11,7 +11,7 @@ namespace {
 
 // The files a start directory gets from the shipped ones.
 constexpr const char* kLibrary = "TAVO.LIB";
-constexpr const char* kShippedFiles[] = {kLibrary, "USER.LIB", "TAVO.html"};
+constexpr const char* kShippedFiles[] = {kLibrary, "USER.LIB", "TALIB.LIB", "TAVO.html"};
 
 bool IsFile(const fs::path& p) {
     std::error_code ec;

@@ -3,6 +3,7 @@
 
 #include "batch/Batch.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -187,6 +188,53 @@ TEST(BatchIndicator, MissingLibraryReportsBothFiles) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(err.str(), "Error - The library file TaVO.LIB or USER.LIB cannot be found.  Place "
                          "it on the TaVO directory.\n");
+}
+
+// Every entry of the shipped TA-Lib library runs with its own defaults on
+// a CSV whose header names the price columns, binds them by itself, and is
+// recorded with its library.
+TEST(BatchIndicator, EveryTaLibEntryRunsWithItsDefaults) {
+    std::random_device rd;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tavo-talib-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const std::string csv = (dir / "p.csv").string();
+    {
+        std::ofstream out(csv);
+        out << "Date,Open,High,Low,Close,Volume\n";
+        for (int i = 0; i < 60; ++i) {
+            const double c = 100 + 10 * std::sin(i / 5.0);
+            out << "2024-01-" << (i % 28) + 1 << "," << c - 0.5 << "," << c + 1 << "," << c - 1
+                << "," << c << "," << 1000 + i << "\n";
+        }
+    }
+    const std::string data = std::string(TAVO_SOURCE_DIR) + "/data";
+    std::ifstream lib(data + "/TALIB.LIB");
+    int entries = 0;
+    for (std::string line; std::getline(lib, line);) {
+        if (line.empty() || line[0] == '/') continue;
+        const std::string keyword = line.substr(0, line.find(' '));
+        ++entries;
+        std::ostringstream out, err;
+        const int code =
+            RunBatch({"--start-dir", data, "open", "csv", csv, "indicator", keyword, "--lib",
+                      "talib", "dump", "recipe", (dir / "r.tav").string()},
+                     out, err);
+        ASSERT_EQ(code, 0) << keyword << ": " << err.str();
+        const auto rows = DumpCells(out.str());
+        ASSERT_EQ(rows.size(), 61u) << keyword;
+        // The first output, after the six price columns, holds a number on
+        // the last row.
+        ASSERT_GT(rows[60].size(), 6u) << keyword;
+        EXPECT_NE(rows[60][6].rfind("empty", 0), 0u) << keyword;
+        std::ifstream recipe(dir / "r.tav");
+        std::stringstream text;
+        text << recipe.rdbuf();
+        EXPECT_NE(text.str().find("indicator " + keyword + " --lib talib"), std::string::npos)
+            << text.str();
+    }
+    EXPECT_EQ(entries, 13);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

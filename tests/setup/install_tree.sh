@@ -13,7 +13,7 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$tmp"'
 "$cmake" --install "$build" --prefix "$tmp/usr" >/dev/null || fail "cmake --install"
 usr="$tmp/usr"
 for f in bin/tavo bin/tavo-batch; do [ -x "$usr/$f" ] || fail "$f"; done
-for f in TAVO.LIB USER.LIB TAVO.html; do [ -f "$usr/share/tavoscope/$f" ] || fail "share/tavoscope/$f"; done
+for f in TAVO.LIB USER.LIB TALIB.LIB TAVO.html; do [ -f "$usr/share/tavoscope/$f" ] || fail "share/tavoscope/$f"; done
 desktop="$usr/share/applications/org.tavoscope.Tavoscope.desktop"
 [ -f "$desktop" ] || fail "no .desktop entry"
 [ -f "$usr/share/icons/hicolor/scalable/apps/org.tavoscope.Tavoscope.svg" ] || fail "no icon"

@@ -20,7 +20,7 @@ err=$("$setup" --silent 2>&1 >/dev/null); rc=$?
   fail "closing message: $err"
 dest="$HOME/Tavoscope"
 for f in tavo tavo-batch; do [ -x "$dest/$f" ] || fail "$f not installed as a program"; done
-for f in TAVO.LIB USER.LIB TAVO.html tavo.svg MS/MASTER CSI/QMASTER ASCII/SAMPLE.TXT; do
+for f in TAVO.LIB USER.LIB TALIB.LIB TAVO.html tavo.svg MS/MASTER CSI/QMASTER ASCII/SAMPLE.TXT; do
   cmp -s "$dist/DISK1/$f" "$dest/$f" || fail "$f differs from the distribution"
 done
 [ "$(stat -c %Y "$dest/TAVO.LIB")" = "$(stat -c %Y "$dist/DISK1/TAVO.LIB")" ] ||

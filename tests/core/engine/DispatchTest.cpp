@@ -12,8 +12,8 @@ using namespace tavo;
 
 namespace {
 
-// The system's dispatch list, in order; names joined by '/' call the same
-// algorithm ("v/av" is one name).
+// The system's dispatch list, in order, then the TA-Lib definitions; names
+// joined by '/' call the same algorithm ("v/av" is one name).
 const char* const kExpectedList =
     "above below cross accel sma/movs wma/movw ema/move tma/movt ama/mova vidya/movv "
     "tema/mov3e/trix temawt/mov3ewt/trixwt qstick macd macdt macdwt macdosc macdx macdlx macdxc "
@@ -26,7 +26,8 @@ const char* const kExpectedList =
     "cdac date dm_ea dm_ea2 dm_t dm_dt% dm_ut% dvi dvi_osc dm_x emv herrick highest tspeak vpeak "
     "if_then_else trends judate trendl lowest newhigh newlow phase srat rs reversal sellvol "
     "strend slow%d sma disp volspike ht ht_slope topband tprice tema velocity v/av "
-    "filter/zigzag";
+    "filter/zigzag "
+    "tasma taema tawma tarsi taatr taadx tastoch tamacd tabbands tacci tawillr taobv tamfi";
 
 const char* const kNotImplemented =
     "volitalityo swing asi avg_sig avg_up avg_x bpband dibpde buyvol csi csifco cdac date dm_ea "

@@ -94,16 +94,17 @@ IndicatorRun MakeRun(const std::string& keyword, const LibraryEntry& entry, cons
     return run;
 }
 
-// The TAVO.LIB entry that runs each algorithm (an alias takes the entry of
-// any name calling the same algorithm).
+// The shipped library entry that runs each algorithm (an alias takes the
+// entry of any name calling the same algorithm).
 std::map<IndicatorAlgorithm, LibraryEntry> EntriesByAlgorithm() {
-    const auto path = std::filesystem::path(TAVO_SOURCE_DIR) / "data/TAVO.LIB";
     std::map<std::string, LibraryEntry> byKeyword;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '/' || line[0] == '*') continue;
-        LibraryEntry e = IndicatorLibrary::ParseEntry(line);
-        if (e.Usable()) byKeyword.emplace(e.keyword, e);
+    for (const LibraryFile& file : kLibraryFiles) {
+        std::ifstream in(std::filesystem::path(TAVO_SOURCE_DIR) / "data" / file.fileName);
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '/' || line[0] == '*') continue;
+            LibraryEntry e = IndicatorLibrary::ParseEntry(line);
+            if (e.Usable()) byKeyword.emplace(e.keyword, e);
+        }
     }
     std::map<IndicatorAlgorithm, LibraryEntry> out;
     for (const DispatchRow& row : DispatchList()) {

@@ -13,6 +13,7 @@
 // Each block runs through the dispatch list as a run would.
 
 #include "engine/DispatchTable.h"
+#include "engine/IndicatorLibrary.h"
 
 #include <cmath>
 #include <filesystem>
@@ -165,19 +166,21 @@ std::string VectorName(const ::testing::TestParamInfo<Vector>& info) {
 INSTANTIATE_TEST_SUITE_P(Files, IndicatorVectors, ::testing::ValuesIn(LoadVectors()), VectorName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(IndicatorVectors);
 
-// The keywords of TAVO.LIB: the first word of each entry line, up to a '-'
-// or a blank, before an end-marker line.
+// The keywords of the shipped libraries: the first word of each entry line,
+// up to a '-' or a blank, before an end-marker line.
 std::set<std::string> LibraryKeywords() {
     std::set<std::string> keys;
-    std::ifstream in(std::filesystem::path(TAVO_SOURCE_DIR) / "data/TAVO.LIB");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '/') continue;
-        if (line[0] == '*') break;
-        std::size_t a = line.find_first_not_of(' ');
-        if (a == std::string::npos) continue;
-        std::size_t b = line.find_first_of("- \r", a + 1);
-        keys.insert(line.substr(a, b == std::string::npos ? std::string::npos : b - a));
+    for (const LibraryFile& file : kLibraryFiles) {
+        std::ifstream in(std::filesystem::path(TAVO_SOURCE_DIR) / "data" / file.fileName);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '/') continue;
+            if (line[0] == '*') break;
+            std::size_t a = line.find_first_not_of(' ');
+            if (a == std::string::npos) continue;
+            std::size_t b = line.find_first_of("- \r", a + 1);
+            keys.insert(line.substr(a, b == std::string::npos ? std::string::npos : b - a));
+        }
     }
     return keys;
 }
@@ -198,7 +201,7 @@ TEST(IndicatorCoverage, EveryAlgorithmHasVectorAndLibraryEntry) {
             lib = lib || libKeys.count(n);
         }
         EXPECT_TRUE(vec) << "no test vector for " << names.front();
-        EXPECT_TRUE(lib) << "no TAVO.LIB entry for " << names.front();
+        EXPECT_TRUE(lib) << "no library entry for " << names.front();
     }
 }
 
