@@ -4,6 +4,8 @@
 #include "support/MemoryGuard.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <optional>
@@ -67,6 +69,19 @@ Workbook* RequireWorkbook(BatchContext& ctx) {
     return ctx.workbook.get();
 }
 
+int WriteStandardOutput(BatchContext& ctx, std::string_view bytes) {
+    errno = 0;
+    ctx.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ctx.out.flush();
+    if (!ctx.out) {
+        const int err = errno;
+        ctx.messages.Inform(std::string("Error - The file could not be written to standard output") +
+                            (err ? std::string(" (") + std::strerror(err) + ")." : "."));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 namespace {
 
 const StepRow* FindStep(std::string_view name) {
@@ -107,6 +122,28 @@ struct PlannedStep {
     StepArgs args;
     std::int32_t recipeLine = 0; // the line of the recipe it came from, 0 for the command line
 };
+
+// Checks the words of every step before the first runs, so that a usage
+// error in a later step costs no load: each step returns after the checks
+// its words allow without a workbook. The usage error's code, or 0.
+int CheckSteps(BatchContext& ctx, const std::vector<PlannedStep>& steps,
+               const std::string* recipe) {
+    for (const PlannedStep& s : steps)
+        if (!s.row->run) return UsageError(ctx, "step not available: " + s.args.name);
+    ctx.checkOnly = true;
+    int rc = kExitOk;
+    for (const PlannedStep& s : steps) {
+        rc = RunStep(ctx, *s.row, s.args);
+        if (rc != kExitOk) {
+            if (s.recipeLine > 0 && recipe)
+                ctx.err << "tavo-batch: " << *recipe << " line " << s.recipeLine << ": step "
+                        << s.args.name << " failed\n";
+            break;
+        }
+    }
+    ctx.checkOnly = false;
+    return rc;
+}
 
 // Splits words into steps from i on. A word that is a step name starts the
 // next step unless `oneStep` (a recipe line is exactly one step). Returns
@@ -151,7 +188,8 @@ std::string SplitSteps(const std::vector<std::string>& words, std::size_t i, boo
 // Reads the recipe's steps. Paths of open steps are taken relative to the
 // recipe's folder; the first open step takes `input` instead when given.
 std::string LoadRecipe(const std::filesystem::path& file, const std::string* input,
-                       const std::string* inputSecurity, std::vector<PlannedStep>& steps) {
+                       const std::string* inputSecurity, const std::string* splitOutput,
+                       std::vector<PlannedStep>& steps) {
     std::vector<RecipeLine> lines;
     std::string error;
     if (!ReadRecipeFile(file, lines, error)) return error;
@@ -178,6 +216,9 @@ std::string LoadRecipe(const std::filesystem::path& file, const std::string* inp
         }
         const std::string e = SplitSteps(words, 0, true, line.line, steps);
         if (!e.empty()) return file.string() + " line " + std::to_string(line.line) + ": " + e;
+        StepArgs& added = steps.back().args;
+        if (splitOutput && added.name == "export-split" && added.positional.size() == 2)
+            added.positional[1] = *splitOutput;
     }
     if (input && !inputUsed) return "--input given but the recipe has no open step";
     return {};
@@ -210,7 +251,7 @@ bool ReadRecipeFile(const std::filesystem::path& file, std::vector<RecipeLine>& 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchContext ctx(out, err);
     ctx.startDir = std::filesystem::current_path();
-    std::optional<std::string> recipe, input, inputSecurity;
+    std::optional<std::string> recipe, input, inputSecurity, splitOutput;
     bool each = false;
     EachOptions eachOptions;
     std::size_t i = 0;
@@ -221,7 +262,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             eachOptions.passOn.push_back(a);
         } else if (a == "--start-dir" || a == "--answer" || a == "--recipe" || a == "--input" ||
                    a == "--input-security" || a == "--each" || a == "--out" || a == "--jobs" ||
-                   a == "--out-type") {
+                   a == "--out-type" || a == "--split-output") {
             if (i + 1 >= args.size()) return UsageError(ctx, "missing argument for " + a);
             const std::string& v = args[++i];
             if (a == "--start-dir" || a == "--answer") {
@@ -243,6 +284,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 eachOptions.jobs = static_cast<unsigned>(*jobs);
             } else if (a == "--input-security") {
                 inputSecurity = v;
+            } else if (a == "--split-output") {
+                splitOutput = v;
             } else if (a == "--start-dir") {
                 ctx.startDir = std::filesystem::absolute(v);
             } else if (a == "--recipe") {
@@ -266,18 +309,23 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (each) {
         if (!recipe) return UsageError(ctx, "--each needs --recipe");
         if (input) return UsageError(ctx, "--each takes the inputs from its list, not --input");
+        if (splitOutput) return UsageError(ctx, "--each names the split sets after the inputs");
         if (eachOptions.outDir.empty()) return UsageError(ctx, "--each needs --out DIR");
         eachOptions.recipe = *recipe;
         eachOptions.steps.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
         std::vector<PlannedStep> check;
         if (const std::string e = SplitSteps(eachOptions.steps, 0, false, 0, check); !e.empty())
             return UsageError(ctx, e);
+        if (const int rc = CheckSteps(ctx, check, nullptr); rc != kExitOk) return rc;
         return RunEach(ctx, eachOptions);
     }
     if (eachOptions.jobs || !eachOptions.outDir.empty())
         return UsageError(ctx, "--out and --jobs go with --each");
     if (inputSecurity && !input) return UsageError(ctx, "--input-security needs --input");
     if (input && !recipe) return UsageError(ctx, "--input needs --recipe");
+    if (splitOutput && !recipe) return UsageError(ctx, "--split-output needs --recipe");
+    if (splitOutput && IsStandardOutput(*splitOutput))
+        return UsageError(ctx, "export-split writes three files: its FILE cannot be -");
     if (i >= args.size() && !recipe) return UsageError(ctx, "no step given");
 
     // Split everything into steps and check them all before running any:
@@ -285,14 +333,14 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::vector<PlannedStep> steps;
     if (recipe) {
         const std::string e = LoadRecipe(*recipe, input ? &*input : nullptr,
-                                         inputSecurity ? &*inputSecurity : nullptr, steps);
+                                         inputSecurity ? &*inputSecurity : nullptr,
+                                         splitOutput ? &*splitOutput : nullptr, steps);
         if (!e.empty()) return UsageError(ctx, e);
     }
     if (const std::string e = SplitSteps(args, i, false, 0, steps); !e.empty())
         return UsageError(ctx, e);
-    for (const PlannedStep& s : steps) {
-        if (!s.row->run) return UsageError(ctx, "step not available: " + s.args.name);
-    }
+    if (const int rc = CheckSteps(ctx, steps, recipe ? &*recipe : nullptr); rc != kExitOk)
+        return rc;
     for (const PlannedStep& s : steps) {
         int rc = RunStep(ctx, *s.row, s.args);
         if (rc != kExitOk) {

@@ -67,6 +67,10 @@ struct BatchContext {
     CopyBuffer copyBuffer;
     MemoryClipboard clipboard;
     FillSettings fill;
+    // Set while every step of a command line is checked before the first
+    // runs: a step returns after the checks of its own words, touching
+    // nothing.
+    bool checkOnly = false;
 
     BatchContext(std::ostream& o, std::ostream& e) : out(o), err(e), messages(e, AnswerMode::Yes) {}
 };
@@ -118,6 +122,15 @@ inline bool ParseWhole(std::string_view text, long& value) {
 int UsageError(BatchContext& ctx, std::string_view text);
 // The current workbook, or a usage error when there is none.
 Workbook* RequireWorkbook(BatchContext& ctx);
+
+// "-" as the FILE of save, recipe and chart: the bytes go to standard
+// output, after what earlier steps printed there.
+inline bool IsStandardOutput(std::string_view file) {
+    return file == "-";
+}
+// Writes the bytes to the step's standard output; a failed write is the
+// step's failure (reported).
+int WriteStandardOutput(BatchContext& ctx, std::string_view bytes);
 
 // The steps of the workbook itself.
 int StepNew(BatchContext& ctx, const StepArgs& args);

@@ -1,6 +1,7 @@
 #include "batch/ChartSteps.h"
 
 #include "charts/ChartImage.h"
+#include "formats/SaveFile.h"
 #include "shell/AtomicFile.h"
 
 
@@ -18,6 +19,7 @@ int StepChart(BatchContext& ctx, const StepArgs& args) {
     if (const std::string* v = args.Value("spacing");
         v && (!ParseWhole(*v, spacing) || spacing < 1 || spacing > 1000))
         return UsageError(ctx, "bad value for --spacing: " + *v);
+    if (ctx.checkOnly) return kExitOk;
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
 
@@ -37,9 +39,10 @@ int StepChart(BatchContext& ctx, const StepArgs& args) {
     ChartImageOptions options;
     options.clientWidth = static_cast<int>(width);
     const std::string svg = ChartWindowSvg(window, options);
+    if (IsStandardOutput(args.positional[0])) return WriteStandardOutput(ctx, svg);
     std::string error;
     if (!WriteFileAtomically(args.positional[0], svg, &error)) {
-        ctx.messages.Inform("Cannot write the chart image " + args.positional[0] + ": " + error);
+        ctx.messages.Inform(SaveFailureMessage(args.positional[0], error));
         return kExitFailure;
     }
     return kExitOk;

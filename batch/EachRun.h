@@ -16,7 +16,7 @@ struct EachOptions {
     std::string recipe;
     std::string source; // a data directory or a list file
     std::string outDir;
-    std::string outType = "ascii";
+    std::string outType = "csv";
     unsigned jobs = 0; // 0: one per core
     // Global options handed on to each run.
     std::vector<std::string> passOn;

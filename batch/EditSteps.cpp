@@ -48,33 +48,42 @@ bool ParseFill(const std::string& text, FillDialogLogic& dialog) {
 } // namespace
 
 int StepEdit(BatchContext& ctx, const StepArgs& args) {
-    Workbook* wb = RequireWorkbook(ctx);
-    if (!wb) return kExitUsage;
     if (args.positional.size() != 1) return UsageError(ctx, "edit takes one COMMAND");
     const EditCommandRow* command = FindEditCommand(args.positional[0]);
     if (!command) return UsageError(ctx, "unknown edit command: " + args.positional[0]);
-
-    EditSelection selection = SelectionOf(wb->data);
-    // Without a selection the command acts on the current cell.
-    selection.startRow = selection.endRow = selection.row;
-    selection.startCol = selection.endCol = selection.col;
-    if (const std::string* rows = args.Value("rows")) {
-        if (!ParseRange(*rows, selection.startRow, selection.endRow))
-            return UsageError(ctx, "bad value for --rows: " + *rows);
-        selection.row = selection.startRow;
-    }
-    if (const std::string* cols = args.Value("cols")) {
-        if (!ParseRange(*cols, selection.startCol, selection.endCol))
-            return UsageError(ctx, "bad value for --cols: " + *cols);
-        selection.col = selection.startCol;
-    }
+    std::int32_t rowRange[2] = {0, 0}, colRange[2] = {0, 0};
+    const std::string* rows = args.Value("rows");
+    if (rows && !ParseRange(*rows, rowRange[0], rowRange[1]))
+        return UsageError(ctx, "bad value for --rows: " + *rows);
+    const std::string* cols = args.Value("cols");
+    if (cols && !ParseRange(*cols, colRange[0], colRange[1]))
+        return UsageError(ctx, "bad value for --cols: " + *cols);
     const std::string* fill = args.Value("fill");
     const bool fills = command->command == FindEditCommand("fill-rows")->command ||
                        command->command == FindEditCommand("fill-columns")->command;
     if (fill && !fills) return UsageError(ctx, "--fill is for fill-rows and fill-columns");
     if (fill) {
-        FillDialogLogic probe(ctx.fill);
+        FillSettings scratch = ctx.fill;
+        FillDialogLogic probe(scratch);
         if (!ParseFill(*fill, probe)) return UsageError(ctx, "bad value for --fill: " + *fill);
+    }
+    if (ctx.checkOnly) return kExitOk;
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+
+    EditSelection selection = SelectionOf(wb->data);
+    // Without a selection the command acts on the current cell.
+    selection.startRow = selection.endRow = selection.row;
+    selection.startCol = selection.endCol = selection.col;
+    if (rows) {
+        selection.startRow = rowRange[0];
+        selection.endRow = rowRange[1];
+        selection.row = selection.startRow;
+    }
+    if (cols) {
+        selection.startCol = colRange[0];
+        selection.endCol = colRange[1];
+        selection.col = selection.startCol;
     }
     // The grid shows the selection the command acts on, as a click makes it.
     wb->data.SetRow(selection.row);
@@ -93,8 +102,6 @@ int StepEdit(BatchContext& ctx, const StepArgs& args) {
 }
 
 int StepOperation(BatchContext& ctx, const StepArgs& args) {
-    Workbook* wb = RequireWorkbook(ctx);
-    if (!wb) return kExitUsage;
     if (args.positional.size() != 1) return UsageError(ctx, "operation takes one KEYWORD");
     const OperationRow* row = FindOperation(args.positional[0]);
     if (!row) return UsageError(ctx, "unknown operation: " + args.positional[0]);
@@ -102,6 +109,25 @@ int StepOperation(BatchContext& ctx, const StepArgs& args) {
         return UsageError(ctx, "--value: " + std::string(row->keyword) + " takes no value");
     if (args.Has("label") && !row->hasOutput)
         return UsageError(ctx, "--label: " + std::string(row->keyword) + " writes no column");
+    // "K=COL" pairs, input K of the operation's inputs.
+    std::vector<std::pair<std::int32_t, std::int32_t>> inputs;
+    for (const std::string& v : args.Values("in")) {
+        const std::size_t eq = v.find('=');
+        std::int32_t k = 0, column = -1;
+        if (eq != std::string::npos) {
+            k = WholeNumber<std::int32_t>(std::string_view(v).substr(0, eq)).value_or(0);
+            column = WholeNumber<std::int32_t>(std::string_view(v).substr(eq + 1)).value_or(-1);
+        }
+        if (k < 1 || k > 2 || column < 0 || column > 32767)
+            return UsageError(ctx, "bad value for --in: " + v);
+        if (k > row->inputCount)
+            return UsageError(ctx, "--in " + v + ": " + std::string(row->keyword) + " has " +
+                                       std::to_string(row->inputCount) + " input");
+        inputs.emplace_back(k, column);
+    }
+    if (ctx.checkOnly) return kExitOk;
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
 
     // The menu command's set-up and the Input dialog.
     InputBinding& binding = ProgramInputBinding();
@@ -109,19 +135,10 @@ int StepOperation(BatchContext& ctx, const StepArgs& args) {
     std::int16_t slot = 0;
     OperationInputDialogLogic input(*wb, *row, ctx.messages, binding, slot);
     input.Initialise();
-    for (const std::string& v : args.Values("in")) {
-        const std::size_t eq = v.find('=');
-        const auto k = WholeNumber<std::int32_t>(std::string_view(v).substr(0, eq == std::string::npos ? 0 : eq));
-        const auto column =
-            eq == std::string::npos ? std::nullopt : WholeNumber<std::int32_t>(std::string_view(v).substr(eq + 1));
-        if (!k || *k < 1 || *k > 2 || !column || *column < 0 || *column > 32767)
-            return UsageError(ctx, "bad value for --in: " + v);
-        if (!input.RadioEnabled(*k))
-            return UsageError(ctx, "--in " + v + ": " + std::string(row->keyword) + " has " +
-                                       std::to_string(row->inputCount) + " input");
+    for (const auto& [k, column] : inputs) {
         // As a click on a cell of that column after choosing input K.
-        input.SelectSlot(*k);
-        input.PickColumn(*column, std::string(wb->data.Cell(0, *column)), wb->rowCount - 1);
+        input.SelectSlot(k);
+        input.PickColumn(column, std::string(wb->data.Cell(0, column)), wb->rowCount - 1);
     }
     if (const std::string* value = args.Value("value")) input.ValueText() = *value;
     if (!input.Ok()) {

@@ -2,6 +2,7 @@
 
 #include "batch/MarketSteps.h"
 #include "formats/CsvReader.h"
+#include "formats/CsvWriter.h"
 #include "formats/FileTypes.h"
 #include "formats/OpenFlow.h"
 #include "formats/ReadDataFile.h"
@@ -28,11 +29,12 @@ int StepOpen(BatchContext& ctx, const StepArgs& args) {
     LoadRequest request = MakeFileRequest(type->code, dir, split.fileName, ctx.stepMessages);
     if (type->code == kFileCsv) {
         const int rc = CsvOptionsOf(ctx, args, request);
-        if (rc != kExitOk) return rc;
+        if (rc != kExitOk || ctx.checkOnly) return rc;
     } else if (args.Has("delimiter") || args.Has("decimal-comma") || args.Has("no-header") ||
                args.Has("date-format")) {
         return UsageError(ctx, "the CSV options are for open csv only");
     }
+    if (ctx.checkOnly) return kExitOk;
     return LoadCurrentWorkbook(ctx, std::move(wb), request);
 }
 
@@ -56,6 +58,7 @@ int CsvOptionsOf(BatchContext& ctx, const StepArgs& args, LoadRequest& request) 
         fixed.dateFormat = CsvDateFormatFromName(*f);
         if (!fixed.dateFormat) return UsageError(ctx, "bad value for --date-format: " + *f);
     }
+    if (ctx.checkOnly) return kExitOk;
     // What is not given is detected from the start of the file, as the
     // preview of tavo does; a file that cannot be read is the reader's to report.
     std::string sample;
@@ -78,20 +81,33 @@ int LoadCurrentWorkbook(BatchContext& ctx, std::unique_ptr<Workbook> wb, const L
 int StepSave(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.empty() || args.positional.size() > 2)
         return UsageError(ctx, "save takes [TYPE] FILE");
+    const FileTypeInfo* type = nullptr;
+    if (args.positional.size() == 2) {
+        type = FindFileTypeByName(args.positional[0]);
+        if (!type || !IsWritableType(type->code))
+            return UsageError(ctx, "unknown type for save: " + args.positional[0]);
+    }
+    if (ctx.checkOnly) return kExitOk;
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
     WriteOptions options;
     // The file type opened last is the workbook's own: a run holds one.
     options.currentFileType = wb->fileType;
-    if (args.positional.size() == 2) {
-        const FileTypeInfo* type = FindFileTypeByName(args.positional[0]);
-        if (!type || !IsWritableType(type->code))
-            return UsageError(ctx, "unknown type for save: " + args.positional[0]);
+    if (type) {
         options.outputType = type->code;
     } else {
         std::optional<SavePlan> plan = PlanSave(*wb, options.currentFileType, ctx.messages);
         if (!plan) return kExitFailure;
         options.outputType = plan->outputType;
+    }
+    if (IsStandardOutput(args.positional.back())) {
+        std::string bytes;
+        {
+            WaitScope wait(ctx.messages);
+            bytes = options.outputType == kFileCsv ? CsvFileBytes(*wb)
+                                                   : TextFileBytes(*wb, options, ctx.messages);
+        }
+        return WriteStandardOutput(ctx, bytes);
     }
     return WriteWorkbookFile(*wb, options, args.positional.back(), ctx.messages) ? kExitOk
                                                                               : kExitFailure;
@@ -123,8 +139,8 @@ template <typename T> bool ParseList(const std::string& text, std::vector<T>& ou
 
 int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.size() != 2) return UsageError(ctx, "export-split takes TYPE FILE");
-    Workbook* wb = RequireWorkbook(ctx);
-    if (!wb) return kExitUsage;
+    if (IsStandardOutput(args.positional[1]))
+        return UsageError(ctx, "export-split writes three files: its FILE cannot be -");
     const FileTypeInfo* type = FindFileTypeByName(args.positional[0]);
     if (!type || !IsWritableType(type->code))
         return UsageError(ctx, "unknown type for export-split: " + args.positional[0]);
@@ -146,9 +162,14 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
         split.byRows = true;
         split.firstRows = {r[0], r[1]};
     }
-    if (const std::string* v = args.Value("columns")) {
-        std::vector<std::int32_t> c;
-        if (!ParseList(*v, c)) return UsageError(ctx, "bad value for --columns: " + *v);
+    const std::string* columns = args.Value("columns");
+    std::vector<std::int32_t> c;
+    if (columns && !ParseList(*columns, c))
+        return UsageError(ctx, "bad value for --columns: " + *columns);
+    if (ctx.checkOnly) return kExitOk;
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+    if (const std::string* v = columns) {
         for (std::int32_t col : c)
             if (col < 1 || col > wb->lastUsedColumn)
                 return UsageError(ctx, "--columns " + *v + ": no column " + std::to_string(col));
@@ -165,8 +186,10 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
     options.outputType = type->code;
     options.lookAheadNote = args.Has("look-ahead-note");
     const SplitResult result = PlanSplit(*wb, split);
-    if (!WriteSplit(*wb, options, result, args.positional[1], ctx.messages)) return kExitFailure;
-    ctx.messages.Inform(SplitSummary(result));
+    SplitFiles files;
+    if (!WriteSplit(*wb, options, result, args.positional[1], ctx.messages, &files))
+        return kExitFailure;
+    ctx.messages.Inform(SplitDoneMessage(result, files));
     return kExitOk;
 }
 

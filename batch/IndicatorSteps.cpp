@@ -3,6 +3,9 @@
 #include "engine/IndicatorDialogs.h"
 #include "engine/RunIndicator.h"
 
+#include "support/NumberText.h"
+
+#include <cmath>
 #include <optional>
 
 namespace tavo::batch {
@@ -25,8 +28,6 @@ std::optional<Assignment> ParseAssignment(const std::string& text, int limit) {
 } // namespace
 
 int StepIndicator(BatchContext& ctx, const StepArgs& args) {
-    Workbook* wb = RequireWorkbook(ctx);
-    if (!wb) return kExitUsage;
     if (args.positional.size() != 1) return UsageError(ctx, "indicator takes one KEYWORD");
     const std::string& keyword = args.positional[0];
 
@@ -43,6 +44,35 @@ int StepIndicator(BatchContext& ctx, const StepArgs& args) {
     } else if (keyword == "-") {
         return UsageError(ctx, "indicator - needs --entry K");
     }
+    // The words of --in, --param and --label, before anything is read.
+    std::vector<std::pair<Assignment, long>> inputs;
+    for (const std::string& v : args.Values("in")) {
+        const auto a = ParseAssignment(v, kInputSlots);
+        const auto column = a ? WholeNumber<long>(a->value) : std::nullopt;
+        if (!a || !column || *column < 0 || *column > 32767)
+            return UsageError(ctx, "bad value for --in: " + v);
+        inputs.emplace_back(*a, *column);
+    }
+    std::vector<Assignment> parameters;
+    for (const std::string& v : args.Values("param")) {
+        const auto a = ParseAssignment(v, IndicatorInputDialogLogic::kParameterRows);
+        if (!a) return UsageError(ctx, "bad value for --param: " + v);
+        // The box reads the number its text starts with; "nan" and "inf"
+        // read as numbers but are none a parameter can be.
+        if (!std::isfinite(AtofPrefix(a->value)))
+            return UsageError(ctx, "--param " + v + ": parameter " + std::to_string(a->index) +
+                                       " is not a number");
+        parameters.push_back(*a);
+    }
+    std::vector<Assignment> labels;
+    for (const std::string& v : args.Values("label")) {
+        const auto a = ParseAssignment(v, kOutputSlots);
+        if (!a) return UsageError(ctx, "bad value for --label: " + v);
+        labels.push_back(*a);
+    }
+    if (ctx.checkOnly) return kExitOk;
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
 
     // The Indicators dialog.
     const std::filesystem::path path = IndicatorLibrary::PathIn(ctx.startDir, fileName);
@@ -68,35 +98,28 @@ int StepIndicator(BatchContext& ctx, const StepArgs& args) {
     BeginIndicatorInput(*wb, entry, binding);
     IndicatorInputDialogLogic input(*wb, entry, ctx.messages, binding);
     input.Initialise();
-    for (const std::string& v : args.Values("in")) {
-        const auto a = ParseAssignment(v, kInputSlots);
-        const auto column = a ? WholeNumber<long>(a->value) : std::nullopt;
-        if (!a || !column || *column < 0 || *column > 32767)
-            return UsageError(ctx, "bad value for --in: " + v);
-        if (!input.RadioEnabled(a->index))
+    for (const auto& [a, column] : inputs) {
+        const std::string v = std::to_string(a.index) + "=" + a.value;
+        if (!input.RadioEnabled(a.index))
             return UsageError(ctx, "--in " + v + ": " + entry.keyword + " has " +
                                        std::to_string(input.InputCount()) + " inputs");
         // As a click on a cell of that column after choosing input K.
-        input.SelectSlot(a->index);
-        const auto col = static_cast<std::int32_t>(*column);
+        input.SelectSlot(a.index);
+        const auto col = static_cast<std::int32_t>(column);
         input.PickColumn(col, std::string(wb->data.Cell(0, col)), wb->rowCount - 1);
     }
-    for (const std::string& v : args.Values("param")) {
-        const auto a = ParseAssignment(v, IndicatorInputDialogLogic::kParameterRows);
-        if (!a) return UsageError(ctx, "bad value for --param: " + v);
-        if (a->index > input.ParameterCount())
-            return UsageError(ctx, "--param " + v + ": " + entry.keyword + " has " +
+    for (const Assignment& a : parameters) {
+        if (a.index > input.ParameterCount())
+            return UsageError(ctx, "--param " + std::to_string(a.index) + "=" + a.value + ": " +
+                                       entry.keyword + " has " +
                                        std::to_string(input.ParameterCount()) + " parameters");
-        input.ParameterText(a->index) = a->value;
+        input.ParameterText(a.index) = a.value;
     }
-    std::vector<Assignment> labels;
-    for (const std::string& v : args.Values("label")) {
-        const auto a = ParseAssignment(v, kOutputSlots);
-        if (!a) return UsageError(ctx, "bad value for --label: " + v);
-        if (a->index > static_cast<int>(std::min<std::size_t>(entry.outputLabels.size(), 3)))
-            return UsageError(ctx, "--label " + v + ": " + entry.keyword + " has " +
+    for (const Assignment& a : labels) {
+        if (a.index > static_cast<int>(std::min<std::size_t>(entry.outputLabels.size(), 3)))
+            return UsageError(ctx, "--label " + std::to_string(a.index) + "=" + a.value + ": " +
+                                       entry.keyword + " has " +
                                        std::to_string(entry.outputLabels.size()) + " outputs");
-        labels.push_back(*a);
     }
     if (!input.Ok()) {
         ctx.err << input.Hint() << '\n';

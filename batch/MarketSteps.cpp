@@ -54,6 +54,7 @@ int OpenMarketWorkbook(BatchContext& ctx, std::int16_t fileType, const StepArgs&
     long rows = 0;
     if (last && !ParseWhole(*last, rows)) return UsageError(ctx, "bad value for --last: " + *last);
     if (last && args.Has("all")) return UsageError(ctx, "open takes --all or --last, not both");
+    if (ctx.checkOnly) return kExitOk;
 
     BatchBrowser b(ctx, fileType, args.positional[1]);
     const int before = b.messages.Count();
@@ -114,6 +115,7 @@ int StepList(BatchContext& ctx, const StepArgs& args) {
     const FileTypeInfo* type = FindFileTypeByName(args.positional[0]);
     if (!type || !type->browsed)
         return UsageError(ctx, "unknown type for list: " + args.positional[0]);
+    if (ctx.checkOnly) return kExitOk;
     BatchBrowser b(ctx, type->code, args.positional[1]);
     if (!b.browser.Open()) return kExitFailure;
     for (const std::string& line : b.browser.Listing().lines)

@@ -1,5 +1,6 @@
 #include "batch/Batch.h"
 #include "batch/MarketSteps.h"
+#include "formats/SaveFile.h"
 #include "shell/AtomicFile.h"
 
 
@@ -7,6 +8,7 @@ namespace tavo::batch {
 
 int StepNew(BatchContext& ctx, const StepArgs& args) {
     if (!args.positional.empty()) return UsageError(ctx, "new takes no arguments");
+    if (ctx.checkOnly) return kExitOk;
     auto wb = std::make_unique<Workbook>();
     wb->fileType = kFileNew;
     wb->title = "New File";
@@ -17,6 +19,7 @@ int StepNew(BatchContext& ctx, const StepArgs& args) {
 
 int StepDump(BatchContext& ctx, const StepArgs& args) {
     if (!args.positional.empty()) return UsageError(ctx, "dump takes no arguments");
+    if (ctx.checkOnly) return kExitOk;
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
     std::string line;
@@ -46,6 +49,7 @@ int StepDump(BatchContext& ctx, const StepArgs& args) {
 
 int StepInfo(BatchContext& ctx, const StepArgs& args) {
     if (!args.positional.empty()) return UsageError(ctx, "info takes no arguments");
+    if (ctx.checkOnly) return kExitOk;
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
     ctx.out << "fileType=" << wb->fileType << '\n'
@@ -62,12 +66,16 @@ int StepInfo(BatchContext& ctx, const StepArgs& args) {
 }
 
 int StepCell(BatchContext& ctx, const StepArgs& args) {
-    Workbook* wb = RequireWorkbook(ctx);
-    if (!wb) return kExitUsage;
     if (args.positional.size() != 3) return UsageError(ctx, "cell takes ROW COL TEXT");
-    Grid& grid = args.Has("header") ? wb->header : wb->data;
     const auto rowNumber = WholeNumber<std::int32_t>(args.positional[0]);
     const auto colNumber = WholeNumber<std::int32_t>(args.positional[1]);
+    if (!rowNumber || *rowNumber < 0) return UsageError(ctx, "bad row for cell: " + args.positional[0]);
+    if (!colNumber || *colNumber < 0)
+        return UsageError(ctx, "bad column for cell: " + args.positional[1]);
+    if (ctx.checkOnly) return kExitOk;
+    Workbook* wb = RequireWorkbook(ctx);
+    if (!wb) return kExitUsage;
+    Grid& grid = args.Has("header") ? wb->header : wb->data;
     if (!rowNumber || *rowNumber < 0 || *rowNumber >= grid.Rows())
         return UsageError(ctx, "bad row for cell: " + args.positional[0]);
     if (!colNumber || *colNumber < 0 || *colNumber >= grid.Cols())
@@ -86,13 +94,17 @@ int StepCell(BatchContext& ctx, const StepArgs& args) {
 }
 
 int StepRecipe(BatchContext& ctx, const StepArgs& args) {
+    if (args.positional.size() != 1) return UsageError(ctx, "recipe takes FILE");
+    if (ctx.checkOnly) return kExitOk;
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
-    if (args.positional.size() != 1) return UsageError(ctx, "recipe takes FILE");
+    // On standard output, paths are written as seen from the current folder.
+    if (IsStandardOutput(args.positional[0]))
+        return WriteStandardOutput(ctx, wb->recipe.Text(std::filesystem::current_path()));
     const std::filesystem::path file = std::filesystem::absolute(args.positional[0]);
     std::string error;
     if (!WriteFileAtomically(file, wb->recipe.Text(file.parent_path()), &error)) {
-        ctx.messages.Inform("Error - Cannot open the selected file.");
+        ctx.messages.Inform(SaveFailureMessage(args.positional[0], error));
         return kExitFailure;
     }
     return kExitOk;
@@ -101,6 +113,9 @@ int StepRecipe(BatchContext& ctx, const StepArgs& args) {
 int StepAnswer(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.size() != 1) return UsageError(ctx, "answer takes yes, no or cancel");
     const std::string& v = args.positional[0];
+    if (v != "yes" && v != "no" && v != "cancel")
+        return UsageError(ctx, "answer takes yes, no or cancel, not " + v);
+    if (ctx.checkOnly) return kExitOk;
     if (v == "yes") {
         ctx.answer = AnswerMode::Yes;
     } else if (v == "no") {
@@ -117,9 +132,10 @@ int StepAnswer(BatchContext& ctx, const StepArgs& args) {
 namespace {
 
 int UndoOrRedo(BatchContext& ctx, const StepArgs& args, bool undo) {
+    if (!args.positional.empty()) return UsageError(ctx, args.name + " takes no arguments");
+    if (ctx.checkOnly) return kExitOk;
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
-    if (!args.positional.empty()) return UsageError(ctx, args.name + " takes no arguments");
     const bool done = undo ? wb->history.Undo(*wb) : wb->history.Redo(*wb);
     if (!done) {
         ctx.messages.Inform(undo ? "There is nothing to undo." : "There is nothing to redo.");

@@ -296,6 +296,11 @@ void CChartSplitter::ApplyHeight(ChartWindow::HeightCommand command) {
 }
 
 bool CChartSplitter::SaveImage(const QString& path, QString* error) {
+    // A device, FIFO or folder at the name is never replaced by the image.
+    if (const char* kind = NotRegularKind(QStringToCell(path))) {
+        if (error) *error = QString("it is %1, not a regular file; nothing was replaced").arg(kind);
+        return false;
+    }
     const int w = ClientWidth();
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
     const QFont font = ChartFont();

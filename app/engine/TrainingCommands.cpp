@@ -7,6 +7,7 @@
 #include "app/workbook/CGridEntry.h"
 #include "app/workbook/GridModel.h"
 #include "formats/FileTypes.h"
+#include "formats/SaveFile.h"
 #include "formats/SplitExport.h"
 #include "shell/AtomicFile.h"
 
@@ -47,7 +48,7 @@ void SaveRecipe(CommandContext& c) {
     const std::filesystem::path path = QStringToCell(file);
     std::string error;
     if (!WriteFileAtomically(path, wb.recipe.Text(path.parent_path()), &error))
-        AppMessages().Inform("Error - Cannot open the selected file.");
+        AppMessages().Inform(SaveFailureMessage(path, error));
 }
 
 // The export dialog: shares or first rows, the warm-up rows, the type and
@@ -191,8 +192,9 @@ void ExportForTraining(CommandContext& c) {
     options.lookAheadNote = dialog.Note();
     options.currentFileType = c.frame.AppSettings().lastFileType;
     const SplitResult split = PlanSplit(wb, dialog.Options());
-    if (WriteSplit(wb, options, split, dialog.File(), AppMessages()))
-        AppMessages().Inform(SplitSummary(split));
+    SplitFiles files;
+    if (WriteSplit(wb, options, split, dialog.File(), AppMessages(), &files))
+        AppMessages().Inform(SplitDoneMessage(split, files));
 }
 
 void UndoOrRedo(CommandContext& c, bool undo) {

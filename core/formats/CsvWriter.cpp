@@ -1,6 +1,7 @@
 #include "formats/CsvWriter.h"
 
 #include "formats/TextReaders.h"
+#include "formats/SaveFile.h"
 #include "shell/AtomicFile.h"
 
 #include <nlohmann/json.hpp>
@@ -233,7 +234,7 @@ bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, M
     const std::filesystem::path sidecar = ColumnsSidecarPath(path);
     for (const std::filesystem::path& p : {path, sidecar})
         if ((p == path || note) && ::access(p.c_str(), F_OK) == 0 && ::access(p.c_str(), W_OK) != 0) {
-            messages.Inform(kCannotOpenFile);
+            messages.Inform(SaveFailureMessage(p, UnwritableError()));
             return false;
         }
     std::string bytes, json;
@@ -247,20 +248,24 @@ bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, M
     // Both files are complete before either replaces anything.
     std::string error;
     AtomicFile csv, columns;
-    const bool ready = csv.Open(path, &error) && csv.Write(bytes, &error) &&
-                       (!note || (columns.Open(sidecar, &error) && columns.Write(json, &error)));
-    if (ready && csv.Commit(&error)) {
-        if (!note || columns.Commit(&error)) return true;
-        messages.Inform("Error - The file " + sidecar.filename().string() +
-                        " could not be written (" + error + ").  The table itself was saved.");
+    if (!csv.Open(path, &error) || !csv.Write(bytes, &error) || !csv.Finish(&error)) {
+        messages.Inform(SaveFailureMessage(path, error));
         return false;
     }
-    if (error.rfind("cannot create", 0) == 0)
-        messages.Inform(kCannotOpenFile);
-    else
-        messages.Inform("Error - The file could not be written (" + error +
-                        ").  Any earlier file is unchanged.");
-    return false;
+    if (note && (!columns.Open(sidecar, &error) || !columns.Write(json, &error) ||
+                 !columns.Finish(&error))) {
+        messages.Inform(SaveFailureMessage(sidecar, error) + "\nThe table was not saved either.");
+        return false;
+    }
+    if (!csv.Commit(&error)) {
+        messages.Inform(SaveFailureMessage(path, error));
+        return false;
+    }
+    if (note && !columns.Commit(&error)) {
+        messages.Inform(SaveFailureMessage(sidecar, error) + "\nThe table itself was saved.");
+        return false;
+    }
+    return true;
 }
 
 } // namespace tavo

@@ -8,6 +8,7 @@
 #include "workbook/Workbook.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,15 @@ struct FileTypeInfo {
     std::int16_t chartsFlag;       // set by Open; -1: the browser decides
     std::string_view saveFilter;   // the Save As dialog's description; empty: not written
     std::string_view commentName;  // "from ... file, " in a written Synaptrix header
+    std::string_view extension;    // the name ending of a written file (tavo-batch --each)
+    // The lines a written file has before its data rows (besides a first
+    // "#" note line); -1: up to and with the "DATA" line.
+    std::int16_t preambleLines;
 };
+
+// The data rows of a file the writer of the type wrote, counted from its
+// text: every line after the preamble; -1 when the file cannot be read.
+long WrittenDataRows(const std::filesystem::path& file, const FileTypeInfo& type);
 
 // The row of a code, or nullptr for codes without one (2, above 9).
 const FileTypeInfo* FindFileType(std::int16_t code);

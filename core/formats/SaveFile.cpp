@@ -1,14 +1,60 @@
 #include "formats/SaveFile.h"
 
 #include "formats/CsvWriter.h"
+#include "formats/TextReaders.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace tavo {
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view start) {
+    return s.substr(0, start.size()) == start;
+}
+
+// The part of an AtomicFile error after "what: ".
+std::string_view Reason(std::string_view error) {
+    const std::size_t colon = error.find(": ");
+    return colon == std::string_view::npos ? error : error.substr(colon + 2);
+}
+
+} // namespace
 
 bool WriteWorkbookFile(const Workbook& workbook, const WriteOptions& options,
                        const std::filesystem::path& path, Messages& messages) {
     if (options.outputType == kFileCsv)
         return WriteCsvFile(workbook, path, messages, options.rows, options.lookAheadNote);
     return WriteTextFile(workbook, options, path, messages);
+}
+
+bool WriteWorkbookInto(AtomicFile& file, const Workbook& workbook, const WriteOptions& options,
+                       Messages& messages, std::string& error) {
+    bool written = false;
+    if (options.outputType == kFileCsv)
+        written = file.Write(CsvFileBytes(workbook, options.rows), &error);
+    else
+        written = ProduceTextFile(workbook, options, messages,
+                                  [&](std::string_view block) { return file.Write(block, &error); });
+    if (!written && error.empty()) error = "the save was cancelled";
+    return written;
+}
+
+std::string UnwritableError() {
+    return std::string(kCannotCreateError) + ": " + std::strerror(errno);
+}
+
+std::string SaveFailureMessage(const std::filesystem::path& path, std::string_view error) {
+    const std::string name = path.string();
+    if (StartsWith(error, kNotRegularError))
+        return std::string(kCannotOpenFile) + "\n" + name + " is " + std::string(Reason(error)) +
+               ", not a regular file; nothing was replaced.";
+    if (StartsWith(error, kCannotCreateError) || error.empty())
+        return std::string(kCannotOpenFile) + "\n" + name + ": " +
+               std::string(error.empty() ? std::string_view("the file cannot be made")
+                                         : Reason(error));
+    return "Error - The file " + name + " could not be written (" + std::string(error) +
+           ").  Any earlier file is unchanged.";
 }
 
 } // namespace tavo

@@ -1,9 +1,16 @@
 #include "formats/SplitExport.h"
 
+#include "formats/CsvWriter.h"
 #include "formats/SaveFile.h"
+#include "support/Progress.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavo {
 namespace {
@@ -143,19 +150,120 @@ std::string SplitSummary(const SplitResult& split) {
     return out;
 }
 
+namespace {
+
+std::string NameList(const std::vector<std::filesystem::path>& paths) {
+    std::string out;
+    for (const auto& p : paths) {
+        if (!out.empty()) out += ", ";
+        out += p.string();
+    }
+    return out;
+}
+
+// A part's earlier file that a new export without that part removes: a
+// regular file or a link (the link itself, never what it names).
+bool IsStalePart(const std::filesystem::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
+}
+
+} // namespace
+
 bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const SplitResult& split,
-                const std::filesystem::path& path, Messages& messages) {
+                const std::filesystem::path& path, Messages& messages, SplitFiles* files) {
+    SplitFiles local;
+    SplitFiles& done = files ? *files : local;
+    done = {};
+    WaitScope wait(messages);
     WriteOptions each = options;
     if (options.outputType == kFileSynaptrix && !each.combine && workbook.roles[kRoleDate] >= 0 &&
         workbook.roles[kRoleTime] >= 0)
         each.combine = messages.Ask(kCombineQuestion, Buttons::YesNo) == Answer::Yes;
     const auto paths = SplitPaths(path);
+    const std::string unchanged = "  No file of the set was changed.";
+    std::array<AtomicFile, 3> parts;
+    // A CSV part's note on its columns is a file of the set as well.
+    const bool columnsFiles = options.outputType == kFileCsv && options.lookAheadNote;
+    std::array<AtomicFile, 3> sidecars;
+    std::string error;
+    // Every part complete beside its name first; nothing is replaced yet.
     for (std::size_t i = 0; i < 3; ++i) {
         if (split.parts[i].rows == 0) continue;
         each.rows = &split.parts[i].ranges;
-        if (!WriteWorkbookFile(workbook, each, paths[i], messages)) return false;
+        bool written = false;
+        error.clear();
+        if (::access(paths[i].c_str(), F_OK) == 0 && ::access(paths[i].c_str(), W_OK) != 0) {
+            error = UnwritableError();
+        } else {
+            try {
+                written = parts[i].Open(paths[i], &error) &&
+                          WriteWorkbookInto(parts[i], workbook, each, messages, error) &&
+                          parts[i].Finish(&error);
+            } catch (const std::bad_alloc&) {
+                messages.Inform("Not enough memory to write the file.  The file was not saved.");
+                return false;
+            }
+        }
+        if (!written) {
+            if (ProgressCancelled()) return false;
+            messages.Inform(SaveFailureMessage(paths[i], error) + unchanged);
+            return false;
+        }
+        const auto sidecar = ColumnsSidecarPath(paths[i]);
+        if (columnsFiles && !(sidecars[i].Open(sidecar, &error) &&
+                              sidecars[i].Write(ColumnsJson(workbook), &error) &&
+                              sidecars[i].Finish(&error))) {
+            messages.Inform(SaveFailureMessage(sidecar, error) + unchanged);
+            return false;
+        }
+    }
+    // Then all in place, in part order.
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (split.parts[i].rows == 0) continue;
+        if (!parts[i].Commit(&error)) {
+            std::vector<std::filesystem::path> left;
+            for (std::size_t k = i; k < 3; ++k)
+                if (split.parts[k].rows > 0) left.push_back(paths[k]);
+            std::string text = SaveFailureMessage(paths[i], error);
+            if (done.written.empty())
+                text += unchanged;
+            else
+                text += "\nWritten: " + NameList(done.written) + ".  Unchanged: " +
+                        NameList(left) + ".";
+            messages.Inform(text);
+            return false;
+        }
+        done.written.push_back(paths[i]);
+        if (!columnsFiles) continue;
+        if (!sidecars[i].Commit(&error)) {
+            messages.Inform(SaveFailureMessage(ColumnsSidecarPath(paths[i]), error) +
+                            "\nWritten: " + NameList(done.written) + ".");
+            return false;
+        }
+        done.written.push_back(ColumnsSidecarPath(paths[i]));
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (split.parts[i].rows != 0 || !IsStalePart(paths[i])) continue;
+        if (::unlink(paths[i].c_str()) != 0) {
+            messages.Inform("Error - The earlier file " + paths[i].string() +
+                            " of this set could not be removed (" + std::strerror(errno) +
+                            ").\nWritten: " + NameList(done.written) + ".");
+            return false;
+        }
+        done.removed.push_back(paths[i]);
+        // Its note on the columns goes with it.
+        const auto sidecar = ColumnsSidecarPath(paths[i]);
+        if (IsStalePart(sidecar) && ::unlink(sidecar.c_str()) == 0) done.removed.push_back(sidecar);
     }
     return true;
+}
+
+std::string SplitDoneMessage(const SplitResult& split, const SplitFiles& files) {
+    std::string text = SplitSummary(split) + "\nWritten: " + NameList(files.written) + ".";
+    if (!files.removed.empty())
+        text += "  Removed (its part has no rows now): " + NameList(files.removed) + ".";
+    return text;
 }
 
 } // namespace tavo

@@ -58,9 +58,24 @@ std::array<std::filesystem::path, 3> SplitPaths(const std::filesystem::path& pat
 // The one-line summary of a split.
 std::string SplitSummary(const SplitResult& split);
 
-// Writes the parts that have rows with the writer of the output type; an
-// empty part writes no file. False when a write failed (reported).
+// The files a split export changed, in part order.
+struct SplitFiles {
+    std::vector<std::filesystem::path> written;
+    std::vector<std::filesystem::path> removed; // earlier parts of a share now empty
+};
+
+// Writes the parts that have rows with the writer of the output type, as
+// one set: each to a temporary file beside its name, all put in place only
+// when every one is complete, so that a failure leaves every earlier file
+// of the set as it was. A part without rows writes no file, and an earlier
+// file under its name (of an export with other shares) is removed, since
+// its rows would overlap the new parts. False when a write failed
+// (reported, naming what changed); `files` lists what did change.
 bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const SplitResult& split,
-                const std::filesystem::path& path, Messages& messages);
+                const std::filesystem::path& path, Messages& messages,
+                SplitFiles* files = nullptr);
+
+// The summary line, and on a second line the files the export changed.
+std::string SplitDoneMessage(const SplitResult& split, const SplitFiles& files);
 
 } // namespace tavo

@@ -1,6 +1,7 @@
 #include "formats/TextWriter.h"
 
 #include "formats/FileTypes.h"
+#include "formats/SaveFile.h"
 #include "formats/TextReaders.h"
 #include "shell/AtomicFile.h"
 #include "support/Progress.h"
@@ -241,24 +242,34 @@ std::string TextFileBytes(const Workbook& wb, const WriteOptions& options, Messa
     return out;
 }
 
+bool ProduceTextFile(const Workbook& workbook, const WriteOptions& options, Messages& messages,
+                     const std::function<bool(std::string_view)>& sink) {
+    // The question (if any) comes before anything is written.
+    const RowFormat f = FormatFor(workbook, options, messages);
+    return sink(Preamble(workbook, options, f)) &&
+           ProduceRows(workbook, f, options, WorkerThreads(), sink);
+}
+
 bool WriteTextFile(const Workbook& workbook, const WriteOptions& options,
                    const std::filesystem::path& path, Messages& messages) {
     WaitScope wait(messages);
     // A target that exists but may not be written is refused as before,
     // even though the rename beside it could replace it.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
-        messages.Inform(kCannotOpenFile);
+        messages.Inform(SaveFailureMessage(path, UnwritableError()));
         return false;
     }
     std::string error;
     bool written = false;
     try {
-        // The question (if any) comes before anything is created.
-        const RowFormat f = FormatFor(workbook, options, messages);
         AtomicFile file;
-        written = file.Open(path, &error) && file.Write(Preamble(workbook, options, f), &error) &&
-                  ProduceRows(workbook, f, options, WorkerThreads(),
-                              [&](std::string_view block) { return file.Write(block, &error); }) &&
+        bool opened = false;
+        written = ProduceTextFile(workbook, options, messages,
+                                  [&](std::string_view block) {
+                                      if (!opened && !(opened = file.Open(path, &error)))
+                                          return false;
+                                      return file.Write(block, &error);
+                                  }) &&
                   file.Commit(&error);
     } catch (const std::bad_alloc&) {
         messages.Inform("Not enough memory to write the file.  The file was not saved.");
@@ -267,11 +278,7 @@ bool WriteTextFile(const Workbook& workbook, const WriteOptions& options,
     if (written) return true;
     // Cancelled: the earlier file stays, and there is nothing to say.
     if (ProgressCancelled()) return false;
-    if (error.rfind("cannot create", 0) == 0)
-        messages.Inform(kCannotOpenFile);
-    else
-        messages.Inform("Error - The file could not be written (" + error +
-                        ").  Any earlier file is unchanged.");
+    messages.Inform(SaveFailureMessage(path, error));
     return false;
 }
 

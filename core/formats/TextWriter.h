@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ std::string HeaderSafe(std::string_view text);
 // through messages when the table has both a date and a time column.
 std::string TextFileBytes(const Workbook& workbook, const WriteOptions& options,
                           Messages& messages);
+
+// The file text in blocks, in order, to sink (false: stop), formatted on
+// worker threads as WriteTextFile writes it. False when the sink refused a
+// block or the progress was cancelled; may throw std::bad_alloc.
+bool ProduceTextFile(const Workbook& workbook, const WriteOptions& options, Messages& messages,
+                     const std::function<bool(std::string_view)>& sink);
 
 // Writes the file: to a temporary file beside the target, renamed over it
 // only when complete, so that a failure keeps any earlier file. Reports

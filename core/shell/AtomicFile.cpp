@@ -68,6 +68,15 @@ void RemoveStaleTemporaries(const fs::path& dir, const std::string& prefix) {
     ::closedir(d);
 }
 
+const char* KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
 void SyncDirectory(const fs::path& dir) {
     // Best effort: some file systems refuse fsync on a directory, and the
     // file itself is already complete and in place.
@@ -92,6 +101,17 @@ std::string TemporaryNamePrefix(std::string_view fileName) {
     return buf;
 }
 
+const char* NotRegularKind(const fs::path& path, LinkAtTarget links) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return nullptr;
+    if (S_ISLNK(st.st_mode)) {
+        if (links == LinkAtTarget::Replace) return nullptr;
+        // A dangling link names a file still to be made.
+        if (::stat(path.c_str(), &st) != 0) return nullptr;
+    }
+    return KindOf(st.st_mode);
+}
+
 AtomicFile::~AtomicFile() { Abandon(); }
 
 bool AtomicFile::Fail(std::string* error, const char* what, int err) {
@@ -101,18 +121,25 @@ bool AtomicFile::Fail(std::string* error, const char* what, int err) {
     return false;
 }
 
-bool AtomicFile::Open(const fs::path& path, std::string* error) {
+bool AtomicFile::Open(const fs::path& path, std::string* error, LinkAtTarget links) {
     Abandon();
     failed_ = false;
+    finished_ = false;
     firstError_.clear();
-    target_ = FollowLinks(path);
+    target_ = links == LinkAtTarget::Replace ? path : FollowLinks(path);
+    if (const char* kind = NotRegularKind(target_, LinkAtTarget::Replace)) {
+        failed_ = true;
+        firstError_ = std::string(kNotRegularError) + ": " + kind;
+        if (error) *error = firstError_;
+        return false;
+    }
     const fs::path dir = DirectoryOf(target_);
     const std::string prefix = TemporaryNamePrefix(target_.filename().string());
     RemoveStaleTemporaries(dir, prefix);
 
     fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return Fail(error, "cannot create a temporary file", errno);
+        return Fail(error, kCannotCreateError.data(), errno);
     if (fd_ < 0) {
         for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
             tempName_ = dir / (prefix + RandomPart() + std::string(kTemporaryNameEnd));
@@ -121,19 +148,21 @@ bool AtomicFile::Open(const fs::path& path, std::string* error) {
             if (fd_ < 0 && errno != EEXIST) {
                 const int err = errno;
                 tempName_.clear();
-                return Fail(error, "cannot create a temporary file", err);
+                return Fail(error, kCannotCreateError.data(), err);
             }
         }
         if (fd_ < 0) {
             tempName_.clear();
-            return Fail(error, "cannot create a temporary file", EEXIST);
+            return Fail(error, kCannotCreateError.data(), EEXIST);
         }
     }
     // The lock tells a later save that this file is still being written.
     ::flock(fd_, LOCK_EX | LOCK_NB);
     // Keep the permissions of a file being replaced.
     struct stat st;
-    if (::stat(target_.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
+    // (A link being replaced has no permissions of its own to keep.)
+    if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd_, st.st_mode & 07777);
     return true;
 }
 
@@ -148,7 +177,7 @@ bool AtomicFile::Write(std::string_view bytes, std::string* error) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Fail(error, "write failed", errno);
+            return Fail(error, kWriteError.data(), errno);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -156,14 +185,15 @@ bool AtomicFile::Write(std::string_view bytes, std::string* error) {
     return true;
 }
 
-bool AtomicFile::Commit(std::string* error) {
+bool AtomicFile::Finish(std::string* error) {
     if (failed_ || fd_ < 0) {
         if (error) *error = firstError_;
         Abandon();
         return false;
     }
+    if (finished_) return true;
     if (::fsync(fd_) != 0) {
-        Fail(error, "write failed", errno);
+        Fail(error, kWriteError.data(), errno);
         Abandon();
         return false;
     }
@@ -185,13 +215,29 @@ bool AtomicFile::Commit(std::string* error) {
             if (err != EEXIST) break;
         }
         if (tempName_.empty()) {
-            Fail(error, "cannot replace the file", err);
+            Fail(error, kReplaceError.data(), err);
             Abandon();
             return false;
         }
     }
+    finished_ = true;
+    return true;
+}
+
+bool AtomicFile::Commit(std::string* error) {
+    if (!Finish(error)) return false;
+    const fs::path dir = DirectoryOf(target_);
+    // What the name holds now is looked at again: a directory or a FIFO
+    // put there since Open is not replaced either.
+    if (const char* kind = NotRegularKind(target_, LinkAtTarget::Replace)) {
+        failed_ = true;
+        firstError_ = std::string(kNotRegularError) + ": " + kind;
+        if (error) *error = firstError_;
+        Abandon();
+        return false;
+    }
     if (::rename(tempName_.c_str(), target_.c_str()) != 0) {
-        Fail(error, "cannot replace the file", errno);
+        Fail(error, kReplaceError.data(), errno);
         Abandon();
         return false;
     }
@@ -209,11 +255,13 @@ void AtomicFile::Abandon() {
     tempName_.clear();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    finished_ = false;
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string* error,
+                         LinkAtTarget links) {
     AtomicFile file;
-    return file.Open(path, error) && file.Write(bytes, error) && file.Commit(error);
+    return file.Open(path, error, links) && file.Write(bytes, error) && file.Commit(error);
 }
 
 } // namespace tavo

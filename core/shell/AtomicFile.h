@@ -4,7 +4,11 @@
 // write is checked, and only a complete, synced file replaces the target.
 //
 // A target that is a symbolic link is written through: the file it names
-// is replaced, in that file's own directory, and the link stays. Where the
+// is replaced, in that file's own directory, and the link stays (unless the
+// caller asks for the link itself to be replaced). A target that exists and
+// is not a regular file (a device, a FIFO, a directory, or a link to one) is
+// refused before anything is created: renaming over it would put a file in
+// place of the device, and its readers would get nothing. Where the
 // system allows it the temporary file has no name until it is complete
 // (O_TMPFILE), so a crash cannot leave it behind; otherwise it has a short
 // name of our own pattern, and a later save of the same file removes any
@@ -16,6 +20,12 @@
 
 namespace tavo {
 
+// What a symbolic link at the target's name means.
+enum class LinkAtTarget {
+    WriteThrough, // the file it names is replaced, the link stays
+    Replace,      // the link itself is replaced: for folders others can write to
+};
+
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -25,11 +35,17 @@ public:
     ~AtomicFile();
 
     // Creates the temporary file for path. False (error set) when it cannot.
-    bool Open(const std::filesystem::path& path, std::string* error = nullptr);
+    bool Open(const std::filesystem::path& path, std::string* error = nullptr,
+              LinkAtTarget links = LinkAtTarget::WriteThrough);
     // Appends bytes; false once any write has failed (error set).
     bool Write(std::string_view bytes, std::string* error = nullptr);
-    // Syncs the file, puts it in place of the target and syncs the
-    // directory. On failure the target is unchanged and nothing is left.
+    // Syncs the complete file and gives it its temporary name beside the
+    // target, which is still unchanged: a set of files is finished one by
+    // one, then committed when every one of them is complete.
+    bool Finish(std::string* error = nullptr);
+    // Finishes the file (if not yet done), puts it in place of the target
+    // and syncs the directory. On failure the target is unchanged and
+    // nothing is left.
     bool Commit(std::string* error = nullptr);
     // Drops the temporary file; the target stays as it was.
     void Abandon();
@@ -44,13 +60,29 @@ private:
     std::filesystem::path tempName_; // empty while the file has no name
     int fd_ = -1;
     bool failed_ = false;
+    bool finished_ = false;
     std::string firstError_;
 };
 
 // Writes the bytes to path atomically. On failure the target is unchanged,
 // the temporary file is removed, and error (if given) says what failed.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr,
+                         LinkAtTarget links = LinkAtTarget::WriteThrough);
+
+// How the errors begin: the file could not be created (or was refused), or
+// it was created and a write or the final rename failed. What follows the
+// ": " is the system's reason.
+inline constexpr std::string_view kCannotCreateError = "cannot create a temporary file";
+inline constexpr std::string_view kNotRegularError = "not a regular file";
+inline constexpr std::string_view kWriteError = "write failed";
+inline constexpr std::string_view kReplaceError = "cannot replace the file";
+
+// What a path names that a save must not replace ("a directory", "a FIFO",
+// "a device", "a socket"), or nothing for a regular file, a link to one, or
+// a name not in use. Links are followed unless `links` is Replace.
+const char* NotRegularKind(const std::filesystem::path& path,
+                           LinkAtTarget links = LinkAtTarget::WriteThrough);
 
 // The name a temporary file for the target named fileName starts with, and
 // the end every such name has.

@@ -141,6 +141,16 @@ TEST(BatchMarketSteps, CsvAndSplitFilesLeaveOutTheRoomRows) {
             << text;
     }
     EXPECT_FALSE(std::filesystem::exists(out / "all.columns.json"));
+
+    // A later set without the validation part takes its columns file along.
+    Result again = RunSteps({"--start-dir", std::string(TAVO_SOURCE_DIR) + "/data", "open",
+                             "metastock", dir.Path().string(), "export-split", "csv",
+                             o + "/set.csv", "--fractions", "100,0,0", "--look-ahead-note"});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_TRUE(std::filesystem::exists(out / "set-train.columns.json"));
+    EXPECT_FALSE(std::filesystem::exists(out / "set-validation.csv"));
+    EXPECT_FALSE(std::filesystem::exists(out / "set-validation.columns.json"));
+    EXPECT_NE(again.err.find("set-validation.columns.json"), std::string::npos) << again.err;
 }
 
 // A master name is outside input: its control characters never reach the

@@ -58,6 +58,35 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"new", "dump", "--wide"}, "unknown option for dump: --wide"},
                       UsageCase{{"dump"}, "no workbook is open (start with new or open)"}));
 
+// A usage error in a later step is found before the first step runs: the
+// dump at the start prints nothing.
+INSTANTIATE_TEST_SUITE_P(
+    LaterSteps, BatchUsage,
+    ::testing::Values(
+        UsageCase{{"new", "dump", "chart", "x.svg", "--width", "1000000"},
+                  "bad value for --width: 1000000"},
+        UsageCase{{"new", "dump", "indicator", "sma", "--param", "1=nan"},
+                  "--param 1=nan: parameter 1 is not a number"},
+        UsageCase{{"new", "dump", "indicator", "sma", "--param", "2=-inf"},
+                  "--param 2=-inf: parameter 2 is not a number"},
+        UsageCase{{"new", "dump", "indicator", "sma", "--in", "9=1"}, "bad value for --in: 9=1"},
+        UsageCase{{"new", "dump", "save", "bogus", "f"}, "unknown type for save: bogus"},
+        UsageCase{{"new", "dump", "edit", "frob"}, "unknown edit command: frob"},
+        UsageCase{{"new", "dump", "edit", "fill-rows", "--fill", "nonsense"},
+                  "bad value for --fill: nonsense"},
+        UsageCase{{"new", "dump", "cell", "x", "1", "t"}, "bad row for cell: x"},
+        UsageCase{{"new", "dump", "answer", "maybe"}, "answer takes yes, no or cancel, not maybe"},
+        UsageCase{{"new", "dump", "export-split", "csv", "s.csv", "--fractions", "1,2"},
+                  "bad value for --fractions: 1,2"},
+        UsageCase{{"new", "dump", "operation", "nosuch"}, "unknown operation: nosuch"},
+        UsageCase{{"new", "dump", "open", "csv", "x.csv", "--delimiter", "ab"},
+                  "bad value for --delimiter: ab"},
+        UsageCase{{"new", "dump", "open", "metastock", "d", "--security", "x"},
+                  "bad value for --security: x"},
+        UsageCase{{"new", "dump", "list", "ascii", "d"}, "unknown type for list: ascii"},
+        UsageCase{{"new", "dump", "undo", "x"}, "undo takes no arguments"},
+        UsageCase{{"new", "dump", "recipe"}, "recipe takes FILE"}));
+
 TEST(BatchAnswers, ModesMapToTheButtonsOffered) {
     using tavo::Answer;
     using tavo::Buttons;

@@ -77,7 +77,10 @@ TEST(CsvWriter, AFileThatCannotBeMadeIsReported) {
     auto wb = Make({"a"}, {{"1"}});
     RecordingMessages messages;
     EXPECT_FALSE(WriteCsvFile(*wb, dir / "no such folder" / "x.csv", messages));
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpenFile});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{std::string(kCannotOpenFile) + "\n" +
+                                       (dir / "no such folder" / "x.csv").string() +
+                                       ": No such file or directory"});
 }
 
 // The python that has pandas, or "".

@@ -252,7 +252,9 @@ TEST(TextWriterFailure, FailedWritesKeepTheEarlierFile) {
     // No such directory: the file cannot be opened.
     RecordingMessages m;
     EXPECT_FALSE(WriteTextFile(*wb, o, dir.Path() / "none" / "out.txt", m));
-    EXPECT_EQ(m.Texts(), std::vector<std::string>{kCannotOpenFile});
+    EXPECT_EQ(m.Texts(), std::vector<std::string>{std::string(kCannotOpenFile) + "\n" +
+                                                  (dir.Path() / "none" / "out.txt").string() +
+                                                  ": No such file or directory"});
 
     // The target is a directory: the rename fails, the directory stays.
     std::filesystem::create_directory(dir.Path() / "sub");
@@ -288,7 +290,8 @@ TEST(TextWriterFailure, ReadOnlyDirectoryKeepsTheOldFile) {
     EXPECT_FALSE(WriteTextFile(
         *wb, {.outputType = kFileAscii, .currentFileType = kFileAscii, .time = FixedTime()}, target,
         m));
-    EXPECT_EQ(m.Texts(), std::vector<std::string>{kCannotOpenFile});
+    EXPECT_EQ(m.Texts(), std::vector<std::string>{std::string(kCannotOpenFile) + "\n" +
+                                                  target.string() + ": Permission denied"});
     EXPECT_EQ(ReadAll(target), "old");
 }
 
@@ -411,8 +414,9 @@ TEST(TextWriterStreaming, AFailingWriteKeepsTheOldFileAndLeavesNothing) {
     std::signal(SIGXFSZ, handler);
     EXPECT_FALSE(written);
     ASSERT_EQ(m.Texts().size(), 1u);
-    EXPECT_EQ(m.Texts()[0].rfind("Error - The file could not be written (write failed", 0), 0u)
-        << m.Texts()[0];
+    EXPECT_EQ(m.Texts()[0], "Error - The file " + target.string() +
+                                " could not be written (write failed: File too large).  Any "
+                                "earlier file is unchanged.");
     EXPECT_EQ(ReadAll(target), "old");
     std::vector<std::string> names;
     for (auto& e : std::filesystem::directory_iterator(dir.Path()))

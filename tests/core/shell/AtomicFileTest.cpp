@@ -165,4 +165,59 @@ TEST(AtomicFile, AMissingDirectoryIsACreateFailure) {
     EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
 
+TEST(AtomicFile, ALinkAtTheNameIsReplacedWhenAsked) {
+    ScratchDir dir;
+    const fs::path victim = dir.Write("victim", "keep");
+    fs::create_symlink(victim, dir.Path() / "out.txt");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(dir.Path() / "out.txt", "mine", &error, LinkAtTarget::Replace))
+        << error;
+    EXPECT_FALSE(fs::is_symlink(dir.Path() / "out.txt"));
+    EXPECT_EQ(ReadAll(dir.Path() / "out.txt"), "mine");
+    EXPECT_EQ(ReadAll(victim), "keep");
+    struct stat st;
+    ASSERT_EQ(::stat((dir.Path() / "out.txt").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0777, 0777u) << "a link's permissions are not a file's";
+}
+
+TEST(AtomicFile, NodesThatAreNoFilesAreRefusedBeforeAnythingIsMade) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir.Path() / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir.Path() / "sub");
+    fs::create_symlink("fifo", dir.Path() / "to-fifo");
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {{"fifo", "a FIFO"}, {"sub", "a directory"}, {"to-fifo", "a FIFO"}};
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(dir.Path() / c.name, "x", &error)) << c.name;
+        EXPECT_EQ(error, std::string(kNotRegularError) + ": " + c.kind);
+        EXPECT_STREQ(NotRegularKind(dir.Path() / c.name), c.kind);
+    }
+    // Asked to replace a link, the link is what counts.
+    EXPECT_EQ(NotRegularKind(dir.Path() / "to-fifo", LinkAtTarget::Replace), nullptr);
+    EXPECT_EQ(NotRegularKind(dir.Path() / "none"), nullptr);
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"fifo", "sub", "to-fifo"}));
+    EXPECT_TRUE(fs::is_fifo(dir.Path() / "fifo"));
+}
+
+TEST(AtomicFile, AFinishedFileReplacesNothingUntilCommitted) {
+    ScratchDir dir;
+    const fs::path a = dir.Write("a", "old a"), b = dir.Write("b", "old b");
+    {
+        AtomicFile fa, fb;
+        std::string error;
+        ASSERT_TRUE(fa.Open(a, &error) && fa.Write("new a") && fa.Finish(&error)) << error;
+        ASSERT_TRUE(fb.Open(b, &error) && fb.Write("new b") && fb.Finish(&error)) << error;
+        EXPECT_EQ(ReadAll(a), "old a");
+        EXPECT_EQ(ReadAll(b), "old b");
+        ASSERT_TRUE(fa.Commit(&error)) << error;
+        EXPECT_EQ(ReadAll(a), "new a");
+        // fb is abandoned.
+    }
+    EXPECT_EQ(ReadAll(b), "old b");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a", "b"}));
+}
+
 } // namespace
