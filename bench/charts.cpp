@@ -91,6 +91,38 @@ BENCHMARK(BM_ChartRepaint)
     ->ArgsProduct({{kPlotBar, kPlotCandle, kPlotVolume, kPlotLine}, {0, 50, 100}})
     ->Unit(benchmark::kMicrosecond);
 
+// Fit to visible bars: each repaint takes the value range of the rows on
+// screen, so it walks those rows only (about 400 at 3 pixels a row).
+void BM_ChartRepaintFitVisible(benchmark::State& state) {
+    const auto kind = static_cast<std::int16_t>(state.range(0));
+    ChartState c;
+    c.workbook = &Million();
+    c.AddPlot({kind, kind == kPlotLine ? std::int16_t(4) : std::int16_t(-1), "Close"});
+    c.view.fitVisible = true;
+    c.view.roundSteps = true;
+    c.scrollPosition = static_cast<double>(state.range(1));
+    CountingCanvas canvas;
+    for (auto _ : state) {
+        DrawChart(c, canvas, 1200, 200);
+        benchmark::DoNotOptimize(canvas.calls);
+    }
+    state.counters["rows_on_screen"] =
+        static_cast<double>(c.LastRowOnScreen() - c.FirstRowOnScreen() + 1);
+}
+BENCHMARK(BM_ChartRepaintFitVisible)
+    ->ArgsProduct({{kPlotBar, kPlotCandle, kPlotVolume, kPlotLine}, {0, 50, 100}})
+    ->Unit(benchmark::kMicrosecond);
+
+// What a range over every row would cost each repaint instead.
+void BM_ChartValueRangeAllRows(benchmark::State& state) {
+    const ChartSource src = ChartSource::Of(Million());
+    for (auto _ : state) {
+        const ValueRange r = ChartValueRange(src, kPlotCandle, -1);
+        benchmark::DoNotOptimize(r.maximum);
+    }
+}
+BENCHMARK(BM_ChartValueRangeAllRows)->Unit(benchmark::kMicrosecond);
+
 void BM_ChartWindowReadOut(benchmark::State& state) {
     ChartWindow w;
     w.Create(Million(), 1200);

@@ -16,7 +16,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSettings>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace tavo::app {
 
@@ -35,6 +37,15 @@ ScrollAction ScrollActionOf(int sliderAction) {
 namespace {
 CChartSplitter* gCurrent = nullptr;
 
+constexpr std::pair<const char*, bool ChartViewOptions::*> kViewKeys[] = {
+    {"charts/fitVisible", &ChartViewOptions::fitVisible},
+    {"charts/startLatest", &ChartViewOptions::startLatest},
+    {"charts/mouseZoom", &ChartViewOptions::wheelZoom},
+    {"charts/dateLabels", &ChartViewOptions::dateLabels},
+    {"charts/fillHeight", &ChartViewOptions::fillHeight},
+    {"charts/roundSteps", &ChartViewOptions::roundSteps},
+};
+
 CChartView* ChartUnder(const QPoint& global) {
     QWidget* w = QApplication::widgetAt(global);
     while (w && !dynamic_cast<CChartView*>(w))
@@ -43,6 +54,20 @@ CChartView* ChartUnder(const QPoint& global) {
 }
 } // namespace
 
+ChartViewOptions ChartViewSettings() {
+    QSettings settings("Tavoscope", "tavo");
+    ChartViewOptions o;
+    for (auto [key, field] : kViewKeys)
+        o.*field = settings.value(key, false).toBool();
+    return o;
+}
+
+void SaveChartViewSettings(const ChartViewOptions& o) {
+    QSettings settings("Tavoscope", "tavo");
+    for (auto [key, field] : kViewKeys)
+        settings.setValue(key, o.*field);
+}
+
 // --- CChartView ---
 
 CChartView::CChartView(CChartSplitter& owner, int index, QWidget* parent)
@@ -50,6 +75,7 @@ CChartView::CChartView(CChartSplitter& owner, int index, QWidget* parent)
     setObjectName(QString("chart%1").arg(index + 1));
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_StyledBackground, false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -59,7 +85,8 @@ ChartState& CChartView::State() {
 
 void CChartView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QtCanvas canvas(painter);
+    const QPalette pal = palette();
+    QtCanvas canvas(painter, ChartFont(), &pal);
     ChartState& c = State();
     DrawChartBackground(canvas, width(), height());
     DrawChart(c, canvas, width(), height());
@@ -69,6 +96,10 @@ void CChartView::paintEvent(QPaintEvent*) {
 
 void CChartView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    pressed_ = true;
+    dragScrolling_ = false;
+    pressAt_ = e->position().toPoint();
+    dragX_ = pressAt_.x();
     owner_.ChartPressed(index_);
     // The plots go with the mouse until the button is released.
     if (State().HasPlots()) setCursor(Qt::DragCopyCursor);
@@ -77,6 +108,14 @@ void CChartView::mousePressEvent(QMouseEvent* e) {
 void CChartView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     unsetCursor();
+    pressed_ = false;
+    if (dragScrolling_) {
+        // The drag moved the time axis: nothing is dropped.
+        dragScrolling_ = false;
+        ChartWindow::drag.Clear();
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
     // The release belongs to the chart under the mouse, which is where a
     // dragged plot goes.
     CChartView* target = ChartUnder(e->globalPosition().toPoint());
@@ -90,7 +129,74 @@ void CChartView::ReleasedHere(const QPoint& at) {
 }
 
 void CChartView::mouseMoveEvent(QMouseEvent* e) {
-    owner_.MouseMovedOnChart(e->position().toPoint().x());
+    const QPoint at = e->position().toPoint();
+    if (pressed_ && owner_.Window().view.wheelZoom && (e->buttons() & Qt::LeftButton)) {
+        // A sideways drag within the chart scrolls the time axis; one that
+        // leaves it carries the plots to another chart, as without the
+        // choice.
+        const bool inside = rect().contains(at);
+        if (!dragScrolling_ && inside &&
+            std::abs(at.x() - pressAt_.x()) >= QApplication::startDragDistance() &&
+            std::abs(at.x() - pressAt_.x()) > std::abs(at.y() - pressAt_.y())) {
+            dragScrolling_ = true;
+            setCursor(Qt::ClosedHandCursor);
+        }
+        if (dragScrolling_) {
+            owner_.ScrollByPixels(dragX_ - at.x());
+            dragX_ = at.x();
+            return;
+        }
+    }
+    owner_.MouseMovedOnChart(at.x());
+}
+
+void CChartView::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && owner_.Window().view.wheelZoom) {
+        owner_.FitAllRows();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(e);
+}
+
+void CChartView::wheelEvent(QWheelEvent* e) {
+    if (!owner_.Window().view.wheelZoom) {
+        e->ignore(); // the pane scrolls up and down
+        return;
+    }
+    const QPoint delta = e->angleDelta();
+    const int x = static_cast<int>(e->position().x());
+    if (e->modifiers() & Qt::ControlModifier) {
+        if (delta.y() != 0) owner_.ZoomAt(x, delta.y() > 0 ? 1 : -1);
+    } else {
+        // A notch moves a tenth of the chart; a sideways wheel moves the
+        // same way.
+        const int notch = delta.x() != 0 ? -delta.x() : -delta.y();
+        const int step = std::max(State().axisX / 10, 10);
+        owner_.ScrollByPixels(notch * step / 120);
+    }
+    e->accept();
+}
+
+void CChartView::keyPressEvent(QKeyEvent* e) {
+    if (!owner_.Window().view.wheelZoom) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    const int step = std::max(State().axisX / 10, 10);
+    const int x = owner_.LastMouseX() >= 0 ? owner_.LastMouseX() : State().axisX / 2;
+    switch (e->key()) {
+    case Qt::Key_Left: owner_.ScrollByPixels(-step); break;
+    case Qt::Key_Right: owner_.ScrollByPixels(step); break;
+    case Qt::Key_PageUp: owner_.ScrollByPixels(-State().axisX); break;
+    case Qt::Key_PageDown: owner_.ScrollByPixels(State().axisX); break;
+    case Qt::Key_Home: owner_.ScrollTo(0); break;
+    case Qt::Key_End: owner_.ScrollTo(100); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: owner_.ZoomAt(x, 1); break;
+    case Qt::Key_Minus: owner_.ZoomAt(x, -1); break;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    e->accept();
 }
 
 void CChartView::leaveEvent(QEvent*) {}
@@ -106,7 +212,11 @@ ChartRackWidget::ChartRackWidget(CChartSplitter& owner, QWidget* parent)
 void ChartRackWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    QtCanvas canvas(painter);
+    // The hint and the chart numbers are window text on the window.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, pal.color(QPalette::WindowText));
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    QtCanvas canvas(painter, ChartFont(), &pal);
     ChartWindow& w = owner_.Window();
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
     painter.setPen(palette().color(QPalette::Mid));
@@ -115,7 +225,6 @@ void ChartRackWidget::paintEvent(QPaintEvent*) {
         painter.drawLine(0, rr.y + rr.height - 1, width(), rr.y + rr.height - 1);
     }
     painter.drawLine(w.RackLeft(dpiX) - 1, 0, w.RackLeft(dpiX) - 1, height());
-    painter.setPen(palette().color(QPalette::WindowText));
     DrawRackTexts(w, canvas, width(), dpiX, dpiY);
 }
 
@@ -141,16 +250,20 @@ CChartSplitter::CChartSplitter(Workbook& workbook, int initialWidth, QWidget* pa
     area_->setWidget(rack_);
     hscroll_ = new QScrollBar(Qt::Horizontal, this);
     hscroll_->setObjectName("chartScroll");
-    hscroll_->setRange(0, 100);
-    hscroll_->setSingleStep(3);
-    hscroll_->setPageStep(6);
+    // Finer than the percent the window keeps, so that the wheel and a
+    // zoom move by pixels.
+    hscroll_->setRange(0, 100 * kScrollUnits);
+    hscroll_->setSingleStep(3 * kScrollUnits);
+    hscroll_->setPageStep(6 * kScrollUnits);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(area_, 1);
     layout->addWidget(hscroll_);
 
+    window_.view = ChartViewSettings();
     window_.Create(workbook_, std::max(initialWidth, 1));
+    window_.heightsFitted = window_.view.fillHeight;
     gCurrent = this;
     for (int n = 0; n < kChartCount; ++n) {
         auto* chart = new CChartView(*this, n, rack_);
@@ -158,15 +271,17 @@ CChartSplitter::CChartSplitter(Workbook& workbook, int initialWidth, QWidget* pa
         chart->raise();
         chart->show();
     }
-    hscroll_->setValue(window_.scrollPosition);
+    ShowScroll();
     connect(hscroll_, &QScrollBar::actionTriggered, this, [this](int action) {
         const ScrollAction a = ScrollActionOf(action);
-        const int thumb = hscroll_->sliderPosition();
+        const double thumb = hscroll_->sliderPosition() / double(kScrollUnits);
         if (window_.Scroll(a, thumb)) RepaintCharts();
         // The bar shows the window's position, whatever the step did.
-        QMetaObject::invokeMethod(
-            this, [this] { hscroll_->setValue(window_.scrollPosition); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { ShowScroll(); }, Qt::QueuedConnection);
     });
+    // The viewport takes its new size after this widget's resize event:
+    // the charts follow the viewport.
+    area_->viewport()->installEventFilter(this);
     workbook_.columnChanged = [this](bool inserted, std::int16_t index) {
         if (window_.ColumnChanged(inserted, index)) RepaintCharts(true);
     };
@@ -182,15 +297,29 @@ int CChartSplitter::ClientWidth() const {
     return std::max(area_->viewport()->width(), 1);
 }
 
+void CChartSplitter::ShowScroll() {
+    hscroll_->setValue(static_cast<int>(std::lround(window_.scrollPosition * kScrollUnits)));
+}
+
+int CChartSplitter::PaneHeight() const {
+    return std::max(area_->height(), 1);
+}
+
+bool CChartSplitter::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == area_->viewport() && e->type() == QEvent::Resize) Layout();
+    return QWidget::eventFilter(watched, e);
+}
+
 void CChartSplitter::Layout() {
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    if (window_.view.fillHeight && window_.heightsFitted) window_.FitHeights(PaneHeight(), dpiY);
     const int w = ClientWidth();
     rack_->resize(w, window_.RackHeight(dpiY));
     for (int n = 0; n < kChartCount; ++n) {
         const PixelRect r = window_.ChartRect(n + 1, w, dpiX, dpiY);
         charts_[static_cast<std::size_t>(n)]->setGeometry(r.x, r.y, r.width, r.height);
     }
-    hscroll_->setValue(window_.scrollPosition);
+    ShowScroll();
     rack_->update();
     RepaintCharts(true);
 }
@@ -236,6 +365,7 @@ void CChartSplitter::ChartReleased(int index, const QPoint& at) {
 }
 
 void CChartSplitter::MouseMovedOnChart(int x) {
+    lastMouseX_ = x;
     for (int n = 0; n < kChartCount; ++n)
         if (ChartReadOut(window_.Chart(n), x)) charts_[static_cast<std::size_t>(n)]->update();
 }
@@ -258,7 +388,9 @@ void CChartSplitter::RackClicked(const QPoint& at) {
 }
 
 void CChartSplitter::ResetAll() {
-    if (window_.ResetAll(AppMessages())) Layout();
+    if (!window_.ResetAll(AppMessages())) return;
+    window_.heightsFitted = window_.view.fillHeight;
+    Layout();
 }
 
 void CChartSplitter::ClearAll() {
@@ -291,8 +423,61 @@ void CChartSplitter::ApplySpacing(ChartWindow::SpacingCommand command) {
 
 void CChartSplitter::ApplyHeight(ChartWindow::HeightCommand command) {
     if (!window_.Shown()) return;
-    window_.ApplyHeight(command);
+    std::int32_t most = 0;
+    if (window_.view.fillHeight) {
+        // A chart grows no taller than the pane below the hint row.
+        const int dpiY = logicalDpiY();
+        const int px = PaneHeight() - window_.RowRect(1, ClientWidth(), logicalDpiX(), dpiY).y - 1;
+        most = static_cast<std::int32_t>(std::int64_t{std::max(px, 1)} * 1440 / std::max(dpiY, 1));
+    }
+    window_.ApplyHeight(command, most);
     Layout();
+}
+
+void CChartSplitter::SetView(const ChartViewOptions& options) {
+    const bool fill = options.fillHeight && !window_.view.fillHeight;
+    const bool unfill = !options.fillHeight && window_.view.fillHeight;
+    window_.SetView(options);
+    if (fill) window_.heightsFitted = true;
+    if (unfill && window_.heightsFitted) {
+        // Back to the stack's own heights and the rack's empty rows.
+        window_.heightsFitted = false;
+        for (std::int32_t r = kChartCount + 1; r <= 22; ++r)
+            window_.rack.SetRowHeight(r, Grid::kDefaultRowHeight);
+        window_.ApplyDefaultStack();
+    }
+    Layout();
+}
+
+void CChartSplitter::ZoomAt(int x, int steps) {
+    if (!window_.Shown()) return;
+    if (window_.ZoomAt(x, window_.Active().spacing + steps)) {
+        ShowScroll();
+        RepaintCharts(true);
+    }
+}
+
+void CChartSplitter::ScrollByPixels(int dx) {
+    if (!window_.Shown()) return;
+    if (window_.ScrollByPixels(dx)) {
+        ShowScroll();
+        RepaintCharts();
+    }
+}
+
+void CChartSplitter::ScrollTo(double position) {
+    if (window_.ScrollTo(position)) {
+        ShowScroll();
+        RepaintCharts();
+    }
+}
+
+void CChartSplitter::FitAllRows() {
+    if (!window_.Shown()) return;
+    if (window_.FitAllRows()) {
+        ShowScroll();
+        RepaintCharts(true);
+    }
 }
 
 bool CChartSplitter::SaveImage(const QString& path, QString* error) {
@@ -319,21 +504,23 @@ bool CChartSplitter::SaveImage(const QString& path, QString* error) {
         if (error) *error = QString::fromStdString(message);
         return false;
     }
-    QImage image(w, window_.RackHeight(dpiY), QImage::Format_RGB32);
-    image.fill(palette().color(QPalette::Window));
+    // The charts only (no hint row, no chart numbers, no read-out), down
+    // to the last chart that has plots.
+    const PixelRect first = window_.ChartRect(1, w, dpiX, dpiY);
+    const int imageHeight = ChartsInUseHeight(window_, w, dpiX, dpiY);
+    QImage image(std::max(first.width, 1), imageHeight, QImage::Format_RGB32);
+    const QPalette pal = palette();
+    image.fill(pal.color(QPalette::Window));
     {
         QPainter painter(&image);
-        QtCanvas canvas(painter, font);
-        DrawRackTexts(window_, canvas, w, dpiX, dpiY);
         for (int n = 1; n <= kChartCount; ++n) {
             const PixelRect r = window_.ChartRect(n, w, dpiX, dpiY);
+            if (r.y - first.y >= imageHeight) break;
             painter.save();
-            painter.translate(r.x, r.y);
+            painter.translate(0, r.y - first.y);
             painter.setClipRect(0, 0, r.width, r.height);
-            QtCanvas chart(painter, font);
-            ChartState& c = window_.Chart(n - 1);
-            DrawChartBackground(chart, r.width, r.height);
-            DrawChart(c, chart, r.width, r.height);
+            QtCanvas chart(painter, font, &pal);
+            DrawChartForImage(window_.Chart(n - 1), chart, r.width, r.height, false);
             painter.restore();
         }
     }

@@ -19,6 +19,13 @@ namespace tavo::app {
 // The chart window's and the Clipper's step for a scroll bar action.
 ScrollAction ScrollActionOf(int sliderAction);
 
+// The chart views the user chose, kept in the user's settings
+// ("charts/fitVisible" and so on); all off when never chosen.
+ChartViewOptions ChartViewSettings();
+void SaveChartViewSettings(const ChartViewOptions& options);
+// Units of the chart window's scroll bar per percent of the time axis.
+inline constexpr int kScrollUnits = 100;
+
 class CChartSplitter;
 
 class CChartView : public QWidget {
@@ -35,11 +42,18 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
 private:
     CChartSplitter& owner_;
     int index_;
+    // A drag that scrolls: where the button went down and the last x.
+    QPoint pressAt_;
+    int dragX_ = 0;
+    bool pressed_ = false, dragScrolling_ = false;
 };
 
 // The rack grid behind the charts: its label row and the chart numbers.
@@ -91,6 +105,15 @@ public:
     void DeleteSelectedPlot();
     void ApplySpacing(ChartWindow::SpacingCommand command);
     void ApplyHeight(ChartWindow::HeightCommand command);
+    // The chart views (from the Chart menu): applied to this window.
+    void SetView(const ChartViewOptions& options);
+
+    // Zoom and scroll from the mouse and keys (when the user chose them).
+    void ZoomAt(int x, int steps);
+    void ScrollByPixels(int dx);
+    void ScrollTo(double position);
+    void FitAllRows();
+    int LastMouseX() const { return lastMouseX_; }
 
     // The whole chart window as an image: SVG for a name ending in .svg,
     // else the picture format of the extension (PNG by default). False
@@ -103,8 +126,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The scroll bar shows the window's position.
+    void ShowScroll();
+    // The height of the pane the charts are shown in, in pixels.
+    int PaneHeight() const;
+    int lastMouseX_ = -1;
+
     Workbook& workbook_;
     ChartWindow window_;
     QScrollArea* area_;

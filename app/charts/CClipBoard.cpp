@@ -1,8 +1,10 @@
 #include "app/charts/CClipBoard.h"
 
 #include "app/charts/CChartSplitter.h"
+#include "app/charts/ChartPrint.h"
 #include "app/charts/QtCanvas.h"
 #include "app/shell/QtMessages.h"
+#include "app/shell/Theme.h"
 #include "charts/ChartWindow.h"
 
 #include <QApplication>
@@ -62,9 +64,10 @@ void CClipBoard::resizeEvent(QResizeEvent* e) {
 void CClipBoard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = PlotArea();
-    painter.fillRect(area, Qt::white);
+    const QPalette pal = palette();
+    painter.fillRect(area, ChartBackground(pal));
     painter.setClipRect(area);
-    QtCanvas canvas(painter);
+    QtCanvas canvas(painter, ChartFont(), &pal); // the scheme's colours
     state_.PaintWithReadOut(canvas, area.width(), area.height(), WorkbookLinks::clipperSource);
     hscroll_->setValue(ClipperState::scrollPosition);
 }
@@ -111,20 +114,7 @@ void CClipBoard::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 bool CClipBoard::Print(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    // One page: the view's painting, scaled to the page.
-    const QRect area = PlotArea();
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double s =
-        std::min(page.width() / double(area.width()), page.height() / double(area.height()));
-    painter.scale(s, s);
-    QtCanvas canvas(painter);
-    ClipperState copy = state_;
-    copy.readOut.clear();
-    copy.cursorX = kNoCursor;
-    copy.Paint(canvas, area.width(), area.height(), WorkbookLinks::clipperSource);
-    return painter.end();
+    return PrintClipper(*this, printer);
 }
 
 CMDIClipFrame::CMDIClipFrame(QWidget* parent) : QMdiSubWindow(parent) {

@@ -6,13 +6,16 @@
 #include "app/shell/AppCommands.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/QtMessages.h"
+#include "app/workbook/CSplitterFrame.h"
 #include "app/workbook/GridModel.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QResizeEvent>
 
 namespace tavo::app {
 
@@ -37,21 +40,48 @@ void ChartCommand(int id, void (CChartSplitter::*action)()) {
                          HasPane});
 }
 
+// "Clipper - eu.csv": the file it shows, told apart from the workbook's
+// own window in the Window menu.
+QString ClipperTitleFor(const std::string& fileName) {
+    return fileName.empty() ? QString("Clipper") : "Clipper - " + CellToQString(fileName);
+}
+
 QString ClipperTitle(const CommandContext& c) {
-    if (c.view && !c.view->GetWorkbook().fileName.empty())
-        return CellToQString(c.view->GetWorkbook().fileName);
-    return "Clipper";
+    return ClipperTitleFor(c.view ? c.view->GetWorkbook().fileName : std::string());
+}
+
+// The Clipper moved inside the workspace (as near its place as it fits):
+// a workspace smaller than its place would open it out of sight, and the
+// workspace keeps the scroll bars it showed for it after it is hidden.
+void PlaceInsideWorkspace(QMdiSubWindow* frame) {
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area) return;
+    const QRect room = area->viewport()->rect();
+    QRect g = frame->geometry();
+    g.moveLeft(std::clamp(g.left(), 0, std::max(room.width() - g.width(), 0)));
+    g.moveTop(std::clamp(g.top(), 0, std::max(room.height() - g.height(), 0)));
+    if (g.topLeft() != frame->pos()) frame->move(g.topLeft());
+}
+
+// The workspace's scroll bars as its windows now need them.
+void RefreshWorkspaceBars(QMdiArea* area) {
+    if (!area) return;
+    QResizeEvent resize(area->size(), area->size());
+    QCoreApplication::sendEvent(area, &resize);
 }
 
 void ToggleClipper(CommandContext& c) {
     if (gClipFrame && gClipFrame->isHidden()) {
         gClipFrame->setWindowTitle(ClipperTitle(c));
         gClipFrame->showNormal();
+        PlaceInsideWorkspace(gClipFrame);
         gClipFrame->View()->update();
         return;
     }
     if (gClipFrame) {
+        PlaceInsideWorkspace(gClipFrame);
         gClipFrame->hide();
+        RefreshWorkspaceBars(gClipFrame->mdiArea());
         return;
     }
     auto* frame = new CMDIClipFrame;
@@ -63,8 +93,11 @@ void ToggleClipper(CommandContext& c) {
     CMainFrame* main = &c.frame;
     frame->View()->destroyedView = [main] {
         QMetaObject::invokeMethod(main, &CMainFrame::UpdateCommandStates, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            main, [main] { RefreshWorkspaceBars(main->MdiArea()); }, Qt::QueuedConnection);
     };
     frame->show();
+    PlaceInsideWorkspace(frame);
 }
 
 void SaveChartImage(CommandContext& c) {
@@ -81,6 +114,21 @@ void SaveChartImage(CommandContext& c) {
     if (!pane->SaveImage(path, &error))
         AppMessages().Inform("Cannot save the chart image " + path.toStdString() + ": " +
                              error.toStdString());
+}
+
+// The chart views of the Chart menu: each one flips a choice the user's
+// settings keep and every open chart window follows.
+void RegisterViewCommand(int id, bool ChartViewOptions::*field) {
+    RegisterCommand(id, {[field](CommandContext& c) {
+                             ChartViewOptions o = ChartViewSettings();
+                             o.*field = !(o.*field);
+                             SaveChartViewSettings(o);
+                             for (QMdiSubWindow* sub : c.frame.MdiArea()->subWindowList())
+                                 if (auto* f = dynamic_cast<CSplitterFrame*>(sub))
+                                     if (CChartSplitter* pane = f->ChartPane()) pane->SetView(o);
+                         },
+                         {}});
+    RegisterCommandCheck(id, [field](const CommandContext&) { return ChartViewSettings().*field; });
 }
 
 } // namespace
@@ -146,6 +194,13 @@ void RegisterChartCommands() {
                              },
                              HasPane});
 
+    RegisterViewCommand(ID_CHART_FIT_VISIBLE, &ChartViewOptions::fitVisible);
+    RegisterViewCommand(ID_CHART_START_LATEST, &ChartViewOptions::startLatest);
+    RegisterViewCommand(ID_CHART_MOUSE_ZOOM, &ChartViewOptions::wheelZoom);
+    RegisterViewCommand(ID_CHART_DATE_LABELS, &ChartViewOptions::dateLabels);
+    RegisterViewCommand(ID_CHART_FILL_HEIGHT, &ChartViewOptions::fillHeight);
+    RegisterViewCommand(ID_CHART_ROUND_STEPS, &ChartViewOptions::roundSteps);
+
     RegisterCommand(ID_VIEW_CLIPPER, {ToggleClipper, {}});
     RegisterCommandCheck(ID_VIEW_CLIPPER, [](const CommandContext&) {
         return gClipFrame && gClipFrame->isVisible();
@@ -156,8 +211,13 @@ void RegisterChartCommands() {
         if (!gClipFrame || !gClipFrame->isVisible()) return;
         gClipFrame->View()->State().readOut.clear();
         gClipFrame->View()->repaint();
-        gClipFrame->setWindowTitle(wb.fileName.empty() ? QString("Clipper")
-                                                       : CellToQString(wb.fileName));
+        gClipFrame->setWindowTitle(ClipperTitleFor(wb.fileName));
+        // Over a maximised workbook the Clipper stays behind it: the user
+        // works in the full window (the Window menu brings the Clipper).
+        if (QMdiArea* area = gClipFrame->mdiArea()) {
+            QMdiSubWindow* active = area->activeSubWindow();
+            if (active && active != gClipFrame && active->isMaximized()) return;
+        }
         gClipFrame->raise();
         gClipFrame->show();
     };

@@ -1,5 +1,6 @@
 #include "app/charts/QtCanvas.h"
 
+#include "app/shell/Theme.h"
 #include "app/workbook/GridModel.h"
 
 #include <QFontDatabase>
@@ -15,7 +16,12 @@ QColor ToQColor(Colour c) {
     return QColor(ColourRed(c), ColourGreen(c), ColourBlue(c));
 }
 
-QtCanvas::QtCanvas(QPainter& painter, const QFont& font) : painter_(painter), metrics_(font) {
+QColor QtCanvas::Themed(tavo::Colour c) const {
+    return palette_ ? ThemedChartColor(c, *palette_) : ToQColor(c);
+}
+
+QtCanvas::QtCanvas(QPainter& painter, const QFont& font, const QPalette* palette)
+    : painter_(painter), palette_(palette), metrics_(font) {
     painter_.setFont(font);
     painter_.setRenderHint(QPainter::Antialiasing, false);
     SetPen(Pen{});
@@ -38,12 +44,12 @@ void QtCanvas::SetPen(const Pen& pen) {
         style = Qt::DashLine;
         break;
     }
-    pen_ = QPen(ToQColor(pen.colour), pen.width <= 1 ? 0 : pen.width, style);
+    pen_ = QPen(Themed(pen.colour), pen.width <= 1 ? 0 : pen.width, style);
     painter_.setPen(pen_);
 }
 
 void QtCanvas::SetBrush(const Brush& brush) {
-    painter_.setBrush(brush.hollow ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.colour)));
+    painter_.setBrush(brush.hollow ? QBrush(Qt::NoBrush) : QBrush(Themed(brush.colour)));
 }
 
 void QtCanvas::Line(int x1, int y1, int x2, int y2) {
@@ -68,12 +74,12 @@ void QtCanvas::Rectangle(int left, int top, int right, int bottom) {
 
 void QtCanvas::FillRect(int left, int top, int right, int bottom, Colour colour) {
     painter_.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized(),
-                      ToQColor(colour));
+                      Themed(colour));
 }
 
 void QtCanvas::Text(int x, int y, std::string_view text) {
-    // Texts are black whatever pen the plots left behind.
-    painter_.setPen(QPen(Qt::black));
+    // Texts are black (the foreground) whatever pen the plots left behind.
+    painter_.setPen(QPen(Themed(0x000000)));
     painter_.drawText(QPoint(x, y + metrics_.ascent()), CellToQString(text));
     painter_.setPen(pen_);
 }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPalette>
 
 namespace tavo::app {
 
@@ -14,7 +15,10 @@ QFont ChartFont();
 
 class QtCanvas : public Canvas {
 public:
-    explicit QtCanvas(QPainter& painter, const QFont& font = ChartFont());
+    // With a palette the colours the painters name are drawn as the
+    // palette's (ThemedChartColor); without one as they are named.
+    explicit QtCanvas(QPainter& painter, const QFont& font = ChartFont(),
+                      const QPalette* palette = nullptr);
 
     void SetPen(const Pen& pen) override;
     void SetBrush(const Brush& brush) override;
@@ -28,8 +32,11 @@ public:
     void InvertLine(int x1, int y1, int x2, int y2) override;
     void InvertRect(int left, int top, int right, int bottom) override;
 
+    QColor Themed(tavo::Colour c) const;
+
 private:
     QPainter& painter_;
+    const QPalette* palette_;
     QFontMetrics metrics_;
     QPen pen_;
 };

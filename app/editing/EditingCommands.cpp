@@ -42,7 +42,12 @@ QString ContextText(int id) {
     if (id == ID_ROW_COPY) return "Copy row";
     if (id == ID_COLUMN_COPY) return "Copy column";
     const CommandRow* row = FindCommandRow(id);
-    return row ? QString::fromStdString(std::string(row->text)) : QString();
+    if (!row) return {};
+    QString text = QString::fromStdString(std::string(row->text));
+    // The Row and Column menus' mnemonics would clash with the Edit items'
+    // here.
+    if (row->menu != MenuId::Edit) text.remove('&');
+    return text;
 }
 
 CMainFrame* FrameOf(QWidget* w) {

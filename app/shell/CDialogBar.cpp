@@ -1,5 +1,6 @@
 #include "app/shell/CDialogBar.h"
 
+#include "app/shell/ScreenFit.h"
 #include "shell/CommandTable.h"
 
 #include <QCheckBox>
@@ -7,15 +8,24 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavo::app {
 
 CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
     setObjectName("dialogBar");
     setAccessibleName("Dialog bar");
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
+    // One row, or two when one would not fit on the screen (a large scale
+    // factor): the check boxes and the tools then go below the cell boxes.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* row = new QHBoxLayout;
     row->setSpacing(6);
+    rows->addLayout(row);
+    auto* second = new QHBoxLayout;
+    second->setSpacing(6);
 
     reference_ = new QLineEdit(this);
     reference_->setObjectName("cellReference");
@@ -30,7 +40,7 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
     text_->setObjectName("cellText");
     text_->setAccessibleName("Cell text");
     text_->setAcceptDrops(false); // dropped files go to the main window
-    text_->setMinimumWidth(220);
+    text_->setMinimumWidth(std::min(220, ScreenBoundedWidth(this, 220, 0.3)));
     row->addWidget(text_, 1);
     connect(text_, &QLineEdit::textEdited, this, &CDialogBar::textEdited);
     connect(text_, &QLineEdit::returnPressed, this, &CDialogBar::textEntered);
@@ -49,6 +59,9 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
         switches_.emplace_back(id, box);
     }
     Switch(ID_VIEW_TOOLPALETTE)->setEnabled(false);
+    QList<QWidget*> movable;
+    for (auto& [sid, box] : switches_)
+        movable << box;
 
     tools_ = new QComboBox(this);
     tools_->setObjectName("tools");
@@ -56,6 +69,30 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
                       "Magnify", "Rect", "Round", "Oval"});
     tools_->setEnabled(false);
     row->addWidget(tools_);
+    movable << tools_;
+    const int limit = ScreenBoundedWidth(this, 1 << 20, 0.95) - 16;
+    if (row->minimumSize().width() > limit) {
+        // As many further rows as the screen's width asks for.
+        delete second;
+        second = nullptr;
+        int used = 0;
+        for (QWidget* w : movable) {
+            const int width = w->sizeHint().width();
+            if (!second || used + 6 + width > limit) {
+                if (second) second->addStretch(1);
+                second = new QHBoxLayout;
+                second->setSpacing(6);
+                rows->addLayout(second);
+                used = 0;
+            }
+            row->removeWidget(w);
+            second->addWidget(w);
+            used += width + 6;
+        }
+        if (second) second->addStretch(1);
+    } else {
+        delete second;
+    }
 }
 
 QCheckBox* CDialogBar::Switch(int id) {

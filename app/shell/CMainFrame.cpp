@@ -1,6 +1,7 @@
 #include "app/shell/CMainFrame.h"
 
 #include "app/charts/CChartSplitter.h"
+#include "app/charts/ChartPrint.h"
 #include "app/formats/FormatCommands.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/CAboutDlg.h"
@@ -10,6 +11,7 @@
 #include "app/shell/CommandIcons.h"
 #include "app/shell/DisabledPrompts.h"
 #include "app/shell/GridPrinter.h"
+#include "app/shell/ScreenFit.h"
 #include "app/shell/CommandProgress.h"
 #include "operations/OperationCatalogue.h"
 #include "app/shell/ProgramIcon.h"
@@ -73,6 +75,7 @@ CMainFrame::CMainFrame(const std::filesystem::path& startDir, QWidget* parent)
     prompts_ = new DisabledPrompts(statusBar(), this);
     BuildMenus();
     BuildBars();
+    InstallScreenFit(); // every dialog fits the screen, at any scale factor
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
         ShowActiveCell();
         UpdateCommandStates();
@@ -491,24 +494,46 @@ QPrinter& CMainFrame::Printer() {
 }
 
 void CMainFrame::PrintActive(bool preview) {
-    CGridEntry* view = ActiveView();
-    if (!view) return;
-    const Workbook& wb = view->GetWorkbook();
+    // The Clipper when it is the active window, the charts when the focus
+    // is in the workbook's chart pane, else the workbook's table.
     QPrinter& printer = Printer();
-    printer.setDocName(CellToQString(wb.title));
+    std::function<bool(QPrinter&)> print;
+    int pages = 1;
+    if (CClipBoard* clip = ActiveClipper(*this)) {
+        printer.setDocName("Clipper");
+        print = [clip](QPrinter& p) { return PrintClipper(*clip, p); };
+    } else if (CChartSplitter* pane = FocusedChartPane(*this)) {
+        printer.setDocName(CellToQString(pane->GetWorkbook().title));
+        print = [pane](QPrinter& p) { return PrintChartWindow(*pane, p); };
+    } else if (CGridEntry* view = ActiveView()) {
+        const Workbook& wb = view->GetWorkbook();
+        printer.setDocName(CellToQString(wb.title));
+        pages = PrintPageCount(wb, printer);
+        print = [&wb](QPrinter& p) { return PrintWorkbook(wb, p); };
+    } else {
+        return;
+    }
+    // The progress box of a long printout counts from the start of the
+    // printing, not of the dialogs before it.
+    auto printing = [this, &print](QPrinter& p) {
+        CommandProgress progress(this);
+        ProgressScope scope(&progress, "Printing");
+        return print(p);
+    };
     if (preview) {
         QPrintPreviewDialog dialog(&printer, this);
         dialog.setWindowTitle("Print Preview");
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-                [&wb](QPrinter* p) { PrintWorkbook(wb, *p); });
+                [&printing](QPrinter* p) { printing(*p); });
         dialog.exec();
         return;
     }
     QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, PrintPageCount(wb, printer));
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    // The range offers every page there is.
+    dialog.setMinMax(1, pages);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, pages > 1);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (!PrintWorkbook(wb, printer)) AppMessages().Inform("Sorry - Unable to start the printer.");
+    if (!printing(printer)) AppMessages().Inform("Sorry - Unable to start the printer.");
 }
 
 void CMainFrame::ShowHelp() {
@@ -605,6 +630,11 @@ void RegisterShellCommands() {
     RegisterCommand(ID_FILE_PRINT_PREVIEW,
                     {[](CommandContext& c) { c.frame.PrintActive(true); }, {}});
     RegisterCommand(ID_FILE_PRINT, {[](CommandContext& c) { c.frame.PrintActive(false); }, {}});
+    // With the Clipper active there is no workbook view: its page prints.
+    for (int id : {ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT})
+        RegisterCommand(id, CommandLevel::MainFrame,
+                        {[id](CommandContext& c) { c.frame.PrintActive(id == ID_FILE_PRINT_PREVIEW); },
+                         [](const CommandContext& c) { return ActiveClipper(c.frame) != nullptr; }});
     RegisterCommand(
         ID_WINDOW_CASCADE,
         {[](CommandContext& c) { c.frame.MdiArea()->cascadeSubWindows(); },

@@ -1,6 +1,10 @@
 #include "app/shell/CommandIcons.h"
 
+#include "app/shell/Theme.h"
 #include "shell/CommandTable.h"
+
+#include <QApplication>
+#include <QImage>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,6 +27,23 @@ QIcon Drawn(const std::function<void(QPainter&)>& draw) {
     p.setPen(QPen(QColor(60, 60, 60), 1.2));
     draw(p);
     p.end();
+    if (IsDarkPalette()) {
+        // On a dark window the dark ink of the drawings is lifted until it
+        // stands out, its hue kept; light fills stay as they are.
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.alpha() == 0) continue;
+                QColor lifted = StandOut(QColor(c.red(), c.green(), c.blue()), window, 3.0);
+                lifted.setAlpha(c.alpha());
+                img.setPixelColor(x, y, lifted);
+            }
+        QPixmap out = QPixmap::fromImage(img);
+        out.setDevicePixelRatio(2.0);
+        return QIcon(out);
+    }
     return QIcon(pm);
 }
 

@@ -4,6 +4,15 @@
 
 namespace tavo::app {
 
+QString ProgressLabel(std::string_view what) {
+    QString label = QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()));
+    label.remove('&');
+    const int tab = label.indexOf('\t');
+    if (tab >= 0) label.truncate(tab);
+    while (!label.isEmpty() && (label.back() == '.' || label.back().isSpace())) label.chop(1);
+    return label + " ...";
+}
+
 CommandProgress::~CommandProgress() {
     delete dialog_.data();
 }
@@ -11,11 +20,7 @@ CommandProgress::~CommandProgress() {
 bool CommandProgress::Report(std::string_view what, std::uint64_t done, std::uint64_t total) {
     const qint64 now = timer_.elapsed();
     if (!dialog_ && now >= kDelayMs) {
-        QString label = QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()));
-        label.remove('&');
-        const int tab = label.indexOf('\t');
-        if (tab >= 0) label.truncate(tab);
-        dialog_ = new QProgressDialog(label + " ...", "Cancel", 0, 1000, parent_);
+        dialog_ = new QProgressDialog(ProgressLabel(what), "Cancel", 0, 1000, parent_);
         dialog_->setWindowTitle("Tavoscope");
         dialog_->setWindowModality(Qt::ApplicationModal);
         dialog_->setMinimumDuration(0);

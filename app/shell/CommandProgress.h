@@ -14,6 +14,11 @@ class QWidget;
 
 namespace tavo::app {
 
+// The box's label for a command's menu text: without its mnemonic, its
+// keys and its trailing dots ("Save as Ascii file.." reads
+// "Save as Ascii file ...").
+QString ProgressLabel(std::string_view what);
+
 class CommandProgress : public ProgressSink {
 public:
     explicit CommandProgress(QWidget* parent) : parent_(parent) { timer_.start(); }

@@ -1,6 +1,7 @@
 #include "app/shell/GridPrinter.h"
 
 #include "app/workbook/GridModel.h"
+#include "support/Progress.h"
 
 #include <QFont>
 #include <QPainter>
@@ -42,6 +43,12 @@ bool PrintWorkbook(const Workbook& workbook, QPrinter& printer) {
     const double ascent = p.fontMetrics().ascent();
     bool firstPage = true;
     for (int page = first; page <= last; ++page) {
+        // A long printout shows how far it is; Cancel ends it there.
+        if (!ReportProgress(static_cast<std::uint64_t>(page - first),
+                            static_cast<std::uint64_t>(last - first + 1))) {
+            printer.abort();
+            break;
+        }
         if (!firstPage && !printer.newPage()) break;
         firstPage = false;
         for (const PrintLine& line : workbook.PrintPage(height, page))

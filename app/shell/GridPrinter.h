@@ -15,8 +15,9 @@ inline constexpr double kPrintUnitsPerInch = 300.0;
 std::int32_t PrintableHeight(const QPrinter& printer);
 // Pages of the printout (at most the page limit).
 int PrintPageCount(const Workbook& workbook, const QPrinter& printer);
-// Prints the pages the printer's range asks for (all by default). False
-// when the printer could not be started.
+// Prints the pages the printer's range asks for (all by default), reporting
+// each page to the current progress scope; a Cancel there aborts the print.
+// False when the printer could not be started.
 bool PrintWorkbook(const Workbook& workbook, QPrinter& printer);
 
 } // namespace tavo::app

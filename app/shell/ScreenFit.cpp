@@ -1,6 +1,12 @@
 #include "app/shell/ScreenFit.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
@@ -48,6 +54,70 @@ int LineEditWidthFor(const QLineEdit* edit, const QString& text) {
     return edit->style()
         ->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(textWidth, fm.height()), edit)
         .width();
+}
+
+void FitDialogToScreen(QDialog* dialog) {
+    if (!dialog || !dialog->isWindow()) return;
+    const QRect area = AvailableArea(dialog);
+    // The window frame (title bar, borders) lies around the geometry.
+    const QSize frame = dialog->frameGeometry().size() - dialog->geometry().size();
+    const QSize room(std::max(area.width() - std::max(frame.width(), 8), 100),
+                     std::max(area.height() - std::max(frame.height(), 32), 100));
+    QLayout* layout = dialog->layout();
+    if (layout && !dialog->property("tavoScrolls").toBool()) {
+        const QSize least = layout->totalMinimumSize();
+        if (least.width() > room.width() || least.height() > room.height()) {
+            // The content cannot shrink so far: it goes into a scroll area
+            // (setting the layout on another widget moves it and its
+            // widgets there).
+            auto* content = new QWidget;
+            content->setLayout(layout);
+            auto* scroll = new QScrollArea(dialog);
+            scroll->setObjectName("screenFitScroll");
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(content);
+            auto* outer = new QVBoxLayout(dialog);
+            outer->setContentsMargins(0, 0, 0, 0);
+            outer->addWidget(scroll);
+            dialog->setProperty("tavoScrolls", true);
+            dialog->setMinimumSize(0, 0);
+        }
+    }
+    if (dialog->minimumWidth() > room.width() || dialog->minimumHeight() > room.height())
+        dialog->setMinimumSize(std::min(dialog->minimumWidth(), room.width()),
+                               std::min(dialog->minimumHeight(), room.height()));
+    QSize size = dialog->size().boundedTo(room);
+    if (size != dialog->size()) dialog->resize(size);
+    // Wholly on the screen.
+    QRect g = dialog->frameGeometry();
+    g.moveLeft(std::clamp(g.left(), area.left(), std::max(area.right() - g.width() + 1, area.left())));
+    g.moveTop(std::clamp(g.top(), area.top(), std::max(area.bottom() - g.height() + 1, area.top())));
+    if (g.topLeft() != dialog->frameGeometry().topLeft()) dialog->move(g.topLeft());
+}
+
+namespace {
+
+class ScreenFitFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show && watched->isWidgetType())
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+                FitDialogToScreen(dialog);
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+} // namespace
+
+void InstallScreenFit() {
+    static QObject* filter = nullptr;
+    if (filter || !qApp) return;
+    filter = new ScreenFitFilter(qApp);
+    qApp->installEventFilter(filter);
 }
 
 } // namespace tavo::app

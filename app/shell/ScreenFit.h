@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class QDialog;
 class QLineEdit;
 class QListWidget;
 class QWidget;
@@ -27,5 +28,13 @@ void FitListToContent(QListWidget* list, int minimumRows);
 
 // The width a line edit needs to show the text whole.
 int LineEditWidthFor(const QLineEdit* edit, const QString& text);
+
+// Makes a dialog fit the available area of its screen: no larger than it
+// (its content scrolls where it cannot shrink so far) and moved wholly
+// onto it.
+void FitDialogToScreen(QDialog* dialog);
+// Every dialog of the program fits its screen when it is shown (once; for
+// the application's lifetime).
+void InstallScreenFit();
 
 } // namespace tavo::app

@@ -1,6 +1,9 @@
 #include "app/shell/Theme.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
@@ -67,9 +70,59 @@ QPalette DarkPalette() {
     return p;
 }
 
+namespace {
+
+// Fusion outlines check boxes and radio buttons a shade darker than the
+// window, which on a dark window is no outline at all: these get one in
+// the palette's light tone.
+class DarkIndicatorStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton &&
+            element != PE_IndicatorItemViewItemCheck)
+            return;
+        const bool enabled = option->state & State_Enabled;
+        QColor edge = option->palette.color(QPalette::WindowText);
+        edge.setAlphaF(enabled ? 0.75f : 0.35f);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(edge, 1.0));
+        painter->setBrush(Qt::NoBrush);
+        const QRectF r = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (element == PE_IndicatorRadioButton)
+            painter->drawEllipse(r);
+        else
+            painter->drawRoundedRect(r, 1.5, 1.5);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QColor StandOut(const QColor& colour, const QColor& background, double ratio) {
+    if (ContrastRatio(colour, background) >= ratio) return colour;
+    const bool darkBackground = background.lightnessF() < 0.5;
+    float h, s, l, a;
+    colour.getHslF(&h, &s, &l, &a);
+    QColor out = colour;
+    for (int step = 1; step <= 20; ++step) {
+        const float t = static_cast<float>(step) / 20.0f;
+        const float nl = darkBackground ? l + (1.0f - l) * t : l * (1.0f - t);
+        out = QColor::fromHslF(h < 0 ? 0 : h, s, nl, a);
+        if (ContrastRatio(out, background) >= ratio) break;
+    }
+    return out;
+}
+
 void ApplyColorScheme(ColorScheme scheme) {
     if (scheme == ColorScheme::System) return;
-    if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
+    if (scheme == ColorScheme::Dark)
+        QApplication::setStyle(new DarkIndicatorStyle(QStyleFactory::create("Fusion")));
+    else if (QStyle* fusion = QStyleFactory::create("Fusion"))
+        QApplication::setStyle(fusion);
     QApplication::setPalette(scheme == ColorScheme::Dark ? DarkPalette()
                                                          : QApplication::style()->standardPalette());
 }
@@ -86,24 +139,20 @@ QColor ChartForeground(const QPalette& palette) { return palette.color(QPalette:
 QColor ChartColor(std::uint32_t bgr, const QPalette& palette) {
     const QColor c(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                    static_cast<int>((bgr >> 16) & 0xFF));
-    const QColor background = ChartBackground(palette);
     // 3:1 is what the guidelines ask of lines and shapes against their
     // background.
-    constexpr double kEnough = 3.0;
-    if (ContrastRatio(c, background) >= kEnough) return c;
-    const bool dark = IsDarkPalette(palette);
-    float h, s, l, a;
-    c.getHslF(&h, &s, &l, &a);
-    QColor out = c;
-    for (int step = 1; step <= 20; ++step) {
-        const float t = static_cast<float>(step) / 20.0f;
-        const float nl = dark ? l + (1.0f - l) * t : l * (1.0f - t);
-        out = QColor::fromHslF(h < 0 ? 0 : h, s, nl, a);
-        if (ContrastRatio(out, background) >= kEnough) break;
-    }
-    return out;
+    return StandOut(c, ChartBackground(palette), 3.0);
 }
 
 QColor ChartColor(std::uint32_t bgr) { return ChartColor(bgr, QApplication::palette()); }
+
+QColor ThemedChartColor(std::uint32_t bgr, const QPalette& palette) {
+    switch (bgr & 0xFFFFFF) {
+    case 0xFFFFFF: return ChartBackground(palette);
+    case 0x000000: return ChartForeground(palette);
+    case 0xC0C0C0: return palette.color(QPalette::Window);
+    default: return ChartColor(bgr, palette);
+    }
+}
 
 } // namespace tavo::app

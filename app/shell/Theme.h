@@ -35,6 +35,15 @@ QColor ChartForeground(const QPalette& palette);
 // that the colours of a chart stay apart on both.
 QColor ChartColor(std::uint32_t bgr, const QPalette& palette);
 QColor ChartColor(std::uint32_t bgr);
+// Every colour the chart painters name, on the palette: their white is the
+// chart background, their black its foreground (axes, ticks, texts, the
+// black candles), the grey of the chart border the palette's mid tone, and
+// the rest ChartColor.
+QColor ThemedChartColor(std::uint32_t bgr, const QPalette& palette);
+
+// The colour with its hue kept, made lighter on a dark background or
+// darker on a light one until it has the contrast ratio with it.
+QColor StandOut(const QColor& colour, const QColor& background, double ratio);
 
 // The contrast ratio of two colours (1 to 21), as the accessibility
 // guidelines measure it.

@@ -3,14 +3,17 @@
 #include "app/editing/EditingCommands.h"
 #include "app/shell/QtMessages.h"
 #include "support/MemoryGuard.h"
+#include "workbook/KeySelection.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <new>
+#include <optional>
 
 namespace tavo::app {
 
@@ -57,6 +60,9 @@ CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
     editor_->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     editor_->setGeometry(0, 0, 10, 10);
     editor_->hide();
+    // Shift and Ctrl+Shift with the moving keys select cells before the
+    // editor sees them.
+    editor_->installEventFilter(this);
 
     // The editor lies over the current cell: a right click there offers the
     // grid's edit commands too.
@@ -312,6 +318,66 @@ void CGridEntry::OnMoveKey(EditorKey key) {
     PlaceEditor();
 }
 
+bool CGridEntry::OnSelectionKey(QKeyEvent* e) {
+    if (workbook_->current != &workbook_->data || !dataModel_) return false;
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const bool shift = mods == Qt::ShiftModifier;
+    const bool ctrlShift = mods == (Qt::ShiftModifier | Qt::ControlModifier);
+    // While the user types in the cell, Shift with the keys that move in a
+    // text selects text, and Shift+Space types a blank.
+    const bool typing = editor_->isModified();
+    std::optional<SelectionKey> key;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        if (shift && !typing) key = SelectionKey::Left;
+        if (ctrlShift) key = SelectionKey::CtrlLeft;
+        break;
+    case Qt::Key_Right:
+        if (shift && !typing) key = SelectionKey::Right;
+        if (ctrlShift) key = SelectionKey::CtrlRight;
+        break;
+    case Qt::Key_Up:
+        if (shift) key = SelectionKey::Up;
+        if (ctrlShift) key = SelectionKey::CtrlUp;
+        break;
+    case Qt::Key_Down:
+        if (shift) key = SelectionKey::Down;
+        if (ctrlShift) key = SelectionKey::CtrlDown;
+        break;
+    case Qt::Key_PageUp:
+        if (shift) key = SelectionKey::PageUp;
+        break;
+    case Qt::Key_PageDown:
+        if (shift) key = SelectionKey::PageDown;
+        break;
+    case Qt::Key_Home:
+        if (shift && !typing) key = SelectionKey::Home;
+        if (ctrlShift) key = SelectionKey::CtrlHome;
+        break;
+    case Qt::Key_End:
+        if (shift && !typing) key = SelectionKey::End;
+        if (ctrlShift) key = SelectionKey::CtrlEnd;
+        break;
+    case Qt::Key_Space:
+        if (mods == Qt::ControlModifier) key = SelectionKey::Column;
+        if (shift && !typing) key = SelectionKey::Row;
+        break;
+    default: break;
+    }
+    if (!key) return false;
+    // A page is the rows the view shows whole, as for Page Up and Down.
+    const int top = dataView_->rowAt(0);
+    const int bottom = dataView_->rowAt(dataView_->viewport()->height() - 1);
+    if (top >= 0) workbook_->pageRows = std::max(1, (bottom >= 0 ? bottom : top) - top);
+    CellPosition corner;
+    RunGuardingMemory(AppMessages(), [&] { corner = ExtendSelection(*workbook_, *key); });
+    SyncViewFromGrid();
+    // The moving corner comes into view; the editor stays on the current cell.
+    dataView_->scrollTo(dataModel_->IndexOf(corner.row, corner.col));
+    PlaceEditor(false);
+    return true;
+}
+
 void CGridEntry::OnEscape() {
     workbook_->CancelPendingEdit();
     PlaceEditor(false);
@@ -462,6 +528,10 @@ void CGridEntry::ApplyGridGeometry() {
 }
 
 bool CGridEntry::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == editor_) {
+        if (e->type() == QEvent::KeyPress && OnSelectionKey(static_cast<QKeyEvent*>(e))) return true;
+        return QWidget::eventFilter(watched, e);
+    }
     // A press on a column label or row number activates the view as a press
     // on a cell does; its release ends the selection of columns or rows
     // (the header has selected them by then).

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
+
 namespace tavo::app {
 
 // A table view that reports mouse activation before handling a press, the
@@ -94,6 +96,8 @@ protected:
 
 private:
     void OnMoveKey(EditorKey key);
+    // The keys that extend the selection; false for every other key.
+    bool OnSelectionKey(QKeyEvent* e);
     void OnEscape();
     void FollowCell();
     void OnDataClicked();

@@ -2,6 +2,8 @@
 
 #include "charts/SvgCanvas.h"
 
+#include <algorithm>
+
 namespace tavo {
 
 void DrawChartBackground(Canvas& canvas, int width, int height) {
@@ -23,15 +25,54 @@ void DrawRackTexts(const ChartWindow& window, Canvas& canvas, int clientWidth, i
     }
 }
 
+int ChartImageFontSize(int ch) {
+    return std::max(ch * 3 / 4, 1);
+}
+
+int ChartImageAscent(int ch) {
+    // DejaVu Sans and Liberation Sans rise about 0.93 and 0.91 of their
+    // size above the baseline.
+    return std::max((ChartImageFontSize(ch) * 92 + 50) / 100, 1);
+}
+
+int ChartsInUseHeight(const ChartWindow& window, int clientWidth, int dpiX, int dpiY) {
+    int last = 1;
+    for (int n = 1; n <= kChartCount; ++n)
+        if (window.charts[static_cast<std::size_t>(n - 1)].HasPlots()) last = n;
+    const PixelRect top = window.ChartRect(1, clientWidth, dpiX, dpiY);
+    const PixelRect bottom = window.ChartRect(last, clientWidth, dpiX, dpiY);
+    return std::max(bottom.y + bottom.height - top.y, 1);
+}
+
+void DrawChartForImage(ChartState& c, Canvas& canvas, int width, int height, bool readOut) {
+    DrawChartBackground(canvas, width, height);
+    if (readOut) {
+        DrawChart(c, canvas, width, height);
+        DrawReadOutExtras(c, canvas);
+        return;
+    }
+    // The read-out belongs to the mouse on screen, not to a picture.
+    const std::string title = std::move(c.title);
+    const std::string line = std::move(c.readOutLine);
+    const int cursor = c.cursorX;
+    c.title.clear();
+    c.readOutLine.clear();
+    c.cursorX = kNoCursor;
+    DrawChart(c, canvas, width, height);
+    c.title = title;
+    c.readOutLine = line;
+    c.cursorX = cursor;
+}
+
 std::string ChartWindowSvg(ChartWindow& window, const ChartImageOptions& o) {
     const int width = o.clientWidth;
     const int height = window.RackHeight(o.dpiY);
-    SvgCanvas svg(o.cw, o.ch, o.measure);
+    SvgCanvas svg(o.cw, o.ch, o.measure, o.ascent > 0 ? o.ascent : ChartImageAscent(o.ch));
     const std::string w = std::to_string(width), h = std::to_string(height);
     svg.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
             w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-            "\" font-family=\"sans-serif\" font-size=\"" + std::to_string(o.ch * 3 / 4) +
+            "\" font-family=\"sans-serif\" font-size=\"" + std::to_string(ChartImageFontSize(o.ch)) +
             "\" xml:space=\"preserve\" style=\"white-space:pre\">\n<defs>\n");
     std::array<PixelRect, kChartCount> rects{};
     for (int n = 1; n <= kChartCount; ++n) {
@@ -49,10 +90,7 @@ std::string ChartWindowSvg(ChartWindow& window, const ChartImageOptions& o) {
         const std::string id = std::to_string(n);
         svg.Raw("<g id=\"chart-" + id + "\" transform=\"translate(" + std::to_string(r.x) + "," +
                 std::to_string(r.y) + ")\" clip-path=\"url(#clip-" + id + ")\">\n");
-        ChartState& c = window.Chart(n - 1);
-        DrawChartBackground(svg, r.width, r.height);
-        DrawChart(c, svg, r.width, r.height);
-        if (o.readOut) DrawReadOutExtras(c, svg);
+        DrawChartForImage(window.Chart(n - 1), svg, r.width, r.height, o.readOut);
         svg.Raw("</g>\n");
     }
     svg.Raw("</svg>\n");

@@ -19,6 +19,13 @@ constexpr float kClipperSteps[] = {0.00001f, 0.0001f, 0.001f, 0.01f, 0.1f,  0.2f
                                    50,       100,     200,    500,   1000,  2000,     3000,
                                    5000,     10000,   15000,  20000, 50000, 10000000, 1000000000};
 
+constexpr float kRoundSteps[] = {
+    0.00001f, 0.00002f, 0.00005f, 0.0001f, 0.0002f, 0.0005f, 0.001f, 0.002f, 0.005f, 0.01f,
+    0.02f,    0.05f,    0.1f,     0.2f,    0.5f,    1,       2,      5,      10,     20,
+    50,       100,      200,      500,     1000,    2000,    5000,   10000,  20000,  50000,
+    1e5f,     2e5f,     5e5f,     1e6f,    2e6f,    5e6f,    1e7f,   2e7f,   5e7f,   1e8f,
+    2e8f,     5e8f,     1e9f,     2e9f,    5e9f,    1e10f};
+
 std::string Fixed(float v, int precision, int width) {
     char buf[kMaxFixedChars + 16];
     const int n = FormatFixed(buf, v, precision, width);
@@ -75,6 +82,24 @@ std::span<const float> ChartTickSteps() {
 std::span<const float> ClipperTickSteps() {
     return kClipperSteps;
 }
+std::span<const float> RoundTickSteps() {
+    return kRoundSteps;
+}
+
+double ScrolledPosition(double position, ScrollAction action, double thumb, int line, int page) {
+    double p = position;
+    switch (action) {
+    case ScrollAction::LineLeft: p -= line; break;
+    case ScrollAction::LineRight: p += line; break;
+    case ScrollAction::PageLeft: p -= page; break;
+    case ScrollAction::PageRight: p += page; break;
+    case ScrollAction::Thumb: p = thumb; break;
+    case ScrollAction::Top: p = 0; break;
+    case ScrollAction::Bottom: p = 100; break;
+    }
+    if (!(p >= 0)) return 0; // NaN too
+    return std::min(p, 100.0);
+}
 
 int PixelTrunc(double v) {
     if (!(v > -30000.0)) return -30000; // NaN lands here too
@@ -109,12 +134,33 @@ AxisLayout LayoutAxes(ValueRange range, int clientWidth, int clientHeight, int c
                 a.step = s;
                 break;
             }
+        if (options.alignToStep) {
+            // The smallest step whose labels, from a multiple of it below
+            // the data, reach over the data's maximum.
+            for (std::size_t k = 0; k < options.steps.size(); ++k) {
+                const double st = options.steps[k];
+                const double low = std::floor(double(range.minimum) / st) * st;
+                if (low + double(a.intervals) * st >= range.maximum) {
+                    a.step = options.steps[k];
+                    a.minimum = static_cast<float>(low);
+                    a.maximum = static_cast<float>(low + double(a.intervals) * st);
+                    break;
+                }
+            }
+        }
     }
     // The floor holds for one interval too: a flat range would scale by
     // a division by zero.
     if (!(a.step >= 0.000001f)) a.step = 0.000001f;
     a.width = std::max(clientWidth, 30 * cw);
     a.axisX = a.width - 7 * cw;
+    if (options.measure) {
+        // The labels fit in what is on screen: right of the axis, inside a
+        // window narrower than the 30 characters the width is raised to.
+        if (!(a.step >= 0.000001f)) a.step = 0.000001f;
+        const int visible = clientWidth > 0 ? std::min(a.width, clientWidth) : a.width;
+        a.axisX = std::max(visible - std::max(7 * cw, ValueLabelRoom(a, *options.measure)), 1);
+    }
     a.axisY = a.height - ch;
     // A chart shorter than its text lines keeps a plot of one pixel rather
     // than a negative height, which would draw the values upside down.
@@ -134,13 +180,116 @@ std::string FormatAxisValue(float value, float step) {
     return Fixed(value, 6, 8);
 }
 
-std::int32_t ChartScrollOffset(int p, int axisX, std::int32_t totalWidth) {
+int ValueLabelRoom(const AxisLayout& a, Canvas& measure) {
+    int widest = 0;
+    for (int k = 0; k <= a.intervals; ++k) {
+        std::string text = FormatAxisValue(a.minimum + static_cast<float>(k) * a.step, a.step);
+        // The fixed formats pad on the right; blanks take no room on screen.
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        widest = std::max(widest, measure.TextWidth(text));
+    }
+    return 4 + widest + 2;
+}
+
+namespace {
+
+bool WholeNumber(std::string_view cell, long long& out) {
+    std::size_t a = 0, b = cell.size();
+    while (a < b && cell[a] == ' ')
+        ++a;
+    while (b > a && cell[b - 1] == ' ')
+        --b;
+    cell = cell.substr(a, b - a);
+    // "20220721.0000" as the writers' fixed formats give it.
+    if (const std::size_t dot = cell.find('.'); dot != std::string_view::npos) {
+        for (char c : cell.substr(dot + 1))
+            if (c != '0') return false;
+        cell = cell.substr(0, dot);
+    }
+    if (cell.empty() || cell.size() > 12) return false;
+    long long v = 0;
+    for (char c : cell) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    out = v;
+    return true;
+}
+
+bool WholeNumber(double value, long long& out) {
+    if (!(value >= 0 && value < 1e12) || std::trunc(value) != value) return false;
+    out = static_cast<long long>(value);
+    return true;
+}
+
+std::string DateText(long long v) {
+    long long year = v / 10000;
+    const int month = static_cast<int>(v / 100 % 100), day = static_cast<int>(v % 100);
+    if (year < 1000) year += 1900; // YYMMDD, or CYYMMDD with 1 for the 2000s
+    if (year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return {};
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%04lld-%02d-%02d", year, month, day);
+    return buf;
+}
+
+std::string TimeText(long long v) {
+    int h, m, sec = -1;
+    if (v < 2400) {
+        h = static_cast<int>(v / 100);
+        m = static_cast<int>(v % 100);
+    } else if (v < 240000) {
+        h = static_cast<int>(v / 10000);
+        m = static_cast<int>(v / 100 % 100);
+        sec = static_cast<int>(v % 100);
+    } else {
+        return {};
+    }
+    if (h > 23 || m > 59 || sec > 59) return {};
+    char buf[24];
+    if (sec < 0)
+        std::snprintf(buf, sizeof buf, "%02d:%02d", h, m);
+    else
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, sec);
+    return buf;
+}
+
+} // namespace
+
+std::string FormatChartDate(double value) {
+    long long v;
+    return WholeNumber(value, v) ? DateText(v) : std::string();
+}
+std::string FormatChartDate(std::string_view cell) {
+    long long v;
+    return WholeNumber(cell, v) ? DateText(v) : std::string();
+}
+std::string FormatChartTime(double value) {
+    long long v;
+    return WholeNumber(value, v) ? TimeText(v) : std::string();
+}
+std::string FormatChartTime(std::string_view cell) {
+    long long v;
+    return WholeNumber(cell, v) ? TimeText(v) : std::string();
+}
+
+std::int32_t ChartScrollOffset(double p, int axisX, std::int32_t totalWidth) {
     double v;
     if (axisX < totalWidth)
         v = p * (double(totalWidth) - axisX + 50) * 0.01 - 5.0;
     else
         v = p * (double(totalWidth) + 50) * 0.005 - 5.0;
     return static_cast<std::int32_t>(v);
+}
+
+double ChartScrollPositionFor(double offset, int axisX, std::int32_t totalWidth) {
+    const double per = axisX < totalWidth ? (double(totalWidth) - axisX + 50) * 0.01
+                                          : (double(totalWidth) + 50) * 0.005;
+    if (!(per > 0)) return 0;
+    // A hair past the exact quotient: the offset truncates toward zero.
+    const double p = (offset + 5.0 + 1e-6) / per;
+    if (!(p >= 0)) return 0;
+    return std::min(p, 100.0);
 }
 
 float ChartSource::At(std::int32_t row, std::int16_t column) const {
@@ -163,10 +312,17 @@ ChartSource ChartSource::Of(const Workbook& wb) {
 }
 
 ValueRange ChartValueRange(const ChartSource& src, std::int16_t kind, std::int16_t column) {
+    return ChartValueRange(src, kind, column, 0, src.rows - 1);
+}
+
+ValueRange ChartValueRange(const ChartSource& src, std::int16_t kind, std::int16_t column,
+                           std::int32_t first, std::int32_t last) {
+    first = std::max(first, 0);
+    last = std::min(last, src.rows - 1);
     float maximum = -1e10f, minimum = 1e10f;
     auto scan = [&](std::int16_t col, bool forMax, bool forMin) {
         if (!src.Has(col)) return;
-        for (std::int32_t r = 0; r < src.rows; ++r) {
+        for (std::int32_t r = first; r <= last; ++r) {
             const float v = src.At(r, col);
             if (IsEmptyValue(v)) continue;
             if (forMax && v > maximum) maximum = v;
@@ -230,7 +386,55 @@ ChartSource ChartState::Source() const {
     return s;
 }
 
+std::int32_t ChartState::FirstRowOnScreen() const {
+    const int sp = std::max(spacing, 1);
+    return std::max<std::int32_t>((scrollOffset + sp - 1) / sp, 0);
+}
+
+std::int32_t ChartState::LastRowOnScreen() const {
+    const int sp = std::max(spacing, 1);
+    const std::int64_t last = (std::int64_t{scrollOffset} + axisX) / sp;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(last, std::int64_t{N} - 1));
+}
+
+bool ChartState::RoundSteps() const {
+    if (!view.roundSteps || !HasPlots()) return false;
+    const ChartPlot& p = plots[0];
+    return p.kind == kPlotVolume ||
+           (p.kind == kPlotLine && p.column >= 0 && p.column == roles[kRoleOi]);
+}
+
 namespace {
+
+// The date (and time) of a data row from the cells, where the text keeps
+// every digit the chart data's floats may have lost; the float when the
+// workbook has no such cell.
+std::string RowDate(const ChartState& c, const ChartSource& src, std::int32_t row) {
+    const std::int16_t col = src.Role(kRoleDate);
+    if (!src.Has(col)) return {};
+    if (c.workbook) {
+        std::string text = FormatChartDate(c.workbook->data.Cell(row + 1, col + 1));
+        if (!text.empty()) return text;
+    }
+    const float v = src.At(row, col);
+    return IsEmptyValue(v) ? std::string() : FormatChartDate(double(v));
+}
+
+std::string RowTime(const ChartState& c, const ChartSource& src, std::int32_t row) {
+    const std::int16_t col = src.Role(kRoleTime);
+    if (!src.Has(col)) return {};
+    if (c.workbook) {
+        std::string text = FormatChartTime(c.workbook->data.Cell(row + 1, col + 1));
+        if (!text.empty()) return text;
+    }
+    const float v = src.At(row, col);
+    return IsEmptyValue(v) ? std::string() : FormatChartTime(double(v));
+}
+
+ValueRange VolumeFromZero(ValueRange r) {
+    if (!(r.maximum > 0)) return {1.0f, 0.0f};
+    return {r.maximum, std::min(r.minimum, 0.0f)};
+}
 
 void DrawAxes(const ChartState& c, Canvas& canvas) {
     canvas.SetPen(Pen{});
@@ -268,6 +472,7 @@ void DrawTimeLabels(const ChartState& c, Canvas& canvas, const ChartSource& src)
     if (!src.Has(col)) return;
     int lastX = -7 * c.cw;
     int lastWidth = 0;
+    std::string lastDate, pendingDate;
     for (std::int32_t k = c.firstVisibleRow; k < src.rows; ++k) {
         const int x = c.RowToX(k);
         if (x > c.axisX) break;
@@ -275,13 +480,25 @@ void DrawTimeLabels(const ChartState& c, Canvas& canvas, const ChartSource& src)
         const float v = src.At(k, col);
         // Labels keep a character's gap between them, however wide they are.
         if (x >= lastX + std::max(7 * c.cw, lastWidth + c.cw) && !IsEmptyValue(v)) {
-            const std::string text = time ? Fixed(v, 2, 5) : Fixed(v, 0, 6);
+            std::string text = time ? Fixed(v, 2, 5) : Fixed(v, 0, 6);
+            if (c.view.dateLabels) {
+                // A date where the day changes (or on the first label), the
+                // time of day between.
+                std::string date = RowDate(c, src, k);
+                std::string clock = time ? RowTime(c, src, k) : std::string();
+                if (!date.empty() && (date != lastDate || clock.empty()))
+                    text = date;
+                else if (!clock.empty())
+                    text = clock.substr(0, 5);
+                if (!date.empty()) pendingDate = date;
+            }
             // A label that would run into the value labels is left out.
             if (x + 2 + canvas.TextWidth(text) > c.axisX + c.cw) continue;
             canvas.Line(x, c.axisY, x, c.axisY + 6);
             canvas.Text(x + 2, c.axisY + 2, text);
             lastX = x;
             lastWidth = canvas.TextWidth(text) + 2;
+            lastDate = pendingDate;
         }
     }
 }
@@ -317,8 +534,33 @@ void DrawChart(ChartState& c, Canvas& canvas, int clientWidth, int clientHeight)
                                            ChartValueRange(src, p0.kind, p0.column),
                                            true};
         }
-        const ValueRange range = cache.range;
-        const AxisLayout a = LayoutAxes(range, clientWidth, clientHeight, c.cw, c.ch, c.step);
+        ValueRange range = cache.range;
+        AxisOptions options;
+        options.measure = &canvas;
+        if (c.RoundSteps()) {
+            options.steps = RoundTickSteps();
+            options.alignToStep = true;
+            // Volume bars stand on zero (a volume of only zeros gets 0 to 1).
+            if (p0.kind == kPlotVolume) range = VolumeFromZero(range);
+        }
+        AxisLayout a = LayoutAxes(range, clientWidth, clientHeight, c.cw, c.ch, c.step, options);
+        if (c.view.fitVisible) {
+            // The range of the rows on screen; the axis's room depends on
+            // the labels of that range, so a second pass settles it.
+            for (int pass = 0; pass < 2; ++pass) {
+                const std::int32_t offset = ChartScrollOffset(c.scrollPosition, a.axisX, c.totalWidth);
+                const int sp = std::max(c.spacing, 1);
+                const std::int32_t first = std::max<std::int32_t>((offset + sp - 1) / sp, 0);
+                const std::int32_t last =
+                    static_cast<std::int32_t>((std::int64_t{offset} + a.axisX) / sp);
+                if (last < first) break;
+                range = ChartValueRange(src, p0.kind, p0.column, first, last);
+                if (c.RoundSteps() && p0.kind == kPlotVolume) range = VolumeFromZero(range);
+                const int before = a.axisX;
+                a = LayoutAxes(range, clientWidth, clientHeight, c.cw, c.ch, c.step, options);
+                if (a.axisX == before && pass > 0) break;
+            }
+        }
         c.maximum = a.maximum;
         c.minimum = a.minimum;
         c.step = a.step;
@@ -505,7 +747,13 @@ void PaintVolumePlot(const ChartState& c, Canvas& canvas, int) {
         if (x > c.axisX) break;
         const float v = src.At(k, vol);
         if (IsEmptyValue(v)) continue;
-        canvas.Rectangle(x - w, c.ValueToY(v), x + w, base);
+        // A bar never reaches below its base, and one of no height is a
+        // line a pixel high, which every renderer draws.
+        const int top = std::min(c.ValueToY(v), base);
+        if (top >= base - 1)
+            canvas.Line(x - w, base - 1, x + w, base - 1);
+        else
+            canvas.Rectangle(x - w, top, x + w, base);
     }
 }
 
@@ -541,9 +789,12 @@ bool ChartReadOut(ChartState& c, int x, Canvas* canvas) {
         const ChartPlot& p = c.plots[static_cast<std::size_t>(i)];
         if (p.kind == kPlotBar || p.kind == kPlotCandle) {
             t += RowPrefix(row);
-            const std::pair<Role, const char*> parts[] = {
-                {kRoleHigh, " high="}, {kRoleLow, " low="}, {kRoleClose, " close="}};
+            const std::pair<Role, const char*> parts[] = {{kRoleOpen, " open="},
+                                                          {kRoleHigh, " high="},
+                                                          {kRoleLow, " low="},
+                                                          {kRoleClose, " close="}};
             for (auto [role, name] : parts) {
+                if (role == kRoleOpen && !c.view.dateLabels) continue;
                 const float v = src.At(row, src.Role(role));
                 if (!IsEmptyValue(v)) t += name + Fixed(v, 4, 8);
             }
@@ -571,9 +822,17 @@ bool ChartReadOut(ChartState& c, int x, Canvas* canvas) {
     c.title = t;
     std::string line;
     const float date = src.At(row, src.Role(kRoleDate));
-    if (!IsEmptyValue(date)) line += "date=" + Fixed(date, 0, 6) + " ";
+    const std::string dateText = c.view.dateLabels ? RowDate(c, src, row) : std::string();
+    if (!dateText.empty())
+        line += "date=" + dateText + " ";
+    else if (!IsEmptyValue(date))
+        line += "date=" + Fixed(date, 0, 6) + " ";
     const float time = src.At(row, src.Role(kRoleTime));
-    if (!IsEmptyValue(time)) line += "time=" + Fixed(time, 2, 5) + " ";
+    const std::string timeText = c.view.dateLabels ? RowTime(c, src, row) : std::string();
+    if (!timeText.empty())
+        line += "time=" + timeText + " ";
+    else if (!IsEmptyValue(time))
+        line += "time=" + Fixed(time, 2, 5) + " ";
     c.readOutLine = line;
     if (canvas) {
         canvas->FillRect(0, 0, c.width, 2 * c.ch, 0xFFFFFF);
@@ -581,6 +840,14 @@ bool ChartReadOut(ChartState& c, int x, Canvas* canvas) {
         if (!line.empty()) canvas->Text(1, c.ch, line);
     }
     return true;
+}
+
+bool RefreshReadOut(ChartState& c) {
+    if (c.cursorX == kNoCursor) return false;
+    c.totalWidth = c.N * c.spacing;
+    c.scrollOffset = ChartScrollOffset(c.scrollPosition, c.axisX, c.totalWidth);
+    c.firstVisibleRow = std::max(c.scrollOffset / std::max(c.spacing, 1), 0);
+    return ChartReadOut(c, c.cursorX);
 }
 
 int HitTestPlot(const ChartState& c, int x, int y) {

@@ -29,12 +29,27 @@ inline constexpr Colour kActiveFrameColour = kPlotColours[2];
 std::span<const float> ChartTickSteps();
 // The Clipper's own table (3000 and 10000000 instead of 100000 and 1000000).
 std::span<const float> ClipperTickSteps();
+// Steps of 1, 2 and 5 times a power of ten, for volume and open interest.
+std::span<const float> RoundTickSteps();
 
 // Horizontal scroll actions of the chart window and the Clipper.
 enum class ScrollAction { LineLeft, LineRight, PageLeft, PageRight, Thumb, Top, Bottom };
 // The scroll position 0..100 after an action, with the window's own line
 // and page steps.
 int ScrolledPosition(int position, ScrollAction action, int thumb, int line, int page);
+double ScrolledPosition(double position, ScrollAction action, double thumb, int line, int page);
+
+// The chart views beyond the plain window, each a choice of the user's;
+// all off is the window as it always was.
+struct ChartViewOptions {
+    bool fitVisible = false;  // the value range from the rows on screen
+    bool startLatest = false; // the first scroll shows the last row at the right
+    bool wheelZoom = false;   // wheel, drag and keys scroll and zoom
+    bool dateLabels = false;  // time labels and the read-out as dates; open in the read-out
+    bool fillHeight = false;  // the charts share the pane's height
+    bool roundSteps = false;  // volume and open interest axes in steps of 1, 2 and 5
+    bool operator==(const ChartViewOptions&) const = default;
+};
 
 struct ValueRange {
     float maximum = 1.0f;
@@ -60,6 +75,13 @@ struct AxisOptions {
     // reserves only this many (the two text lines at the top, the time
     // labels and half a value label); 0 keeps the rule above.
     double compactPlotHeightChars = 3.5;
+    // The labels start at a multiple of the step (and the step grows until
+    // the range fits), so that they read 0, 200000, 400000.
+    bool alignToStep = false;
+    // Measures the value labels so that the axis leaves room for the
+    // widest inside the client width (however narrow); without it the room
+    // is 7 character widths of the raised width.
+    Canvas* measure = nullptr;
 };
 
 // Lays out the axes for a range in a client area of the given size, with
@@ -70,10 +92,25 @@ AxisLayout LayoutAxes(ValueRange range, int clientWidth, int clientHeight, int c
 
 // A value label of the value axis, formatted by the step.
 std::string FormatAxisValue(float value, float step);
+// The width the value labels of a layout need right of the axis: the
+// tick's 4 pixels, the widest label and a pixel before the frame.
+int ValueLabelRoom(const AxisLayout& a, Canvas& measure);
+
+// A date cell (YYYYMMDD, or YYMMDD with an optional century digit as
+// MetaStock stores it) as "2022-07-21"; empty when it is no date.
+std::string FormatChartDate(double value);
+std::string FormatChartDate(std::string_view cell);
+// A time cell (HHMM or HHMMSS) as "17:05" or "17:05:17"; empty when it is
+// no time.
+std::string FormatChartTime(double value);
+std::string FormatChartTime(std::string_view cell);
 
 // Scroll offset of the time axis for the window's scroll position p
 // (0 to 100).
-std::int32_t ChartScrollOffset(int p, int axisX, std::int32_t totalWidth);
+std::int32_t ChartScrollOffset(double p, int axisX, std::int32_t totalWidth);
+// The scroll position (0 to 100) whose offset is the given one: the
+// inverse of ChartScrollOffset, clamped.
+double ChartScrollPositionFor(double offset, int axisX, std::int32_t totalWidth);
 
 // Truncation of a pixel coordinate computed in floating point, held within
 // what a 16-bit pixel position can carry so that far-off values stay off
@@ -104,6 +141,9 @@ struct ChartSource {
 // The value range of a plot: by the kind for bar, candle and volume plots,
 // from the column for a line plot.
 ValueRange ChartValueRange(const ChartSource& source, std::int16_t kind, std::int16_t column);
+// The same over the rows first..last only.
+ValueRange ChartValueRange(const ChartSource& source, std::int16_t kind, std::int16_t column,
+                           std::int32_t first, std::int32_t last);
 
 // The data column a plot draws from, as the chart images name it: the
 // close (or high) column for bars and candles, the vol column for volume,
@@ -134,7 +174,8 @@ public:
     std::string readOutLine; // the date and time under the read-out cursor
     int cw = 8, ch = 16;
     bool active = false;    // the active chart of its window: framed
-    int scrollPosition = 0; // the window's scroll position, 0 to 100
+    double scrollPosition = 0; // the window's scroll position, 0 to 100
+    ChartViewOptions view;
 
     // The value range of plot 0 as last computed, and what it was computed
     // from: a repaint walks all rows only when the data or plot 0 changed.
@@ -160,6 +201,12 @@ public:
     int ValueToY(float v) const { return PixelTrunc(axisY - (double(v) - minimum) * scale); }
     int RowToX(std::int32_t row) const { return PixelTrunc(double(spacing) * row - scrollOffset); }
     int RightLimit() const { return axisX - spacing; }
+    // The rows whose x lies between 0 and the value axis on the current
+    // layout (last < first when none).
+    std::int32_t FirstRowOnScreen() const;
+    std::int32_t LastRowOnScreen() const;
+    // Whether the value axis uses the round steps.
+    bool RoundSteps() const;
 };
 
 // The whole chart in a client area of the given size: the title, the
@@ -180,6 +227,10 @@ void PaintVolumePlot(const ChartState& chart, Canvas& canvas, int i);
 // the canvas when given) and builds the title and the date/time line.
 // False when the chart shows no read-out there.
 bool ChartReadOut(ChartState& chart, int x, Canvas* canvas = nullptr);
+// After a scroll: the scroll offset of the new position on the last
+// layout, and the read-out again at the cursor's x (the row under it has
+// changed). False when the chart shows no read-out.
+bool RefreshReadOut(ChartState& chart);
 
 // The line plot nearest to a click, or -1.
 int HitTestPlot(const ChartState& chart, int x, int y);

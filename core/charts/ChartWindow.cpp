@@ -119,13 +119,16 @@ void ChartWindow::Create(Workbook& wb, int clientWidth) {
     const std::int64_t total = std::int64_t{wb.rowCount} * globalSpacing;
     scrollPosition =
         total < clientWidth ? 0 : static_cast<int>(std::int64_t{clientWidth} * 100 / (total + 50));
-    scrollPosition = std::clamp(scrollPosition, 0, 100);
+    // At 100 the last row sits a few bar widths left of the value axis.
+    if (view.startLatest && total >= clientWidth) scrollPosition = 100;
+    scrollPosition = std::clamp(scrollPosition, 0.0, 100.0);
     lastScroll = scrollPosition;
     for (ChartState& c : charts) {
         c = ChartState{};
         c.workbook = &wb;
         c.spacing = globalSpacing;
         c.roles = wb.roles;
+        c.view = view;
     }
     ApplyDefaultStack();
     charts[0].active = true;
@@ -175,6 +178,7 @@ bool ChartWindow::RackClick(std::int32_t row, std::int32_t col) {
     if (row > 0) {
         if (col == 1 && row <= kChartCount) {
             rack.SetRowHeight(row, rack.RowHeight(row) + 1000);
+            heightsFitted = false;
             place = true;
         } else if (col == 0) {
             place = true;
@@ -184,18 +188,140 @@ bool ChartWindow::RackClick(std::int32_t row, std::int32_t col) {
     return place;
 }
 
-bool ChartWindow::Scroll(ScrollAction action, int thumb) {
-    const int p = ScrolledPosition(scrollPosition, action, thumb, 3, 6);
+bool ChartWindow::Scroll(ScrollAction action, double thumb) {
+    return ScrollTo(ScrolledPosition(scrollPosition, action, thumb, 3, 6));
+}
+
+bool ChartWindow::ScrollTo(double position) {
+    const double p = std::clamp(position, 0.0, 100.0);
     if (p == scrollPosition) return false;
     scrollPosition = p;
     lastScroll = p;
     SyncScroll();
+    for (ChartState& c : charts)
+        RefreshReadOut(c);
     return true;
 }
 
 void ChartWindow::SyncScroll() {
     for (ChartState& c : charts)
         c.scrollPosition = scrollPosition;
+}
+
+void ChartWindow::SetView(const ChartViewOptions& options) {
+    view = options;
+    for (ChartState& c : charts) {
+        c.view = options;
+        // The title may hold a read-out of the other form.
+        c.title.clear();
+        c.readOutLine.clear();
+        c.cursorX = kNoCursor;
+    }
+}
+
+namespace {
+// The layout the time axis is measured on: the active chart's when it was
+// drawn, else any drawn chart's.
+const ChartState* LaidOut(const ChartWindow& w) {
+    const ChartState& a = w.charts[static_cast<std::size_t>(w.active)];
+    if (a.axisX > 0 && a.HasPlots()) return &a;
+    for (const ChartState& c : w.charts)
+        if (c.axisX > 0 && c.HasPlots()) return &c;
+    return nullptr;
+}
+} // namespace
+
+double ChartWindow::RowAt(int x) const {
+    const ChartState* c = LaidOut(*this);
+    if (!c) return 0;
+    const std::int32_t offset = ChartScrollOffset(scrollPosition, c->axisX, c->N * c->spacing);
+    return (double(x) + offset) / std::max(c->spacing, 1);
+}
+
+bool ChartWindow::ScrollByPixels(int dx) {
+    const ChartState* c = LaidOut(*this);
+    if (!c || dx == 0) return false;
+    const std::int32_t total = c->N * c->spacing;
+    const std::int32_t offset = ChartScrollOffset(scrollPosition, c->axisX, total);
+    return ScrollTo(ChartScrollPositionFor(double(offset) + dx, c->axisX, total));
+}
+
+bool ChartWindow::ZoomAt(int x, int spacing) {
+    const ChartState* c = LaidOut(*this);
+    spacing = std::clamp(spacing, 1, kMaxSpacing);
+    if (!c || spacing == c->spacing) return false;
+    const double row = RowAt(x);
+    const int axisX = c->axisX;
+    const std::int32_t total = c->N * spacing;
+    for (ChartState& chart : charts)
+        chart.spacing = spacing;
+    globalSpacing = spacing;
+    // The new offset puts the row back under x.
+    if (!ScrollTo(ChartScrollPositionFor(row * spacing - x, axisX, total))) {
+        for (ChartState& chart : charts)
+            RefreshReadOut(chart);
+    }
+    return true;
+}
+
+bool ChartWindow::FitAllRows() {
+    const ChartState* c = LaidOut(*this);
+    if (!c || c->N <= 0) return false;
+    const int spacing = std::clamp((c->axisX - 1) / std::max(c->N, 1), 1, kMaxSpacing);
+    const bool changed = spacing != c->spacing || scrollPosition != 0;
+    for (ChartState& chart : charts)
+        chart.spacing = spacing;
+    globalSpacing = spacing;
+    if (!ScrollTo(0))
+        for (ChartState& chart : charts)
+            RefreshReadOut(chart);
+    return changed;
+}
+
+void ChartWindow::FitHeights(int paneHeight, int dpiY) {
+    if (dpiY <= 0) return;
+    const ColumnRoles roles = workbook ? workbook->roles : kNoRoles;
+    const auto stack = DefaultChartStack(roles);
+    // The empty rack rows below the charts take no room; what the pane
+    // has left for rows 1 to 6 is its height less the hint row and a
+    // pixel per row.
+    for (std::int32_t r = kChartCount + 1; r <= 22; ++r)
+        rack.SetRowHeight(r, 0);
+    int rest = paneHeight - TwipsToPixels(rack.RowHeight(0), dpiY) - 1;
+    for (std::int32_t r = kChartCount + 1; r <= 21; ++r)
+        rest -= TwipsToPixels(rack.RowHeight(r), dpiY) + 1;
+    rest -= kChartCount;
+    // Shares by the stack's proportions; a chart whose share falls below
+    // the smallest height takes that, and the others share the rest.
+    const std::int64_t restTwips = std::int64_t{std::max(rest, 0)} * 1440 / dpiY;
+    std::array<bool, kChartCount> atMinimum{};
+    std::array<std::int64_t, kChartCount> heights{};
+    for (int pass = 0; pass <= kChartCount; ++pass) {
+        std::int64_t sum = 0, left = restTwips;
+        for (int n = 0; n < kChartCount; ++n)
+            if (atMinimum[static_cast<std::size_t>(n)])
+                left -= kChartRowMinimum;
+            else
+                sum += stack[static_cast<std::size_t>(n)].heightTwips;
+        bool changed = false;
+        for (int n = 0; n < kChartCount; ++n) {
+            const auto i = static_cast<std::size_t>(n);
+            if (atMinimum[i]) {
+                heights[i] = kChartRowMinimum;
+                continue;
+            }
+            heights[i] = sum > 0 ? std::max<std::int64_t>(left, 0) * stack[i].heightTwips / sum : 0;
+            if (heights[i] < kChartRowMinimum) {
+                atMinimum[i] = true;
+                changed = true;
+            }
+        }
+        if (!changed) break;
+    }
+    for (int n = 0; n < kChartCount; ++n)
+        rack.SetRowHeight(n + 1, static_cast<std::int32_t>(std::max<std::int64_t>(
+                                     heights[static_cast<std::size_t>(n)], kChartRowMinimum)));
+    heightsFitted = true;
 }
 
 void ChartWindow::ButtonDown(int index) {
@@ -370,10 +496,14 @@ void ChartWindow::ApplySpacing(SpacingCommand command) {
     globalSpacing = s;
 }
 
-void ChartWindow::ApplyHeight(HeightCommand command) {
+void ChartWindow::ApplyHeight(HeightCommand command, std::int32_t maximumTwips) {
     const std::int32_t row1 = rack.RowHeight(1);
     std::int32_t h = kChartRowMinimum;
-    if (command == HeightCommand::Taller) h = static_cast<std::int32_t>(row1 * 2.0);
+    if (command == HeightCommand::Taller) {
+        h = static_cast<std::int32_t>(row1 * 2.0);
+        if (maximumTwips > 0) h = std::max(std::min(h, maximumTwips), kChartRowMinimum);
+    }
+    heightsFitted = false;
     if (command == HeightCommand::Shorter)
         h = std::max(static_cast<std::int32_t>(row1 * 0.4), kChartRowMinimum);
     // Very tall rows would take the rack past what a window can show.

@@ -68,8 +68,9 @@ struct ChartDrag {
 class ChartWindow {
 public:
     Grid rack;
-    int scrollPosition = 0;
-    int lastScroll = 0;
+    double scrollPosition = 0;
+    double lastScroll = 0;
+    ChartViewOptions view;
     std::array<ChartState, kChartCount> charts{};
     int active = 0; // 0-based
     bool initialised = false;
@@ -107,8 +108,32 @@ public:
     // The rack's CLICK at a row and column: true when the charts must be
     // placed again.
     bool RackClick(std::int32_t row, std::int32_t col);
-    // The horizontal scroll; true when the position changed.
-    bool Scroll(ScrollAction action, int thumb = 0);
+    // The horizontal scroll; true when the position changed. The read-outs
+    // follow the new position.
+    bool Scroll(ScrollAction action, double thumb = 0);
+    // Scrolls to a position (0 to 100); true when it changed.
+    bool ScrollTo(double position);
+
+    // The views (copied into every chart).
+    void SetView(const ChartViewOptions& options);
+
+    // Zoom and scroll by the pixels of the active chart's last layout
+    // (every chart shares the time axis). ZoomAt keeps the row under x
+    // where it is; each returns true when something changed.
+    bool ScrollByPixels(int dx);
+    bool ZoomAt(int x, int spacing);
+    // The narrowest spacing that shows every row (at least 1 pixel), and
+    // the scroll at the start.
+    bool FitAllRows();
+    // The row under x on the active chart's layout (may lie outside the
+    // data).
+    double RowAt(int x) const;
+
+    // The charts' heights sharing a pane of the given height in pixels by
+    // the default stack's proportions (rows 1 to 6; the rows below keep
+    // theirs). heightsFitted says whether they still do.
+    void FitHeights(int paneHeight, int dpiY);
+    bool heightsFitted = false;
 
     // Mouse buttons on chart index (0-based). ButtonUp returns the charts to
     // repaint (none when only markers changed on the active chart: then
@@ -141,7 +166,8 @@ public:
     static int NextSpacing(SpacingCommand command, int current);
     void ApplySpacing(SpacingCommand command);
     enum class HeightCommand { Taller, Shorter, Restore };
-    void ApplyHeight(HeightCommand command);
+    // maximumTwips (when above 0) stops Taller there.
+    void ApplyHeight(HeightCommand command, std::int32_t maximumTwips = 0);
 
     // Column inserts and deletes of the workbook.
     bool ColumnChanged(bool inserted, std::int16_t dataIndex);

@@ -75,6 +75,7 @@ void ClipperState::Paint(Canvas& canvas, int clientWidth, int clientHeight, cons
     options.steps = ClipperTickSteps();
     options.plotHeightChars = 2.5;
     options.compactPlotHeightChars = 0;
+    options.measure = &canvas; // room for the widest value label
     const AxisLayout a = LayoutAxes(range, clientWidth, clientHeight, cw, ch, step, options);
     maximum = a.maximum;
     minimum = a.minimum;

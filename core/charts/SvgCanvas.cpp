@@ -42,8 +42,9 @@ std::string XmlEscape(std::string_view text) {
     return out;
 }
 
-SvgCanvas::SvgCanvas(int cw, int ch, std::function<int(std::string_view)> measure)
-    : cw_(std::max(cw, 1)), ch_(std::max(ch, 1)), measure_(std::move(measure)) {}
+SvgCanvas::SvgCanvas(int cw, int ch, std::function<int(std::string_view)> measure, int ascent)
+    : cw_(std::max(cw, 1)), ch_(std::max(ch, 1)), ascent_(ascent > 0 ? ascent : ch_ * 4 / 5),
+      measure_(std::move(measure)) {}
 
 std::string SvgCanvas::Stroke() const {
     std::string s = " stroke=\"" + ColourHex(pen_.colour) + "\"";
@@ -95,9 +96,10 @@ void SvgCanvas::FillRect(int left, int top, int right, int bottom, Colour colour
 }
 
 void SvgCanvas::Text(int x, int y, std::string_view text) {
-    // The y of a call is the text's top, as the platform draws it.
-    out_ += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) +
-            "\" dominant-baseline=\"text-before-edge\">" + XmlEscape(text) + "</text>\n";
+    // The y of a call is the text's top, as the platform draws it; the
+    // element's y is the baseline below it.
+    out_ += "<text x=\"" + Num(x) + "\" y=\"" + Num(y + ascent_) + "\">" + XmlEscape(text) +
+            "</text>\n";
 }
 
 int SvgCanvas::TextWidth(std::string_view text) {

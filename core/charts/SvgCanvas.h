@@ -14,8 +14,11 @@ namespace tavo {
 class SvgCanvas : public Canvas {
 public:
     // Without a measuring function a text is cw pixels per character; ch is
-    // the line height.
-    SvgCanvas(int cw, int ch, std::function<int(std::string_view)> measure = {});
+    // the line height. A text's y in the calls is its top; the element
+    // carries its baseline, y + ascent (the font's ascent in pixels; 0
+    // takes four fifths of ch), since renderers place a text by its
+    // baseline and many ignore dominant-baseline.
+    SvgCanvas(int cw, int ch, std::function<int(std::string_view)> measure = {}, int ascent = 0);
 
     void SetPen(const Pen& pen) override { pen_ = pen; }
     void SetBrush(const Brush& brush) override { brush_ = brush; }
@@ -38,7 +41,7 @@ public:
 private:
     std::string Stroke() const;
 
-    int cw_, ch_;
+    int cw_, ch_, ascent_;
     std::function<int(std::string_view)> measure_;
     Pen pen_{};
     Brush brush_{};

@@ -45,11 +45,11 @@ void TakeBlock(Workbook& wb, const Block& b, CopyBuffer& buffer) {
     wb.copied = {b.c0, b.c1, b.r0, b.r1, b.r1 - b.r0 + 1, b.c1 - b.c0 + 1};
 }
 
-// The last grid column a block text reaches when written from column c0,
-// within the grid; 0 when it writes no text at all.
-std::int32_t LastColumnReached(std::string_view text, std::int32_t c0, std::int32_t rows,
-                               std::int32_t lastCol) {
-    std::int32_t widest = 0, cell = 0, row = 0;
+// The last grid column a block text reaches with a cell of text when
+// written from column c0 into `rows` rows; 0 when it writes no text at all.
+std::int64_t LastColumnReached(std::string_view text, std::int32_t c0, std::int32_t rows) {
+    std::int64_t widest = 0, cell = 0;
+    std::int32_t row = 0;
     bool any = false;
     for (std::size_t i = 0; i < text.size() && row < rows; ++i) {
         const char ch = text[i];
@@ -65,19 +65,24 @@ std::int32_t LastColumnReached(std::string_view text, std::int32_t c0, std::int3
         }
     }
     if (!any) return 0;
-    return std::min<std::int64_t>(std::int64_t{c0} + widest, lastCol);
+    return std::int64_t{c0} + widest;
 }
 
-// Writes a block text from (r0, c0) into as much of the grid as it
-// reaches; a text beyond the grid loses only what does not fit.
-void WriteBlock(Workbook& wb, std::string_view text, std::int32_t r0, std::int32_t c0,
-                std::int32_t r1, std::int32_t c1) {
-    wb.data.Select(r0, c0, r1, c1);
+// Writes a block text from (r0, c0) down to row r1 at most. A text wider
+// than the grid grows it, as result columns do, so that no pasted cell is
+// lost; false (nothing written) when the grid cannot grow that far.
+bool WriteBlock(Workbook& wb, std::string_view text, std::int32_t r0, std::int32_t c0,
+                std::int32_t r1) {
+    const std::int64_t reached = LastColumnReached(text, c0, r1 - r0 + 1);
+    if (reached > LastCol(wb) &&
+        (reached >= kMaxGridColumns || !EnsureColumn(wb, static_cast<std::int32_t>(reached))))
+        return false;
+    wb.data.Select(r0, c0, r1, LastCol(wb));
     wb.data.SetClip(text);
     // Text pasted beyond the last used column extends the table, as typing
     // there does.
-    const std::int32_t reached = LastColumnReached(text, c0, r1 - r0 + 1, c1);
-    if (reached > wb.lastUsedColumn) wb.lastUsedColumn = reached;
+    if (reached > wb.lastUsedColumn) wb.lastUsedColumn = static_cast<std::int32_t>(reached);
+    return true;
 }
 
 } // namespace
@@ -114,9 +119,12 @@ EditOutcome PasteToSelectedCells(Workbook& wb, const EditSelection& s, EditServi
     if (!HasDataCells(wb)) return EditOutcome::Done;
     const std::string text = sv.clipboard.Text();
     const Block b = DataBlock(wb, s);
-    // From the top-left cell the text takes as many rows and cells as it
-    // holds, up to the grid's end.
-    WriteBlock(wb, text, b.r0, b.c0, LastRow(wb), LastCol(wb));
+    // From the top-left cell the text takes as many rows as it holds, up
+    // to the grid's last row, and as many cells as it holds.
+    if (!WriteBlock(wb, text, b.r0, b.c0, LastRow(wb))) {
+        sv.messages.Inform(kBlockTooWideMessage);
+        return EditOutcome::Refused;
+    }
     AddMarks(wb, b.c0, sv.buffer.ClipboardMarks(text), LastCol(wb));
     Changed(wb, b.r0, b.c0, b.r1, b.c1, b.row, b.col);
     return EditOutcome::Done;
@@ -129,7 +137,10 @@ EditOutcome PasteToRows(Workbook& wb, const EditSelection& s, EditServices& sv) 
     }
     if (!HasDataCells(wb)) return EditOutcome::Done;
     const Block b = DataBlock(wb, s);
-    WriteBlock(wb, sv.buffer.text, b.row, 1, b.row, LastCol(wb));
+    if (!WriteBlock(wb, sv.buffer.text, b.row, 1, b.row)) {
+        sv.messages.Inform(kBlockTooWideMessage);
+        return EditOutcome::Refused;
+    }
     AddMarks(wb, 1, sv.buffer.lookAhead, LastCol(wb));
     Changed(wb, b.row, 1, b.row, LastCol(wb), b.row, b.col);
     return EditOutcome::Done;
@@ -148,7 +159,10 @@ EditOutcome PasteToColumn(Workbook& wb, const EditSelection& s, EditServices& sv
     const auto target = NextEmptyColumnTarget(wb, a, 1, kPasteNextEmptyQuestion, sv.messages);
     if (!target) return EditOutcome::Cancelled;
     const std::int32_t col = target->first;
-    if (!EnsureColumn(wb, col)) return EditOutcome::Refused;
+    if (!EnsureColumn(wb, col)) {
+        sv.messages.Inform(kBlockTooWideMessage);
+        return EditOutcome::Refused;
+    }
     wb.data.Select(1, col, LastRow(wb), col);
     wb.data.SetClip(sv.buffer.text);
     wb.data.SetCell(0, col, sv.buffer.label);

@@ -134,7 +134,10 @@ EditOutcome FillColumns(Workbook& wb, const EditSelection& s, EditServices& sv) 
     const auto target = NextEmptyColumnTarget(wb, b.c0, k, kPasteNextEmptyQuestion, sv.messages);
     if (!target) return EditOutcome::Cancelled;
     const std::int32_t first = target->first, end = first + k - 1;
-    if (!EnsureColumn(wb, end)) return EditOutcome::Refused;
+    if (!EnsureColumn(wb, end)) {
+        sv.messages.Inform(kBlockTooWideMessage);
+        return EditOutcome::Refused;
+    }
     const FillSettings& f = sv.fill;
     const std::int32_t lastRow = LastRow(wb);
     for (std::int32_t c = first; c <= end; ++c) {

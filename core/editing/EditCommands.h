@@ -66,6 +66,8 @@ const EditCommandRow* FindEditCommand(std::string_view name);
 inline constexpr const char* kNoClipboardTextMessage = "No comparable items in Clipboard.";
 inline constexpr const char* kCopyBufferEmptyMessage =
     "The copy buffer is empty!  Select the cells and 'EditCopy'.";
+inline constexpr const char* kBlockTooWideMessage =
+    "The block is too wide for a workbook (at most 32766 columns).  Nothing was written.";
 inline constexpr const char* kPasteColumnQuestion =
     "Pasting to the selected column may affect other calculations.  OK to proceed?  Or cancel "
     "and select an empty column.";

@@ -36,14 +36,18 @@ inline Block DataBlock(const Workbook& wb, const EditSelection& s) {
 // Whether the grid has any data cell at all.
 inline bool HasDataCells(const Workbook& wb) { return LastRow(wb) >= 1 && LastCol(wb) >= 1; }
 
+// Column indexes are 16-bit: the grid holds columns 0 to 32766.
+inline constexpr std::int32_t kMaxGridColumns = 32767;
+
 // Makes sure the grid has the column, growing it five columns at a time
 // with the new columns named by their letters (as result columns do);
 // false when it would pass the 16-bit column range.
 inline bool EnsureColumn(Workbook& wb, std::int32_t col) {
     std::int32_t cols = wb.data.Cols();
     if (col < cols) return true;
+    if (col >= kMaxGridColumns) return false;
     while (col >= cols) cols += 5;
-    if (cols > 32767) return false;
+    cols = std::min(cols, kMaxGridColumns);
     const std::int32_t first = wb.data.Cols();
     wb.data.SetCols(cols);
     for (std::int32_t c = first; c < cols; ++c) wb.data.SetCell(0, c, ColumnLetters(c));

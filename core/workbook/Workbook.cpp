@@ -162,7 +162,10 @@ bool Workbook::BuildClipperData(std::int32_t a, std::int32_t b, std::int32_t c, 
     if (a == 0) a = 1;
     const std::int32_t rows = b - a + 1;
     std::int32_t cols = d - c + 1;
-    if (rows > 0 && cols > 0 && std::int64_t{rows} * cols > kClipperLimit) cols = kClipperLimit / rows;
+    // A column longer than the limit still shows: the block keeps at least
+    // its first column (a column label click plots that column).
+    if (rows > 0 && cols > 0 && std::int64_t{rows} * cols > kClipperLimit)
+        cols = std::max<std::int32_t>(kClipperLimit / rows, 1);
 
     if (WorkbookLinks::clipperSource == this) WorkbookLinks::clipperSource = nullptr;
     clipperData.clear();
@@ -374,13 +377,16 @@ std::string Workbook::CellReferenceText() const {
 
 std::int32_t Workbook::LinesPerPage(std::int32_t printableHeight, int page) {
     std::int32_t lines = (printableHeight - 300) / kPrintLineStep;
-    if (page == 1) lines -= 7;
+    // Page 1 gives seven lines to the Synaptrix header and the labels,
+    // later pages one to the labels.
+    lines -= page == 1 ? 7 : 1;
     return std::max<std::int32_t>(lines, 1);
 }
 
 std::int32_t Workbook::FirstRowOfPage(std::int32_t printableHeight, int page) const {
-    std::int64_t first = 1;
-    for (int p = 1; p < page; ++p) first += LinesPerPage(printableHeight, p);
+    if (page <= 1) return 1;
+    const std::int64_t first = 1 + std::int64_t{LinesPerPage(printableHeight, 1)} +
+                               std::int64_t{page - 2} * LinesPerPage(printableHeight, 2);
     return static_cast<std::int32_t>(std::min<std::int64_t>(first, INT32_MAX));
 }
 
@@ -400,25 +406,29 @@ std::string Workbook::PrintRowLine(std::int32_t row) const {
     return line;
 }
 
+std::string Workbook::PrintHeading(int page, int pages) const {
+    const std::string& name = fileName.empty() ? title : fileName;
+    return name + "    page " + std::to_string(page) + " of " + std::to_string(pages);
+}
+
 std::vector<PrintLine> Workbook::PrintPage(std::int32_t printableHeight, int page) const {
     std::vector<PrintLine> lines;
-    if (page < 1 || page > kPrintPageLimit) return lines;
+    const int pages = PrintPageCount(printableHeight);
+    if (page < 1 || page > pages) return lines;
     const std::int32_t first = FirstRowOfPage(printableHeight, page);
     const std::int32_t lastRow = rowCount - 1;
-    if (page > 1 && first > lastRow) return lines;
+    lines.push_back({kPrintLeft, kPrintHeadingY, PrintHeading(page, pages)});
     std::int32_t y = kPrintTop;
-    if (page == 1) {
-        if (fileType == kFileSynaptrix) {
-            static constexpr std::int32_t kHeaderX[3] = {150, 350, 850};
-            for (std::int32_t r = 0; r < 6; ++r) {
-                for (std::int32_t c = 0; c < 3; ++c)
-                    lines.push_back({kHeaderX[c], y, std::string(header.Cell(r, c))});
-                y += kPrintLineStep;
-            }
+    if (page == 1 && fileType == kFileSynaptrix) {
+        static constexpr std::int32_t kHeaderX[3] = {150, 350, 850};
+        for (std::int32_t r = 0; r < 6; ++r) {
+            for (std::int32_t c = 0; c < 3; ++c)
+                lines.push_back({kHeaderX[c], y, std::string(header.Cell(r, c))});
+            y += kPrintLineStep;
         }
-        lines.push_back({kPrintLeft, y, PrintLabelLine()});
-        y += kPrintLineStep;
     }
+    lines.push_back({kPrintLeft, y, PrintLabelLine()});
+    y += kPrintLineStep;
     const std::int32_t count = LinesPerPage(printableHeight, page);
     for (std::int32_t r = first; r <= lastRow && r < first + count; ++r) {
         lines.push_back({kPrintLeft, y, PrintRowLine(r)});
@@ -428,10 +438,12 @@ std::vector<PrintLine> Workbook::PrintPage(std::int32_t printableHeight, int pag
 }
 
 int Workbook::PrintPageCount(std::int32_t printableHeight) const {
-    int pages = 1;
-    while (pages < kPrintPageLimit && FirstRowOfPage(printableHeight, pages + 1) <= rowCount - 1)
-        ++pages;
-    return pages;
+    const std::int64_t rows = std::int64_t{rowCount} - 1;
+    const std::int64_t onFirst = LinesPerPage(printableHeight, 1);
+    if (rows <= onFirst) return 1;
+    const std::int64_t perPage = LinesPerPage(printableHeight, 2);
+    const std::int64_t pages = 1 + (rows - onFirst + perPage - 1) / perPage;
+    return static_cast<int>(std::min<std::int64_t>(pages, INT32_MAX));
 }
 
 } // namespace tavo

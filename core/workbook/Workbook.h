@@ -177,11 +177,13 @@ public:
     // "Row 7", the corner nothing: never a row 0 nor a bare number.
     std::string CellReferenceText() const;
 
-    // Printing: at most this many pages.
-    static constexpr int kPrintPageLimit = 6;
+    // Printing: every page the table needs. Each page opens with a heading
+    // (the file name and "page N of M") above the first line; page 1 has
+    // the Synaptrix header and the label line, later pages the label line.
     static constexpr int kPrintLineStep = 35;
     static constexpr int kPrintTop = 185;
     static constexpr int kPrintLeft = 150;
+    static constexpr int kPrintHeadingY = kPrintTop - 2 * kPrintLineStep;
     // Data lines on a page of the given printable height.
     static std::int32_t LinesPerPage(std::int32_t printableHeight, int page);
     // First data row printed on a page (1-based page numbers).
@@ -189,9 +191,12 @@ public:
     // The label line: row-0 texts of columns 1..last used, "%-12.12s " each.
     std::string PrintLabelLine() const;
     std::string PrintRowLine(std::int32_t row) const;
+    // The heading of a page: the file name (the title for a new workbook)
+    // and "page N of M".
+    std::string PrintHeading(int page, int pages) const;
     // The lines of one page, or none when the page has no rows to print.
     std::vector<PrintLine> PrintPage(std::int32_t printableHeight, int page) const;
-    // Pages the table needs, up to the page limit.
+    // Pages the table needs.
     int PrintPageCount(std::int32_t printableHeight) const;
 
     // Keeps rowCount and columnCount equal to the data grid's shape.

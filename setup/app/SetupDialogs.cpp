@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavo::setup::app {
 namespace {
@@ -33,6 +34,44 @@ void PlaceDialog(QWidget* dialog) {
     const QSize size = dialog->frameSize().isValid() ? dialog->frameSize() : dialog->size();
     dialog->move(free.x() + (free.width() - size.width()) / 2,
                  free.y() + (free.height() - size.height()) / 3);
+}
+
+void PlaceBeside(QWidget* dialog, const QWidget* other) {
+    if (!other || !other->isVisible()) {
+        PlaceDialog(dialog);
+        return;
+    }
+    dialog->adjustSize();
+    QScreen* screen = other->screen() ? other->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    const QRect busy = other->frameGeometry();
+    // The dialog's frame is not there before it is shown: take the other's.
+    const QMargins frame(other->geometry().left() - busy.left(), other->geometry().top() - busy.top(),
+                         busy.right() - other->geometry().right(),
+                         busy.bottom() - other->geometry().bottom());
+    const QSize size = dialog->size().grownBy(frame);
+    constexpr int kGap = 12;
+    const QPoint candidates[] = {
+        {busy.right() + 1 + kGap, busy.top()},
+        {busy.left() - kGap - size.width(), busy.top()},
+        {busy.left(), busy.bottom() + 1 + kGap},
+        {busy.left(), busy.top() - kGap - size.height()},
+    };
+    QPoint at = candidates[0];
+    bool fits = false;
+    for (const QPoint& p : candidates)
+        if (free.contains(QRect(p, size))) {
+            at = p;
+            fits = true;
+            break;
+        }
+    if (!fits) {
+        // No room on any side: the screen's corner farthest from the meter.
+        at.setX(busy.center().x() < free.center().x() ? free.right() + 1 - size.width() : free.left());
+        at.setY(busy.center().y() < free.center().y() ? free.bottom() + 1 - size.height() : free.top());
+    }
+    dialog->move(at);
 }
 
 CMeterWidget::CMeterWidget(QWidget* parent) : QWidget(parent) {
@@ -107,33 +146,42 @@ QString CWelcomeDlg::Text() const {
     return edit_->text();
 }
 
-CInsertDiskDlg::CInsertDiskDlg(const QString& caption, const QString& label, const QString& source,
-                               QWidget* parent)
+CInsertDiskDlg::CInsertDiskDlg(const QString& caption, const MissingDisk& missing, QWidget* parent)
     : QDialog(parent) {
     setObjectName("insertDiskDialog");
     setWindowTitle(caption);
     auto* grid = new QGridLayout(this);
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_DriveFDIcon).pixmap(32, 32));
-    grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
     grid->addWidget(new QLabel(kInsertDiskText, this), 0, 1);
-    auto* disk = new QLabel(label, this);
+    auto* disk = new QLabel(QString::fromStdString(missing.diskLabel), this);
     disk->setObjectName("text102");
+    disk->setTextFormat(Qt::PlainText);
     QFont f = disk->font();
     f.setBold(true);
     disk->setFont(f);
     grid->addWidget(disk, 1, 1);
+    // Which file is missing, and where setup looked for it.
+    auto* file = new QLabel(QString::fromStdString(MissingFileText(missing)), this);
+    file->setObjectName("missingFile");
+    file->setTextFormat(Qt::PlainText);
+    file->setWordWrap(true);
+    grid->addWidget(file, 2, 1);
     edit_ = new QLineEdit(this);
     edit_->setObjectName("edit105");
-    edit_->setMaxLength(kSourceEditMax);
-    edit_->setText(source);
-    grid->addWidget(edit_, 2, 1);
+    // A longer source than one may type is shown whole, not cut to a
+    // directory that is not there.
+    const QString suggested = QString::fromStdString(missing.suggestedSource);
+    edit_->setMaxLength(std::max<int>(kSourceEditMax, static_cast<int>(suggested.size())));
+    edit_->setText(suggested);
+    grid->addWidget(edit_, 3, 1);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton("&OK", QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    grid->addWidget(buttons, 3, 0, 1, 2);
+    grid->addWidget(buttons, 4, 0, 1, 2);
     setMinimumWidth(fontMetrics().averageCharWidth() * 60);
 }
 
@@ -259,11 +307,10 @@ std::optional<std::string> QtSetupUi::Welcome(const std::string& caption,
 }
 
 std::optional<std::string> QtSetupUi::InsertDisk(const std::string& caption,
-                                                 const std::string& diskLabel,
-                                                 const std::string& source) {
-    CInsertDiskDlg dlg(QString::fromStdString(caption), QString::fromStdString(diskLabel),
-                       QString::fromStdString(source), status_);
-    PlaceDialog(&dlg);
+                                                 const MissingDisk& disk) {
+    CInsertDiskDlg dlg(QString::fromStdString(caption), disk, status_);
+    // The copy meter stays in sight beside the question.
+    PlaceBeside(&dlg, status_);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.Source().toStdString();
 }

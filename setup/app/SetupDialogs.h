@@ -16,6 +16,9 @@ namespace tavo::setup::app {
 
 // Horizontally centred, its top at a third of the free screen height.
 void PlaceDialog(QWidget* dialog);
+// Beside the other window, not over it: to its right, else its left, else
+// below or above it, on the screen.
+void PlaceBeside(QWidget* dialog, const QWidget* other);
 
 class CMeterWidget : public QWidget {
     Q_OBJECT
@@ -50,8 +53,9 @@ private:
 class CInsertDiskDlg : public QDialog {
     Q_OBJECT
 public:
-    CInsertDiskDlg(const QString& caption, const QString& label, const QString& source,
-                   QWidget* parent = nullptr);
+    // Names the disk and the file missing from it; the edit starts with
+    // the suggested source.
+    CInsertDiskDlg(const QString& caption, const MissingDisk& disk, QWidget* parent = nullptr);
     QString Source() const;
     QLineEdit* Edit() const { return edit_; }
 
@@ -94,8 +98,8 @@ public:
     MsgAnswer MsgBox(const std::string& text, MsgStyle style) override;
     std::optional<std::string> Welcome(const std::string& caption,
                                        const std::string& defDir) override;
-    std::optional<std::string> InsertDisk(const std::string& caption, const std::string& diskLabel,
-                                          const std::string& source) override;
+    std::optional<std::string> InsertDisk(const std::string& caption,
+                                          const MissingDisk& disk) override;
     void StatusShow() override;
     void StatusHide() override;
     void StatusStep(const std::string& text) override;

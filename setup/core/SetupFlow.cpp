@@ -2,7 +2,47 @@
 
 #include "SetupStrings.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 namespace tavo::setup {
+
+std::string MissingFileText(const MissingDisk& disk) {
+    return "The file " + disk.file + " is not in " + disk.lookedIn + ".";
+}
+
+namespace {
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+} // namespace
+
+std::string DiskFolderFor(const std::string& source, int diskNumber, const std::string& dir,
+                          const std::string& file) {
+    namespace fs = std::filesystem;
+    if (source.empty()) return source;
+    fs::path folder = fs::path(source);
+    if (!folder.has_filename()) folder = folder.parent_path();
+    const std::string name = folder.filename().string();
+    const bool diskFolder = name.size() > 4 && SameLetters(std::string_view(name).substr(0, 4), "DISK") &&
+                            std::all_of(name.begin() + 4, name.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+    if (!diskFolder) return source;
+    const std::string wanted = "DISK" + std::to_string(diskNumber);
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder.parent_path(), ec)) {
+        if (!SameLetters(e.path().filename().string(), wanted) || !e.is_directory(ec)) continue;
+        // The disk folder written as the source was: with its separator.
+        const std::string candidate =
+            e.path().string() + (source.back() == '/' ? std::string("/") : std::string());
+        if (fs::is_regular_file(ComposeFilePath(candidate, dir, file), ec)) return candidate;
+    }
+    return source;
+}
 
 bool ConfirmStatusCancel(SetupUi& ui) {
     return ui.MsgBox(MsgBoxText(IDS_CONFIRMCANCEL), MsgStyle::YesNo) == MsgAnswer::Yes;
@@ -93,8 +133,14 @@ bool CopyAllFiles(SetupRecords& r, SetupUi& ui, const std::string& destination,
                     answer = ui.MsgBox(MsgBoxText(IDS_COPYNOMEMORY), MsgStyle::RetryCancel);
                     state = FileState::Ask;
                     break;
-                case COPYFILE_NOSOURCE:
-                    if (auto changed = ui.InsertDisk(appName, disk, source)) {
+                case COPYFILE_NOSOURCE: {
+                    MissingDisk missing;
+                    missing.diskLabel = disk;
+                    missing.file = dir == "." || dir.empty() ? file : dir + "/" + file;
+                    missing.lookedIn = source;
+                    missing.suggestedSource =
+                        DiskFolderFor(source, static_cast<std::size_t>(i) < kMaxFiles ? r.FileInfo[static_cast<std::size_t>(i)].wDiskNum : 0, dir, file);
+                    if (auto changed = ui.InsertDisk(appName, missing)) {
                         source = *changed;
                         answer = MsgAnswer::Retry;
                     } else {
@@ -102,6 +148,7 @@ bool CopyAllFiles(SetupRecords& r, SetupUi& ui, const std::string& destination,
                     }
                     state = FileState::Ask;
                     break;
+                }
                 case COPYFILE_NODEST:
                     answer = ui.MsgBox(MsgBoxText(IDS_NODSTFILE), MsgStyle::RetryCancel);
                     state = FileState::Ask;

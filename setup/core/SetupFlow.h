@@ -16,6 +16,26 @@ namespace tavo::setup {
 enum class MsgStyle { Info, Warning, RetryCancel, YesNo };
 enum class MsgAnswer { Ok, Cancel, Retry, Yes, No };
 
+// What the insert-disk dialog asks for: the label of the disk that holds
+// the missing file, the file as it lies on that disk ("BIN/DATA.DAT"), the
+// source directory it is not in, and the directory the dialog's edit
+// starts with (the disk's own folder beside the first, when the
+// distribution has one that holds the file).
+struct MissingDisk {
+    std::string diskLabel;
+    std::string file;
+    std::string lookedIn;
+    std::string suggestedSource;
+};
+
+// "The file BIN/DATA.DAT is not in /media/DISK1/."
+std::string MissingFileText(const MissingDisk& disk);
+
+// The folder of disk n beside the source, when the source is a disk folder
+// ("DISK1", any case) and that folder holds the file; else the source.
+std::string DiskFolderFor(const std::string& source, int diskNumber, const std::string& dir,
+                          const std::string& file);
+
 class SetupUi {
 public:
     virtual ~SetupUi() = default;
@@ -28,8 +48,7 @@ public:
     // The insert-disk dialog (it beeps when shown): the new source directory
     // on OK, nothing on Cancel.
     virtual std::optional<std::string> InsertDisk(const std::string& caption,
-                                                  const std::string& diskLabel,
-                                                  const std::string& source) = 0;
+                                                  const MissingDisk& disk) = 0;
     // The status dialog. Showing it enables Cancel, clears both texts and
     // sets the bar to 0 of 0.
     virtual void StatusShow() = 0;

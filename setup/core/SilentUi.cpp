@@ -1,5 +1,7 @@
 #include "SilentUi.h"
 
+#include "SetupStrings.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <ostream>
@@ -28,9 +30,8 @@ std::optional<std::string> SilentUi::Welcome(const std::string&, const std::stri
     return defDir;
 }
 
-std::optional<std::string> SilentUi::InsertDisk(const std::string&, const std::string& diskLabel,
-                                                const std::string& source) {
-    err_ << "Setup needs the following disk(s): " << diskLabel << " (looked in " << source << ")\n"
+std::optional<std::string> SilentUi::InsertDisk(const std::string&, const MissingDisk& disk) {
+    err_ << kInsertDiskText << " " << disk.diskLabel << ". " << MissingFileText(disk) << "\n"
          << std::flush;
     return std::nullopt;
 }

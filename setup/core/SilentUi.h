@@ -17,8 +17,8 @@ public:
     // refused, and a script has no other to give.
     std::optional<std::string> Welcome(const std::string& caption,
                                        const std::string& defDir) override;
-    std::optional<std::string> InsertDisk(const std::string& caption, const std::string& diskLabel,
-                                          const std::string& source) override;
+    std::optional<std::string> InsertDisk(const std::string& caption,
+                                          const MissingDisk& disk) override;
     void StatusShow() override {}
     void StatusHide() override {}
     void StatusStep(const std::string&) override {}

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -50,6 +52,7 @@ private slots:
     void missingProviderEndsStartup();
     void printsToPdf_data();
     void printsToPdf();
+    void printsEveryPageWithItsHeading();
 };
 
 namespace {
@@ -466,7 +469,7 @@ void MainFrameTest::printsToPdf_data() {
     QTest::newRow("one page") << 76 << 1;
     QTest::newRow("one line over") << 77 << 2;
     QTest::newRow("200 rows") << 200 << 3;
-    QTest::newRow("page limit") << 2000 << 6;
+    QTest::newRow("every page of 2000 rows") << 2000 << 25;
 }
 
 void MainFrameTest::printsToPdf() {
@@ -501,6 +504,75 @@ void MainFrameTest::printsToPdf() {
     for (auto it = matches; it.hasNext(); it.next())
         ++count;
     QCOMPARE(count, pages);
+}
+
+namespace {
+// Runs one of poppler's tools on a file and gives its standard output.
+QString Poppler(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+void MainFrameTest::printsEveryPageWithItsHeading() {
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty() ||
+        QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QFAIL("pdfinfo and pdftotext (poppler-utils) are needed: run tools/install-deps");
+    Shown s;
+    QVERIFY(s.frame.RunCommand(ID_FILE_NEW));
+    Workbook& wb = s.frame.ActiveView()->GetWorkbook();
+    wb.fileName = "wheat.txt";
+    constexpr int kRows = 2500;
+    wb.data.SetRows(kRows + 1);
+    wb.SyncCounts();
+    wb.lastUsedColumn = 2;
+    wb.data.SetCell(0, 1, "Date");
+    wb.data.SetCell(0, 2, "Close");
+    for (int r = 1; r <= kRows; ++r) {
+        wb.data.SetCell(r, 1, "d" + std::to_string(r));
+        wb.data.SetCell(r, 2, std::to_string(r) + ".5");
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
+    // 76 rows on page 1, 82 on each page after it.
+    constexpr int kPages = 1 + (kRows - 76 + 81) / 82;
+    QCOMPARE(PrintPageCount(wb, printer), kPages);
+
+    const QString pdf = s.dir.filePath("all.pdf");
+    printer.setOutputFileName(pdf);
+    QVERIFY(PrintWorkbook(wb, printer));
+    const QString info = Poppler("pdfinfo", {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(kPages))),
+             qPrintable(info));
+    // A later page: its heading, the column labels, and its own rows.
+    const int page = 20, first = 76 + (page - 2) * 82 + 1;
+    const QString text =
+        Poppler("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
+    QVERIFY2(text.contains(QRegularExpression(QString("wheat\\.txt\\s+page %1 of %2\\n").arg(page).arg(kPages))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression("Date\\s+Close")), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(QString("d%1\\s+%1\\.5").arg(first))), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(QString("d%1\\s+%1\\.5").arg(first + 81))), qPrintable(text));
+    QVERIFY(!text.contains(QString("d%1 ").arg(first - 1)));
+    QVERIFY(!text.contains(QString("d%1 ").arg(first + 82)));
+    const QString last = Poppler("pdftotext", {"-f", QString::number(kPages), "-l",
+                                               QString::number(kPages), "-layout", pdf, "-"});
+    QVERIFY2(last.contains(QRegularExpression(QString("d%1\\s+%1\\.5").arg(kRows))), qPrintable(last));
+
+    // The page range the print dialog asks for is what is printed.
+    const QString range = s.dir.filePath("range.pdf");
+    printer.setOutputFileName(range);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(kPages - 1, kPages);
+    QVERIFY(PrintWorkbook(wb, printer));
+    QVERIFY(Poppler("pdfinfo", {range}).contains(QRegularExpression("Pages:\\s+2\\n")));
+    QVERIFY(Poppler("pdftotext", {"-l", "1", range, "-"})
+                .contains(QString("page %1 of %2").arg(kPages - 1).arg(kPages)));
 }
 
 QTEST_MAIN(MainFrameTest)

@@ -91,6 +91,39 @@ TEST(BatchEditSteps, CopyAndPasteThroughTheClipboard) {
     EXPECT_EQ(empty.err, std::string(kNoClipboardTextMessage) + "\n");
 }
 
+TEST(BatchEditSteps, PasteAtTheGridsEdgeKeepsEveryColumn) {
+    // A new workbook's grid ends at column S (19); the block is copied
+    // from columns 1 to `width`, filled 1, 2, 3, ... along each row.
+    const struct {
+        const char* what;
+        int width, column, columnCount;
+    } cases[] = {
+        {"ends on the last column", 10, 10, 20},
+        {"ends one past the last column", 10, 11, 25},
+        {"ends far past the last column", 19, 19, 40},
+    };
+    for (const auto& c : cases) {
+        const std::string width = std::to_string(c.width), column = std::to_string(c.column);
+        const Result r = RunSteps({"new", "edit", "fill-rows", "--rows", "1-2", "--fill",
+                                   "sequence=1,1", "edit", "copy", "--rows", "1-2", "--cols",
+                                   "1-" + width, "edit", "paste", "--rows", "5", "--cols", column,
+                                   "info", "dump"});
+        ASSERT_EQ(r.code, 0) << c.what << r.err;
+        EXPECT_EQ(r.err, "") << c.what;
+        const int end = c.column + c.width - 1;
+        EXPECT_NE(r.out.find("columnCount=" + std::to_string(c.columnCount) + "\n"),
+                  std::string::npos)
+            << c.what;
+        EXPECT_NE(r.out.find("lastUsedColumn=" + std::to_string(end) + "\n"), std::string::npos)
+            << c.what << r.out;
+        // Row 5 of the dump (after seven lines of info and the labels):
+        // the empty cells before the block, then every cell of the block.
+        std::string want(static_cast<std::size_t>(c.column - 1), '\t');
+        for (int k = 1; k <= c.width; ++k) want += (k > 1 ? "\t" : "") + std::to_string(k);
+        EXPECT_EQ(Line(r.out, 12), want) << c.what;
+    }
+}
+
 TEST(BatchEditSteps, NextEmptyColumnQuestionTakesTheAnswer) {
     for (const char* answer : {"yes", "no", "cancel"}) {
         std::vector<std::string> args = {"--answer", answer};

@@ -36,6 +36,7 @@ public:
     std::vector<std::string> shown;
     std::vector<std::string> items;
     std::vector<std::string> diskLabels;
+    std::vector<MissingDisk> missing;
     int copiesBeforeCancel = -1; // PumpMessages says "cancelled" after this many calls
 
     MsgAnswer MsgBox(const std::string& text, MsgStyle style) override {
@@ -56,9 +57,9 @@ public:
         welcomes.pop_front();
         return w;
     }
-    std::optional<std::string> InsertDisk(const std::string&, const std::string& label,
-                                          const std::string&) override {
-        diskLabels.push_back(label);
+    std::optional<std::string> InsertDisk(const std::string&, const MissingDisk& disk) override {
+        diskLabels.push_back(disk.diskLabel);
+        missing.push_back(disk);
         if (disks.empty()) return std::nullopt;
         auto d = disks.front();
         disks.pop_front();
@@ -195,7 +196,44 @@ TEST(SetupCopy, MissingDiskDialogThenOkFromTheNewSource) {
     ui.disks = {d.disk2.string()};
     EXPECT_EQ(WinMain(ui, run), SetupOutcome::Installed);
     EXPECT_EQ(ui.diskLabels, std::vector<std::string>{"Disk two"});
+    // The dialog names the file and where it was looked for, and offers the
+    // second disk's folder.
+    ASSERT_EQ(ui.missing.size(), 1u);
+    EXPECT_EQ(ui.missing[0].file, "BIN/DATA.DAT");
+    EXPECT_EQ(ui.missing[0].lookedIn, run.sourceDir);
+    EXPECT_EQ(ui.missing[0].suggestedSource, d.disk2.string() + "/");
+    EXPECT_EQ(MissingFileText(ui.missing[0]), "The file BIN/DATA.DAT is not in " + run.sourceDir + ".");
     EXPECT_EQ(ReadAll(d.dir / "app" / "BIN" / "DATA.DAT"), "data");
+}
+
+TEST(SetupCopy, TheDisksFolderIsOfferedWhenItHoldsTheFile) {
+    tavo_test::ScratchDir dir;
+    auto make = [&](const char* folder, bool withFile) {
+        fs::create_directories(dir / folder / "BIN");
+        if (withFile) std::ofstream(dir / folder / "BIN" / "DATA.DAT") << "x";
+    };
+    make("disk1", false);
+    make("Disk2", true);
+    make("DISK3", false);
+    make("DISK12", true);
+    make("media", false);
+    const std::string root = dir.Path().string() + "/";
+    const struct {
+        const char* source;
+        int disk;
+        std::string want;
+    } cases[] = {
+        {"disk1/", 2, root + "Disk2/"},          // any case, with its separator
+        {"disk1", 2, root + "Disk2"},            // or without
+        {"disk1/", 3, root + "disk1/"},          // that disk's folder lacks the file
+        {"disk1/", 4, root + "disk1/"},          // no folder for that disk
+        {"disk1/", 12, root + "DISK12/"},        // not DISK1 followed by a 2
+        {"media/", 2, root + "media/"},          // not a disk folder
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DiskFolderFor(root + c.source, c.disk, "BIN", "DATA.DAT"), c.want)
+            << c.source << " " << c.disk;
+    EXPECT_EQ(DiskFolderFor("", 2, "BIN", "DATA.DAT"), "");
 }
 
 TEST(SetupCopy, CancelThenNoRetriesTheSameFile) {
@@ -424,7 +462,11 @@ TEST(SilentUi, AnswersAndExitCodes) {
     SilentUi ui(err);
     EXPECT_EQ(ui.Welcome("A", "/d"), std::optional<std::string>("/d"));
     EXPECT_EQ(ui.Welcome("A", "/d"), std::nullopt);
-    EXPECT_EQ(ui.InsertDisk("A", "Disk two", "/src/"), std::nullopt);
+    EXPECT_EQ(ui.InsertDisk("A", {"Disk two", "BIN/DATA.DAT", "/src/", "/src/"}), std::nullopt);
+    EXPECT_NE(err.str().find("Setup needs the following disk(s): Disk two. The file BIN/DATA.DAT is "
+                             "not in /src/.\n"),
+              std::string::npos)
+        << err.str();
     EXPECT_EQ(ui.MsgBox("Cannot create", MsgStyle::RetryCancel), MsgAnswer::Cancel);
     EXPECT_EQ(ui.MsgBox("Sure?", MsgStyle::YesNo), MsgAnswer::Yes);
     EXPECT_NE(err.str().find("Cannot create\nSure?\n"), std::string::npos);

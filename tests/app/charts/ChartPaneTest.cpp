@@ -8,6 +8,7 @@
 #include "app/shell/CDialogBar.h"
 #include "app/shell/CMainFrame.h"
 #include "app/workbook/CGridEntry.h"
+#include "charts/ChartImage.h"
 #include "shell/CommandTable.h"
 
 #include <QCheckBox>
@@ -163,7 +164,7 @@ void ChartPaneTest::dropsAClipperColumnOnAChart() {
     QVERIFY(!frame_->DialogBar()->Switch(ID_VIEW_CLIPPER)->isChecked());
     QVERIFY(frame_->RunCommand(ID_VIEW_CLIPPER));
     QVERIFY(clip->isVisible());
-    QCOMPARE(clip->parentWidget()->windowTitle(), QString("F1.dat"));
+    QCOMPARE(clip->parentWidget()->windowTitle(), QString("Clipper - F1.dat"));
     clip->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
@@ -203,7 +204,13 @@ void ChartPaneTest::savesChartsAsImages() {
     const QString png = dir_->filePath("charts.png"), svg = dir_->filePath("charts.svg");
     QVERIFY(pane->SaveImage(png, &error));
     QImage image(png);
-    QCOMPARE(image.width(), pane->ClientWidth());
+    // The charts only: no chart numbers, no hint row, down to the last
+    // chart in use.
+    const ChartWindow& w = pane->Window();
+    const int dpiX = pane->logicalDpiX(), dpiY = pane->logicalDpiY();
+    QCOMPARE(image.width(), pane->ClientWidth() - w.RackLeft(dpiX));
+    QCOMPARE(image.height(), ChartsInUseHeight(w, pane->ClientWidth(), dpiX, dpiY));
+    QVERIFY(image.height() < w.RackHeight(dpiY) - w.RowRect(1, pane->ClientWidth(), dpiX, dpiY).y);
     QVERIFY(pane->SaveImage(svg, &error));
     QFile file(svg);
     QVERIFY(file.open(QIODevice::ReadOnly));

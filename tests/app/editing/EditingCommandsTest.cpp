@@ -27,6 +27,8 @@ private slots:
     void cleanup();
     void copyInOneWorkbookPasteInAnother();
     void textFromAnotherProgramPastesCellForCell();
+    void pasteAtTheGridsEdgeKeepsEveryColumn_data();
+    void pasteAtTheGridsEdgeKeepsEveryColumn();
     void fillColumnsThroughTheDialog();
     void menuItemsNeedAWorkbook();
     void contextMenuOffersCopyRowAndColumn();
@@ -116,6 +118,43 @@ void EditingCommandsTest::textFromAnotherProgramPastesCellForCell() {
     QCOMPARE(Cell(view, 2, 1), std::string("z"));
     QCOMPARE(Cell(view, 2, 2), std::string("w"));
     QCOMPARE(Cell(view, 3, 1), std::string(""));
+}
+
+void EditingCommandsTest::pasteAtTheGridsEdgeKeepsEveryColumn_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("column");
+    // A new workbook's grid ends at column S (19).
+    QTest::newRow("ends on the last column") << 10 << 10;
+    QTest::newRow("ends one past the last column") << 10 << 11;
+    QTest::newRow("ends far past the last column") << 40 << 11;
+}
+
+void EditingCommandsTest::pasteAtTheGridsEdgeKeepsEveryColumn() {
+    QFETCH(int, width);
+    QFETCH(int, column);
+    CGridEntry* view = NewWorkbook();
+    QVERIFY(view);
+    QStringList cells;
+    for (int k = 1; k <= width; ++k) cells << QString("c%1").arg(k);
+    QGuiApplication::clipboard()->setText(cells.join('\t') + "\r\n" + cells.join('\t') + "\r\n");
+    Workbook& wb = view->GetWorkbook();
+    wb.data.Select(2, column, 2, column);
+    // Through the Edit menu's item, as a click on it runs it.
+    QAction* paste = frame_->Action(ID_EDIT_PASTE);
+    QVERIFY(paste && paste->isEnabled());
+    paste->trigger();
+    const int end = column + width - 1;
+    QVERIFY(wb.data.Cols() > end);
+    for (int r = 2; r <= 3; ++r)
+        for (int k = 1; k <= width; ++k)
+            QCOMPARE(Cell(view, r, column + k - 1), cells[k - 1].toStdString());
+    QCOMPARE(wb.lastUsedColumn, end);
+    QCOMPARE(Cell(view, 0, end), ColumnLetters(end));
+    // The view shows the grown grid and the block's last cell.
+    QAbstractItemModel* model = view->DataView()->model();
+    // (It leaves out the label row and the row numbers.)
+    QCOMPARE(model->columnCount(), wb.data.Cols() - 1);
+    QCOMPARE(model->data(model->index(1, end - 1)).toString(), cells.last());
 }
 
 void EditingCommandsTest::fillColumnsThroughTheDialog() {

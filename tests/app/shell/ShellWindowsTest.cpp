@@ -7,6 +7,7 @@
 #include "app/shell/CHelpWindow.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CPalette.h"
+#include "app/shell/CommandProgress.h"
 #include "app/shell/ProgramIcon.h"
 #include "app/shell/QtMessages.h"
 
@@ -35,6 +36,8 @@ class ShellWindowsTest : public QObject {
 private slots:
     void init();
     void cleanup();
+    void progressLabelIsTheCommandsName_data();
+    void progressLabelIsTheCommandsName();
     void programIconOnEveryWindow();
     void helpWindowFollowsTheGuidesLinks();
     void messageIconFollowsTheText_data();
@@ -267,6 +270,24 @@ void ShellWindowsTest::chartPaneWhenChartsWereAskedFor() {
     QCOMPARE(f->Splitter()->count(), pane ? 2 : 1);
     // The option itself is kept for the next file.
     QCOMPARE(f->GridEntry()->GetWorkbook().chartsShown, std::int16_t(charts));
+}
+
+void ShellWindowsTest::progressLabelIsTheCommandsName_data() {
+    QTest::addColumn<QString>("menuText");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("two dots") << "Save as &Ascii file.." << "Save as Ascii file ...";
+    QTest::newRow("three dots and keys") << "&Print...\tCtrl+P" << "Print ...";
+    QTest::newRow("dots before the keys") << "Fill rows..\tCtrl+F" << "Fill rows ...";
+    QTest::newRow("no dots") << "Delete rows\tCtrl+D" << "Delete rows ...";
+    QTest::newRow("a reader's step") << "Reading the data file" << "Reading the data file ...";
+}
+
+void ShellWindowsTest::progressLabelIsTheCommandsName() {
+    QFETCH(QString, menuText);
+    QFETCH(QString, label);
+    const QByteArray utf8 = menuText.toUtf8();
+    QCOMPARE(ProgressLabel(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))),
+             label);
 }
 
 QTEST_MAIN(ShellWindowsTest)

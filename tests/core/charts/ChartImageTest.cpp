@@ -23,6 +23,10 @@ TEST(SvgCanvas, OneElementPerCall) {
     svg.Rectangle(0, 0, 5, 5);
     svg.Polyline({{0, 1}, {2, 3}});
     svg.Text(5, 6, "a<b & \"c\"  ");
+    SvgCanvas withAscent(7, 15, {}, 11);
+    withAscent.Text(5, 6, "x");
+    // The element's y is the baseline: the call's top plus the ascent.
+    EXPECT_EQ(withAscent.Markup(), "<text x=\"5\" y=\"17\">x</text>\n");
     EXPECT_EQ(
         svg.Markup(),
         "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\" stroke=\"#ff0000\" stroke-dasharray=\"6 2\"/>\n"
@@ -31,7 +35,7 @@ TEST(SvgCanvas, OneElementPerCall) {
         "<rect x=\"0\" y=\"0\" width=\"5\" height=\"5\" fill=\"none\" stroke=\"#ff0000\" "
         "stroke-dasharray=\"6 2\"/>\n"
         "<polyline points=\"0,1 2,3\" fill=\"none\" stroke=\"#ff0000\" stroke-dasharray=\"6 2\"/>\n"
-        "<text x=\"5\" y=\"6\" dominant-baseline=\"text-before-edge\">a&lt;b &amp; "
+        "<text x=\"5\" y=\"18\">a&lt;b &amp; "
         "&quot;c&quot;  </text>\n");
     EXPECT_EQ(svg.TextWidth("abc"), 21);
 }

@@ -5,6 +5,7 @@
 #include "ChartTestSupport.h"
 #include "support/NumberText.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace tavo;
@@ -84,6 +85,33 @@ TEST_F(ClipperPaint, LinesPensAndTitle) {
     EXPECT_FALSE(
         canvas.With("line " + std::to_string(c.axisX) + " " + std::to_string(c.axisY) + " 0 ")
             .empty());
+}
+
+TEST_F(ClipperPaint, ValueLabelsFitItsSmallWindow) {
+    // The Clipper's own 220-pixel window is narrower than 30 characters of
+    // a large font: the labels still end inside it.
+    auto wb = ChartWorkbook({{"Close", {"443.5", "5000", "10443.25"}}}, kNoRoles);
+    ASSERT_TRUE(wb->BuildClipperData(1, 3, 1, 1));
+    for (int cw : {7, 10, 14}) {
+        ClipperState c;
+        RecordingCanvas canvas;
+        canvas.cw = cw;
+        canvas.ch = 2 * cw;
+        c.Paint(canvas, 214, 150, wb.get());
+        int labels = 0;
+        for (const std::string& t : canvas.With("text ")) {
+            int x = 0, y = 0;
+            char text[64] = {};
+            if (std::sscanf(t.c_str(), "text %d %d %63[^\n]", &x, &y, text) != 3 || x <= c.axisX)
+                continue;
+            std::string label = text;
+            while (!label.empty() && label.back() == ' ')
+                label.pop_back();
+            EXPECT_LE(x + canvas.TextWidth(label), 214 - 1) << label << " at cw " << cw;
+            ++labels;
+        }
+        EXPECT_GE(labels, 1) << cw;
+    }
 }
 
 TEST_F(ClipperPaint, ReadOutAndBeyondTheLastRow) {

@@ -8,6 +8,7 @@
 #include "shell/CommandTable.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace tavo {
 namespace {
@@ -206,9 +207,9 @@ const EditCase kCases[] = {
     {"copy and paste a block takes as much room as it needs",
      {{ID_EDIT_COPY, Cells(1, 1, 2, 2)}, {ID_EDIT_PASTE, Cells(2, 4, 2, 4)}},
      "|A|B|C|D|E\n1|1|2|3||\n2|4|5|6|1|2\n3|7|8|9|4|5\n", 5},
-    {"a block pasted near the end loses only what does not fit",
+    {"a block pasted near the end grows the grid for its last column",
      {{ID_EDIT_COPY, Cells(1, 1, 3, 3)}, {ID_EDIT_PASTE, Cells(3, 4, 3, 4)}},
-     "|A|B|C|D|E\n1|1|2|3||\n2|4|5|6||\n3|7|8|9|1|2\n", 5},
+     "|A|B|C|D|E|F|G|H|I|J\n1|1|2|3|||||||\n2|4|5|6|||||||\n3|7|8|9|1|2|3||||\n", 6},
     {"erase selected cells", {{ID_EDIT_ERASE, Cells(2, 2, 3, 3)}},
      "|A|B|C|D|E\n1|1|2|3||\n2|4||||\n3|7||||\n", 3},
     {"erase, then paste back", {{ID_EDIT_ERASE, Cells(2, 2, 3, 3)}, {ID_EDIT_PASTE, Cells(1, 4, 1, 4)}},
@@ -325,11 +326,12 @@ TEST(EditCommands, AnyClipboardTextPastesWhatFitsAndLosesNothingElse) {
     const struct {
         const char* what;
         std::string text;
-        const char* rowTwo; // grid row 2 afterwards
+        const char* rowTwo; // grid row 2 afterwards, from its start
         std::int32_t lastUsed;
+        std::int32_t cols; // the grid grows for every cell of a long row
     } cases[] = {
-        {"a million rows", millionRows, "2|4|r|x||", 3},
-        {"a row longer than the grid", longRow, "2|4|0|1|2|3", 5},
+        {"a million rows", millionRows, "2|4|r|x||", 3, 6},
+        {"a row longer than the grid", longRow, "2|4|0|1|2|3|4|5|6|", 5001, 5006},
     };
     for (const auto& c : cases) {
         Workbook wb;
@@ -340,9 +342,11 @@ TEST(EditCommands, AnyClipboardTextPastesWhatFitsAndLosesNothingElse) {
         EditServices services{messages, clipboard};
         EXPECT_EQ(PasteToSelectedCells(wb, Cells(2, 2, 2, 2), services), EditOutcome::Done);
         const std::string dump = DumpGrid(wb);
-        EXPECT_EQ(dump.substr(dump.find("\n2|") + 1, dump.find("\n", dump.find("\n2|") + 1) - dump.find("\n2|") - 1), c.rowTwo) << c.what;
+        const std::size_t rowTwo = dump.find("\n2|") + 1;
+        EXPECT_EQ(dump.substr(rowTwo, std::strlen(c.rowTwo)), c.rowTwo) << c.what;
         EXPECT_EQ(wb.data.Rows(), 4) << c.what;
-        EXPECT_EQ(wb.data.Cols(), 6) << c.what;
+        EXPECT_EQ(wb.data.Cols(), c.cols) << c.what;
+        EXPECT_EQ(wb.data.Cell(2, c.lastUsed), c.cols == 6 ? "x" : "4999") << c.what;
         EXPECT_EQ(wb.lastUsedColumn, c.lastUsed) << c.what;
         EXPECT_EQ(wb.data.Cell(1, 2), "2") << c.what; // above the paste: untouched
         EXPECT_EQ(wb.data.Cell(0, 2), "B") << c.what;

@@ -2,6 +2,7 @@
 
 #include "shell/GridSizing.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -41,24 +42,24 @@ const Expected kMenuItems[] = {
     {57637, MenuId::Edit, "&Paste to selected cells\tCtrl+V", "Ctrl+V", "Shift+Ins"},
     {57635, MenuId::Edit, "Erase selected cells\tCtrl+X", "Ctrl+X", "Shift+Del"},
     {32842, MenuId::Edit, "&Go to row...\tCtrl+G", "Ctrl+G", ""},
-    {32790, MenuId::Row, "Paste to rows", "", ""},
-    {32779, MenuId::Row, "Erase rows\tCtrl+E", "Ctrl+E", ""},
-    {57645, MenuId::Row, "Delete rows\tCtrl+D", "Ctrl+D", ""},
-    {32774, MenuId::Row, "Insert a new row\tCtrl+R", "Ctrl+R", ""},
-    {32827, MenuId::Row, "Add more rows", "", ""},
-    {32784, MenuId::Row, "Fill rows..\tCtrl+F", "Ctrl+F", ""},
-    {32781, MenuId::Row, "Zero rows", "", ""},
-    {32785, MenuId::Row, "Shift rows right", "", ""},
-    {32786, MenuId::Row, "Shift rows left", "", ""},
-    {32792, MenuId::Column, "Paste to a column", "", ""},
-    {32780, MenuId::Column, "Erase columns", "", ""},
-    {57647, MenuId::Column, "Delete columns", "", ""},
-    {57631, MenuId::Column, "Insert a new column", "", ""},
-    {32828, MenuId::Column, "Add more columns", "", ""},
-    {32783, MenuId::Column, "Fill columns..", "", ""},
-    {32782, MenuId::Column, "Zero columns", "", ""},
-    {32787, MenuId::Column, "Shift columns up", "", ""},
-    {32788, MenuId::Column, "Shift columns down", "", ""},
+    {32790, MenuId::Row, "&Paste to rows", "", ""},
+    {32779, MenuId::Row, "&Erase rows\tCtrl+E", "Ctrl+E", ""},
+    {57645, MenuId::Row, "&Delete rows\tCtrl+D", "Ctrl+D", ""},
+    {32774, MenuId::Row, "&Insert a new row\tCtrl+R", "Ctrl+R", ""},
+    {32827, MenuId::Row, "&Add more rows", "", ""},
+    {32784, MenuId::Row, "&Fill rows..\tCtrl+F", "Ctrl+F", ""},
+    {32781, MenuId::Row, "&Zero rows", "", ""},
+    {32785, MenuId::Row, "Shift rows &right", "", ""},
+    {32786, MenuId::Row, "Shift rows &left", "", ""},
+    {32792, MenuId::Column, "&Paste to a column", "", ""},
+    {32780, MenuId::Column, "&Erase columns", "", ""},
+    {57647, MenuId::Column, "&Delete columns", "", ""},
+    {57631, MenuId::Column, "&Insert a new column", "", ""},
+    {32828, MenuId::Column, "&Add more columns", "", ""},
+    {32783, MenuId::Column, "&Fill columns..", "", ""},
+    {32782, MenuId::Column, "&Zero columns", "", ""},
+    {32787, MenuId::Column, "Shift columns &up", "", ""},
+    {32788, MenuId::Column, "Shift columns d&own", "", ""},
     {32793, MenuId::Operations, "Add 2 columns..", "", ""},
     {32794, MenuId::Operations, "Substract 2 columns..", "", ""},
     {32795, MenuId::Operations, "Multiply 2 columns..", "", ""},
@@ -85,6 +86,12 @@ const Expected kMenuItems[] = {
     {32824, MenuId::Chart, "Update selected chart", "", ""},
     {32826, MenuId::Chart, "Delete selected plot  \tDel", "Del", ""},
     {32860, MenuId::Chart, "Save charts as image...", "", ""},
+    {32870, MenuId::Chart, "Fit to visible bars", "", ""},
+    {32871, MenuId::Chart, "Start at latest bar", "", ""},
+    {32872, MenuId::Chart, "Zoom and scroll with mouse and keys", "", ""},
+    {32873, MenuId::Chart, "Dates in labels and read-out", "", ""},
+    {32874, MenuId::Chart, "Charts fill the pane", "", ""},
+    {32875, MenuId::Chart, "Round steps on volume axes", "", ""},
     {57650, MenuId::Window, "&Cascade", "", ""},
     {57651, MenuId::Window, "&Tile", "", ""},
     {57664, MenuId::Help, "&About...", "", ""},
@@ -106,6 +113,26 @@ TEST(CommandTable, MenusHoldExactlyTheirItemsInOrder) {
         EXPECT_EQ(items[i]->keys[0], e.key1);
         EXPECT_EQ(items[i]->keys[1], e.key2);
         EXPECT_FALSE(items[i]->prompt.empty());
+    }
+}
+
+TEST(CommandTable, RowAndColumnItemsHaveMnemonicsOfTheirOwn) {
+    // Alt+R and Alt+C open the menus; a letter then picks one item only.
+    for (MenuId menu : {MenuId::Row, MenuId::Column}) {
+        std::set<char> letters;
+        for (const CommandRow& row : CommandTable()) {
+            if (row.menu != menu) continue;
+            const std::size_t amp = row.text.find('&');
+            ASSERT_NE(amp, std::string_view::npos) << row.text;
+            ASSERT_LT(amp + 1, row.text.size()) << row.text;
+            const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(row.text[amp + 1])));
+            EXPECT_TRUE(letters.insert(letter).second) << row.text;
+            // The keys after the tab stay those of the table.
+            const std::size_t tab = row.text.find('\t');
+            if (tab != std::string_view::npos) {
+                EXPECT_EQ(row.text.substr(tab + 1), row.keys[0]) << row.text;
+            }
+        }
     }
 }
 

@@ -113,6 +113,22 @@ TEST(Workbook, LabelClickSelectsColumnAndFeedsClipper) {
     EXPECT_EQ(WorkbookLinks::clipperSource, nullptr);
 }
 
+TEST(Workbook, LabelClickOnAColumnLongerThanTheLimitFeedsClipper) {
+    // 5000 rows: more values than the block's limit, yet the column shows
+    // whole, and only it of a wider block.
+    auto wb = Loaded(5000, 3);
+    wb->data.Select(1, 2, 5000, 2);
+    EXPECT_TRUE(wb->OnDataGridClick());
+    ASSERT_EQ(wb->clipperRows, 5000);
+    ASSERT_EQ(wb->clipperCols, 1);
+    EXPECT_FLOAT_EQ(wb->clipperData[4999], 5000.002f);
+    EXPECT_EQ(WorkbookLinks::clipperSource, wb.get());
+    wb->data.Select(1, 1, 5000, 3);
+    EXPECT_TRUE(wb->OnDataGridClick());
+    EXPECT_EQ(wb->clipperCols, 1);
+    EXPECT_EQ(wb->clipperData.size(), 5000u);
+}
+
 TEST(Workbook, RowNumberClickSelectsRowWithoutClipper) {
     auto wb = Loaded(50, 5);
     wb->data.Select(7, 1, 7, 19);
@@ -373,24 +389,42 @@ TEST(Workbook, UnsavedChangesCountEveryWriteFromTheLoad) {
 
 TEST(Workbook, PrintPagesContinueWithoutGaps) {
     auto wb = Loaded(200, 2);
-    const int height = 300 + 35 * 40; // 40 lines a page, 33 on page 1
+    wb->fileName = "/data/wheat.txt";
+    const int height = 300 + 35 * 40; // 40 lines a page: 33 rows on page 1, 39 after
     EXPECT_EQ(Workbook::LinesPerPage(height, 1), 33);
-    EXPECT_EQ(Workbook::LinesPerPage(height, 2), 40);
+    EXPECT_EQ(Workbook::LinesPerPage(height, 2), 39);
+    // 200 rows: 33, then 39 a page; every page is printed.
+    EXPECT_EQ(wb->PrintPageCount(height), 6);
     auto page1 = wb->PrintPage(height, 1);
-    ASSERT_EQ(page1.size(), 34u); // the label line and 33 rows
-    EXPECT_EQ(page1[0].text, "col1         col2         ");
-    EXPECT_EQ(page1[0].y, 185);
-    EXPECT_EQ(page1[1].y, 220);
+    ASSERT_EQ(page1.size(), 35u); // the heading, the label line and 33 rows
+    EXPECT_EQ(page1[0].text, "/data/wheat.txt    page 1 of 6");
+    EXPECT_EQ(page1[0].y, 115);
+    EXPECT_EQ(page1[1].text, "col1         col2         ");
+    EXPECT_EQ(page1[1].y, 185);
+    EXPECT_EQ(page1[2].y, 220);
     EXPECT_EQ(page1.back().text.substr(0, 8), "33.0010 ");
+    // Later pages carry the heading and the labels too, then the row
+    // after the last row of the page before.
     auto page2 = wb->PrintPage(height, 2);
-    ASSERT_FALSE(page2.empty());
-    EXPECT_EQ(page2[0].y, 185);
-    EXPECT_EQ(page2[0].text.substr(0, 8), "34.0010 "); // the row after page 1's last
-    EXPECT_EQ(wb->PrintPageCount(height), 6);            // 200 rows need more: capped
+    ASSERT_EQ(page2.size(), 41u);
+    EXPECT_EQ(page2[0].text, "/data/wheat.txt    page 2 of 6");
+    EXPECT_EQ(page2[1].text, page1[1].text);
+    EXPECT_EQ(page2[1].y, 185);
+    EXPECT_EQ(page2[2].y, 220);
+    EXPECT_EQ(page2[2].text.substr(0, 8), "34.0010 ");
+    auto page6 = wb->PrintPage(height, 6);
+    ASSERT_EQ(page6.size(), 2u + 200 - (33 + 4 * 39));
+    EXPECT_EQ(page6.back().text.substr(0, 9), "200.0010 ");
+    EXPECT_TRUE(wb->PrintPage(height, 7).empty());
     auto small = Loaded(50, 1);
+    small->title = "New File"; // no file behind it: the title names it
     EXPECT_EQ(small->PrintPageCount(height), 2);
     EXPECT_TRUE(small->PrintPage(height, 3).empty());
+    EXPECT_EQ(small->PrintPage(height, 1)[0].text, "New File    page 1 of 2");
     EXPECT_EQ(wb->PrintRowLine(1).size(), 26u);
+    // A table of one row and a page too short for any line still print.
+    EXPECT_EQ(Loaded(1, 1)->PrintPageCount(height), 1);
+    EXPECT_EQ(wb->PrintPageCount(100), 200);
 }
 
 TEST(Workbook, PrintedSynaptrixHeaderComesFirst) {
@@ -403,11 +437,13 @@ TEST(Workbook, PrintedSynaptrixHeaderComesFirst) {
         return true;
     });
     auto lines = wb->PrintPage(2000, 1);
-    ASSERT_GE(lines.size(), 19u);
-    EXPECT_EQ(lines[0].text, "TITLE");
-    EXPECT_EQ(lines[1].x, 350);
-    EXPECT_EQ(lines[2].x, 850);
-    EXPECT_EQ(lines[18].y, 185 + 6 * 35); // the label line after six header lines
+    ASSERT_GE(lines.size(), 20u);
+    EXPECT_EQ(lines[0].y, 115); // the heading
+    EXPECT_EQ(lines[1].text, "TITLE");
+    EXPECT_EQ(lines[1].y, 185);
+    EXPECT_EQ(lines[2].x, 350);
+    EXPECT_EQ(lines[3].x, 850);
+    EXPECT_EQ(lines[19].y, 185 + 6 * 35); // the label line after six header lines
 }
 
 TEST(Workbook, WindowCountAndCascade) {

@@ -53,11 +53,39 @@ private slots:
     }
 
     void insertDiskShowsLabelAndTakesSource() {
-        CInsertDiskDlg dlg("My App", "Disk two", "/media/a/");
+        CInsertDiskDlg dlg("My App", {"Disk two", "BIN/DATA.DAT", "/media/DISK1/", "/media/DISK2/"});
         QCOMPARE(dlg.findChild<QLabel*>("text102")->text(), QString("Disk two"));
+        // The file and where it was looked for are named.
+        QCOMPARE(dlg.findChild<QLabel*>("missingFile")->text(),
+                 QString("The file BIN/DATA.DAT is not in /media/DISK1/."));
+        QCOMPARE(dlg.Edit()->text(), QString("/media/DISK2/"));
         QCOMPARE(dlg.Edit()->maxLength(), 66);
         dlg.Edit()->setText("/media/b/");
         QCOMPARE(dlg.Source(), QString("/media/b/"));
+        // A source longer than the edit's limit is offered whole.
+        const std::string deep = "/" + std::string(80, 'd') + "/DISK2/";
+        CInsertDiskDlg longer("My App", {"Disk two", "F", "/x/", deep});
+        QCOMPARE(longer.Source().toStdString(), deep);
+    }
+
+    void insertDiskStandsBesideTheMeter() {
+        ScriptedBoxes ui;
+        CStatusDlg* status = ui.Status();
+        ui.StatusShow();
+        QVERIFY(QTest::qWaitForWindowExposed(status));
+        CInsertDiskDlg dlg("My App", {"Disk two", "BIN/DATA.DAT", "/media/DISK1/", "/media/DISK1/"},
+                           status);
+        PlaceBeside(&dlg, status);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY2(!dlg.frameGeometry().intersects(status->frameGeometry()),
+                 qPrintable(QString("dialog %1,%2 %3x%4 over the meter %5,%6 %7x%8")
+                                .arg(dlg.x()).arg(dlg.y()).arg(dlg.width()).arg(dlg.height())
+                                .arg(status->x()).arg(status->y()).arg(status->width())
+                                .arg(status->height())));
+        QVERIFY(dlg.screen()->availableGeometry().intersects(dlg.frameGeometry()));
+        dlg.hide();
+        ui.StatusHide();
     }
 
     void statusCancelAsksAndDisablesOnYes() {
