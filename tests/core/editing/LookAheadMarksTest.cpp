@@ -81,6 +81,13 @@ const PathCase kPaths[] = {
          d.Run(d.target, "paste", Cells(1, 5, 1, 5));
      },
      "F", "C"},
+    {"ClipboardBlockThatGrowsTheGrid",
+     [](Desk& d) {
+         // Column I is the grid's last: the marked column lands in a new J.
+         d.Run(d.source, "copy", Cells(1, 2, 5, 3));
+         d.Run(d.target, "paste", Cells(1, 9, 1, 9));
+     },
+     "J", "C"},
     {"ClipboardPartOfAColumn",
      [](Desk& d) {
          d.Run(d.source, "copy", Cells(2, 3, 3, 3));
