@@ -68,8 +68,8 @@ bool PrintChartWindow(CChartSplitter& pane, QPrinter& printer) {
         painter.translate(r.x, r.y);
         painter.setClipRect(0, 0, r.width, r.height);
         QtCanvas chart(painter, font);
-        DrawChartBackground(chart, r.width, r.height);
-        DrawChart(window.Chart(n - 1), chart, r.width, r.height);
+        // The charts as drawn, without the read-out of wherever the mouse was.
+        DrawChartForImage(window.Chart(n - 1), chart, r.width, r.height, false);
         painter.restore();
     }
     return painter.end();

@@ -143,8 +143,11 @@ OpenUi::WindowResult QtOpenUi::OpenWindow(std::unique_ptr<Workbook> workbook,
     // The window that was active stays so when this load comes to nothing.
     QPointer<QMdiSubWindow> active = frame_.MdiArea()->currentSubWindow();
     LoadRequest withProgress = request;
-    withProgress.progress = [&progress](std::uint64_t done, std::uint64_t total) {
-        return progress.Report(done, total);
+    // A hook the caller gave is asked too; either may end the load.
+    withProgress.progress = [&progress, outer = request.progress](std::uint64_t done,
+                                                                  std::uint64_t total) {
+        const bool goOn = !outer || outer(done, total);
+        return progress.Report(done, total) && goOn;
     };
     CSplitterFrame* window = frame_.OpenWorkbookWindow(
         std::move(workbook),

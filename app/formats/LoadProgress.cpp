@@ -38,6 +38,11 @@ public:
         const std::string copy(text);
         OnThreadOf(&progress_, [&] { progress_.ShowMessage([&] { target_.Inform(copy); }); });
     }
+    void InformAbout(std::string_view text, std::string_view place) override {
+        const std::string copy(text), where(place);
+        OnThreadOf(&progress_,
+                   [&] { progress_.ShowMessage([&] { target_.InformAbout(copy, where); }); });
+    }
     Answer Ask(std::string_view text, Buttons buttons) override {
         const std::string copy(text);
         Answer answer = Answer::Cancel;
@@ -136,6 +141,8 @@ void LoadProgress::Run(const std::function<void()>& work) {
     startedMs_ = QDateTime::currentMSecsSinceEpoch();
     qApp->installEventFilter(this);
     timer_->start();
+    // A box due at once is up before the work starts, not a tick later.
+    ShowBoxIfDue();
     QEventLoop loop;
     std::exception_ptr failure;
     std::thread worker([&] {

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -42,6 +44,7 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
     text_->setAcceptDrops(false); // dropped files go to the main window
     text_->setMinimumWidth(std::min(220, ScreenBoundedWidth(this, 220, 0.3)));
     row->addWidget(text_, 1);
+    text_->installEventFilter(this);
     connect(text_, &QLineEdit::textEdited, this, &CDialogBar::textEdited);
     connect(text_, &QLineEdit::returnPressed, this, &CDialogBar::textEntered);
 
@@ -105,6 +108,23 @@ void CDialogBar::ShowCell(const QString& reference, const QString& text) {
     QSignalBlocker a(reference_), b(text_);
     reference_->setText(reference);
     if (text_->text() != text) text_->setText(text);
+}
+
+bool CDialogBar::eventFilter(QObject* watched, QEvent* e) {
+    // Undo and Redo in the text box are the workbook's, as in the cell
+    // editor: the box's own undo would leave the cell and the box apart.
+    if (watched == text_ && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString keys = QKeySequence(k->keyCombination()).toString(QKeySequence::PortableText);
+        const std::int32_t id = CommandOfKeys(keys.toStdString());
+        if (k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo) ||
+            id == ID_EDIT_UNDO || id == ID_EDIT_REDO) {
+            // Not taken here: the commands' keys go to the window.
+            if (e->type() == QEvent::ShortcutOverride) e->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void CDialogBar::SetSwitch(int id, bool checked, bool enabled) {

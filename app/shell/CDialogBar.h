@@ -35,6 +35,9 @@ signals:
     // The user clicked a check box.
     void switchClicked(int id);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     QLineEdit* reference_;
     QLineEdit* text_;

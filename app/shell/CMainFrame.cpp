@@ -459,7 +459,12 @@ CSplitterFrame* CMainFrame::OpenWorkbookWindow(std::unique_ptr<Workbook> workboo
     CGridEntry* view = frame->GridEntry();
     connect(view, &CGridEntry::editorPlaced, this,
             [this, view](const QString& reference, const QString& text) {
-                if (ActiveView() == view) dialogBar_->ShowCell(reference, text);
+                if (ActiveView() != view) return;
+                dialogBar_->ShowCell(reference, text);
+                // A change may have been made or become pending: the keys of
+                // Undo and Redo work at once, not from the next idle update.
+                for (int id : {ID_EDIT_UNDO, ID_EDIT_REDO})
+                    if (QAction* a = Action(id)) a->setEnabled(CommandEnabled(id));
             });
     mdi_->addSubWindow(frame);
     frame->setGeometry(WindowCounter::LeftFor(n), WindowCounter::TopFor(n), WindowCounter::kWidth,

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 
 namespace tavo::app {
@@ -32,6 +33,16 @@ void QtMessages::Inform(std::string_view text) {
     box.exec();
 }
 
+void QtMessages::InformAbout(std::string_view text, std::string_view place) {
+    if (place.empty()) {
+        Inform(text);
+        return;
+    }
+    QMessageBox box(MessageIcon(text, false), kCaption, ToQt(text) + "\n" + ToQt(place),
+                    QMessageBox::Ok, parent_);
+    box.exec();
+}
+
 Answer QtMessages::Ask(std::string_view text, Buttons buttons) {
     QMessageBox::StandardButtons set;
     QMessageBox::StandardButton preferred = QMessageBox::NoButton;
@@ -47,6 +58,12 @@ Answer QtMessages::Ask(std::string_view text, Buttons buttons) {
     }
     QMessageBox box(MessageIcon(text, true), kCaption, ToQt(text), set, parent_);
     if (preferred != QMessageBox::NoButton) box.setDefaultButton(preferred);
+    // Each answer of the save question has its key (Alt+S, Alt+D, Alt+C).
+    if (buttons == Buttons::SaveDiscardCancel) {
+        box.button(QMessageBox::Save)->setText("&Save");
+        box.button(QMessageBox::Discard)->setText("&Discard");
+        box.button(QMessageBox::Cancel)->setText("&Cancel");
+    }
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes:

@@ -14,6 +14,8 @@ public:
     explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
     void Inform(std::string_view text) override;
+    // The text, and the place on a line of its own under it.
+    void InformAbout(std::string_view text, std::string_view place) override;
     Answer Ask(std::string_view text, Buttons buttons) override;
     void Beep() override;
     void BeginWait() override;

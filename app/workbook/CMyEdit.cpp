@@ -44,6 +44,16 @@ bool CMyEdit::event(QEvent* e) {
 }
 
 void CMyEdit::keyPressEvent(QKeyEvent* e) {
+    // Undo and Redo are the workbook's, never the editor's own: an undo of
+    // the editor's text alone would leave the cell, the text box and the
+    // history apart. With nothing to undo or redo, the keys do nothing.
+    if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) return;
+    {
+        const QString keys =
+            QKeySequence(e->keyCombination()).toString(QKeySequence::PortableText);
+        const std::int32_t id = CommandOfKeys(keys.toStdString());
+        if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO) return;
+    }
     switch (e->key()) {
     case Qt::Key_Tab:
         emit moveKey((e->modifiers() & Qt::ShiftModifier) ? EditorKey::ShiftTab : EditorKey::Tab);

@@ -79,7 +79,8 @@ bool ReadCsiFrom(Workbook& wb, const LoadRequest& request, ByteSource* data, Mes
     for (std::int32_t c = 0; c < kCsiColumns; ++c)
         wb.data.SetCell(0, c + 1, kCsiLabels[c]);
     if (!data) {
-        messages.Inform(kDataFileMissing);
+        messages.InformAbout(kDataFileMissing,
+                             FileLine(FindMarketFile(request.directory, request.dataFileName)));
         return false;
     }
     market::GrowColsTo(wb, kCsiColumns);

@@ -80,7 +80,12 @@ bool DataBrowser::Open() {
     std::unique_ptr<FileSource> master =
         FileSource::Open(FindMarketFile(directory_, MasterName(fileType_)));
     bool ok = false;
-    if (fileType_ == 3)
+    const bool listed = fileType_ == 3 || fileType_ == 4 || fileType_ == 5;
+    if (listed && !master)
+        // The missing master file's message names the folder it was looked for in.
+        messages_.InformAbout(fileType_ == 3 ? kQMasterMissing : kMasterMissing,
+                              FolderLine(directory_));
+    else if (fileType_ == 3)
         ok = ListQMaster(master.get(), settings_.maxListedFiles, messages_, listing_);
     else if (fileType_ == 4 || fileType_ == 5)
         ok = ListMaster(master.get(), settings_.maxListedFiles, stepMessages_, messages_, listing_);
@@ -145,7 +150,7 @@ bool DataBrowser::FillFromMaster(LoadRequest& request) {
     std::unique_ptr<FileSource> master =
         FileSource::Open(FindMarketFile(directory_, MasterName(fileType_)));
     if (!master) {
-        messages_.Inform(kMasterGoneAtOk);
+        messages_.InformAbout(kMasterGoneAtOk, FolderLine(directory_));
         return false;
     }
     char buf[32];

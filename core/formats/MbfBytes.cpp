@@ -87,6 +87,18 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
+std::string FileLine(const std::filesystem::path& file) {
+    return "File: " + file.lexically_normal().string();
+}
+
+std::string FolderLine(const std::filesystem::path& folder) {
+    std::string line = "Folder: " + (folder.empty() ? std::string(".") : folder.lexically_normal().string());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder.empty() ? "." : folder, ec))
+        line += " (there is no such folder)";
+    return line;
+}
+
 std::filesystem::path FindMarketFile(const std::filesystem::path& directory,
                                      std::string_view name) {
     const std::filesystem::path exact = directory / std::string(name);

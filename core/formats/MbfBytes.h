@@ -86,4 +86,9 @@ private:
 // ASCII case, else the exact name (which then fails to open).
 std::filesystem::path FindMarketFile(const std::filesystem::path& directory, std::string_view name);
 
+// The line under a message that names the file or folder it is about; a
+// folder that does not exist says so.
+std::string FileLine(const std::filesystem::path& file);
+std::string FolderLine(const std::filesystem::path& folder);
+
 } // namespace tavo

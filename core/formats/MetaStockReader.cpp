@@ -121,7 +121,8 @@ bool ReadMetaStockFrom(Workbook& wb, const LoadRequest& request, const std::stri
     } else {
         names = ConventionalFields(fields);
         if (names.empty()) {
-            messages.Inform(kNoDopFile);
+            messages.InformAbout(kNoDopFile, FileLine(FindMarketFile(request.directory,
+                                                                     request.descriptorFileName)));
             return false;
         }
     }
@@ -144,7 +145,8 @@ bool ReadMetaStockFrom(Workbook& wb, const LoadRequest& request, const std::stri
     const bool hasHigh = std::find(fieldOf.begin(), fieldOf.end(), kHighField) != fieldOf.end();
 
     if (!data) {
-        messages.Inform(kDataFileMissing);
+        messages.InformAbout(kDataFileMissing,
+                             FileLine(FindMarketFile(request.directory, request.dataFileName)));
         return false;
     }
     market::GrowColsTo(wb, fields);

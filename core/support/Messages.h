@@ -18,6 +18,13 @@ public:
     virtual ~Messages() = default;
     // A message box with an OK button.
     virtual void Inform(std::string_view text) = 0;
+    // A message about one file or folder: the text, and under it a line
+    // naming the place ("File: ...", "Folder: ..."). Where a text stands
+    // alone (a log that scripts read), only the text.
+    virtual void InformAbout(std::string_view text, std::string_view place) {
+        (void)place;
+        Inform(text);
+    }
     // A question; the answer is one of the buttons offered.
     virtual Answer Ask(std::string_view text, Buttons buttons) = 0;
     virtual void Beep() = 0;

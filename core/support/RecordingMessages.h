@@ -16,6 +16,7 @@ public:
         enum Kind { Info, Question, BeepSound } kind;
         std::string text;
         Buttons buttons = Buttons::Ok;
+        std::string place; // the line naming a file or folder, if any
     };
 
     // Answers given to the next questions, in order; afterwards the default.
@@ -28,10 +29,13 @@ public:
     int waitScopes = 0;
 
     void Inform(std::string_view text) override {
-        entries.push_back({Entry::Info, std::string(text), Buttons::Ok});
+        entries.push_back({Entry::Info, std::string(text), Buttons::Ok, {}});
+    }
+    void InformAbout(std::string_view text, std::string_view place) override {
+        entries.push_back({Entry::Info, std::string(text), Buttons::Ok, std::string(place)});
     }
     Answer Ask(std::string_view text, Buttons buttons) override {
-        entries.push_back({Entry::Question, std::string(text), buttons});
+        entries.push_back({Entry::Question, std::string(text), buttons, {}});
         if (!script.empty()) {
             Answer a = script.front();
             script.pop_front();
@@ -43,7 +47,7 @@ public:
         if (buttons == Buttons::YesNo) return Answer::No;
         return Answer::Cancel;
     }
-    void Beep() override { entries.push_back({Entry::BeepSound, {}, Buttons::Ok}); }
+    void Beep() override { entries.push_back({Entry::BeepSound, {}, Buttons::Ok, {}}); }
     void BeginWait() override {
         ++waitDepth;
         ++waitScopes;

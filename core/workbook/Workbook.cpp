@@ -343,6 +343,12 @@ void Workbook::BoxTextChanged(const std::string& text) {
 void Workbook::CommitPendingEdit() {
     if (!editPending) return;
     Grid& g = *current;
+    // The cell's own text typed again changes nothing: no change is kept,
+    // and what could be redone stays so.
+    if (g.Text() == editorText) {
+        editPending = false;
+        return;
+    }
     ChangeScope change(*this, "Typing");
     change.Keep();
     g.SetText(editorText);

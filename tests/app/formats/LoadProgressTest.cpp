@@ -8,8 +8,10 @@
 #include "app/shell/CMainFrame.h"
 #include "app/shell/QtMessages.h"
 #include "app/workbook/CGridEntry.h"
+#include "formats/MarketReaders.h"
 #include "formats/OpenFlow.h"
 #include "formats/TextReaders.h"
+#include "support/ModalScript.h"
 #include "support/RecordingMessages.h"
 
 #include <QApplication>
@@ -19,15 +21,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 using namespace tavo;
 using namespace tavo::app;
+using tavo_test::ModalScript;
 
 class LoadProgressTest : public QObject {
     Q_OBJECT
@@ -38,6 +42,7 @@ private slots:
     void cancelEndsTheLoadAndAnswersAtOnce();
     void failedOrCancelledLoadKeepsTheWindowsState_data();
     void failedOrCancelledLoadKeepsTheWindowsState();
+    void missingDataFileIsNamedUnderTheMessage();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -46,22 +51,31 @@ private:
 
 namespace {
 
-// Polls the screen every few milliseconds until done() says so (or a few
-// seconds have passed), so that modal loops of the code under test are
-// answered from inside them.
-void Poll(std::function<bool()> step, int tries = 600) {
-    QTimer::singleShot(5, [step, tries] {
-        if (step()) return;
-        if (tries > 0)
-            Poll(step, tries - 1);
-        else
-            qWarning("polling gave up");
-    });
-}
+// A one-way signal between the window's thread and the worker. The wait is
+// bounded only so that a fault fails the test instead of hanging it.
+class Flag {
+public:
+    void Set() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            set_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return set_; });
+    }
+    bool IsSet() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return set_;
+    }
 
-QMessageBox* ShownMessageBox() {
-    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-}
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool set_ = false;
+};
 
 } // namespace
 
@@ -81,70 +95,70 @@ void LoadProgressTest::cleanup() {
 void LoadProgressTest::messageDuringALoadIsOnTopAndAnsweredWithOk() {
     // The box is due at once, so that it is up when the reader speaks.
     LoadProgress progress(frame_.get(), "Loading test", AppMessages(), 0);
+    Flag boxSeen, boxBack;
     std::atomic<bool> messageDone{false};
     std::thread::id workThread;
-    bool boxSeen = false, boxHiddenUnderMessage = false, answered = false, boxBack = false;
-    Poll([&] {
-        if (!boxSeen) {
-            boxSeen = progress.Box()->isVisible();
-            return false;
-        }
-        if (!answered) {
-            QMessageBox* box = ShownMessageBox();
-            if (!box || box->text() != "Step 2") return false;
-            // The message is the window on top; the progress box waits.
-            boxHiddenUnderMessage = !progress.Box()->isVisible() && box->isVisible();
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            answered = true;
-            return false;
-        }
-        if (messageDone) {
-            boxBack = progress.Box()->isVisible();
-            return true;
-        }
-        return false;
+    bool boxHiddenUnderMessage = false;
+    ModalScript script;
+    script.Until([&] {
+        if (!progress.Box()->isVisible()) return false;
+        boxSeen.Set();
+        return true;
     });
+    script.On<QMessageBox>([&](QMessageBox* box) {
+        QCOMPARE(box->text(), QString("Step 2"));
+        // The message is the window on top; the progress box waits.
+        boxHiddenUnderMessage = !progress.Box()->isVisible() && box->isVisible();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    script.Until([&] {
+        if (!messageDone || !progress.Box()->isVisible()) return false;
+        boxBack.Set();
+        return true;
+    });
+    bool workerSawBox = false, workerSawBoxBack = false;
     progress.Run([&] {
         workThread = std::this_thread::get_id();
-        for (int i = 0; i < 40 && !boxSeen; ++i) {
-            progress.Report(static_cast<std::uint64_t>(i), 100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        progress.Report(1, 100);
+        workerSawBox = boxSeen.Wait();
         progress.ReaderMessages().Inform("Step 2");
         messageDone = true;
         // The box comes back while the rest is read.
-        for (int i = 0; i < 100 && !boxBack; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        workerSawBoxBack = boxBack.Wait();
     });
+    QVERIFY(script.Finished());
     QVERIFY(workThread != std::this_thread::get_id());
-    QVERIFY(boxSeen);
-    QVERIFY(answered);
+    QVERIFY(workerSawBox);
     QVERIFY(boxHiddenUnderMessage);
-    QVERIFY(boxBack);
+    QVERIFY(workerSawBoxBack);
     QVERIFY(!progress.Cancelled());
     QVERIFY(!progress.Box()->isVisible());
 }
 
 void LoadProgressTest::cancelEndsTheLoadAndAnswersAtOnce() {
     LoadProgress progress(frame_.get(), "Loading test", AppMessages(), 0);
-    bool clicked = false;
-    Poll([&] {
-        if (!progress.Box()->isVisible()) return false;
+    Flag reported, clicked;
+    ModalScript script;
+    script.Until([&] {
+        if (!progress.Box()->isVisible() || !reported.IsSet()) return false;
         QTest::mouseClick(progress.Box()->CancelButton(), Qt::LeftButton);
-        clicked = true;
+        clicked.Set();
         return true;
     });
-    int reports = 0;
+    bool goOnBefore = false, goOnAfter = true, sawClick = false;
     progress.Run([&] {
-        // A reader asks now and then whether to go on.
-        while (progress.Report(static_cast<std::uint64_t>(reports % 100), 100) && reports < 2000) {
-            ++reports;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        // A reader asks now and then whether to go on; the first answer
+        // after Cancel is no.
+        goOnBefore = progress.Report(10, 100);
+        reported.Set();
+        sawClick = clicked.Wait();
+        goOnAfter = progress.Report(20, 100);
     });
-    QVERIFY(clicked);
+    QVERIFY(script.Finished());
+    QVERIFY(goOnBefore);
+    QVERIFY(sawClick);
+    QVERIFY(!goOnAfter);
     QVERIFY(progress.Cancelled());
-    QVERIFY(reports < 2000);
     QVERIFY(!progress.Box()->CancelButton()->isEnabled());
 }
 
@@ -170,34 +184,32 @@ void LoadProgressTest::failedOrCancelledLoadKeepsTheWindowsState() {
     QStringList messages;
     QtOpenUi ui(*frame_);
     OpenUi::WindowResult result;
+    ModalScript script;
     if (cancel) {
-        // A long file: the test waits for the box (shown at once) and
-        // cancels it.
+        // A file long enough to ask whether to go on; the reader is held at
+        // its first question until the box (shown at once) is cancelled.
         LoadProgress::defaultShowAfterMs = 0;
         const std::filesystem::path dir = dir_->path().toStdString();
         {
             std::ofstream out(dir / "long.txt");
-            for (int r = 0; r < 400000; ++r) out << 950101 + r % 28 << " 1.5 2.5\n";
+            for (int r = 0; r < 40000; ++r) out << 950101 + r % 28 << " 1.5 2.5\n";
         }
-        Poll([&] {
-            QWidget* w = QApplication::activeModalWidget();
-            auto* box = qobject_cast<LoadProgressBox*>(w);
-            if (!box) return false;
+        Flag cancelled;
+        script.On<LoadProgressBox>([&](LoadProgressBox* box) {
             QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
-            return true;
+            cancelled.Set();
         });
-        result = ui.OpenWindow(MakeTextWorkbook(kFileAscii, "long.txt", 0),
-                               MakeFileRequest(kFileAscii, dir, "long.txt", false));
+        LoadRequest request = MakeFileRequest(kFileAscii, dir, "long.txt", false);
+        request.progress = [&cancelled](std::uint64_t, std::uint64_t) { return cancelled.Wait(); };
+        result = ui.OpenWindow(MakeTextWorkbook(kFileAscii, "long.txt", 0), request);
         LoadProgress::defaultShowAfterMs = 400;
+        QVERIFY(cancelled.IsSet());
         QCOMPARE(int(result), int(OpenUi::WindowResult::Cancelled));
     } else {
         // A file that is gone: the reader's error is answered with OK.
-        Poll([&] {
-            QMessageBox* box = ShownMessageBox();
-            if (!box) return false;
+        script.On<QMessageBox>([&](QMessageBox* box) {
             messages << box->text();
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            return true;
         });
         result = ui.OpenWindow(MakeTextWorkbook(kFileAscii, "gone.txt", 0),
                                MakeFileRequest(kFileAscii, dir_->path().toStdString(),
@@ -205,6 +217,7 @@ void LoadProgressTest::failedOrCancelledLoadKeepsTheWindowsState() {
         QCOMPARE(int(result), int(OpenUi::WindowResult::LoadFailed));
         QCOMPARE(messages, QStringList({kCannotOpenFile}));
     }
+    QVERIFY(script.Finished());
     QCoreApplication::processEvents();
     QList<Qt::WindowStates> after;
     for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList()) after << w->windowState();
@@ -213,6 +226,33 @@ void LoadProgressTest::failedOrCancelledLoadKeepsTheWindowsState() {
     QCOMPARE(after, before);
     QCOMPARE(frame_->MdiArea()->currentSubWindow(), active);
     QCOMPARE(active->isMaximized(), maximised);
+}
+
+void LoadProgressTest::missingDataFileIsNamedUnderTheMessage() {
+    // A listed security whose data file is gone: the reader's message,
+    // shown over the window, names the file on a line of its own.
+    const std::filesystem::path dir = dir_->path().toStdString();
+    LoadRequest request;
+    request.type = kFileMetaStock;
+    request.directory = dir;
+    request.dataFileName = "F7.dat";
+    request.fieldsPerRecord = 5;
+    request.recordLength = 20;
+    request.fileName = "IBM";
+    request.title = "IBM(MetaStock)";
+    QStringList messages;
+    ModalScript script;
+    script.On<QMessageBox>([&](QMessageBox* box) {
+        messages << box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QtOpenUi ui(*frame_);
+    const OpenUi::WindowResult result =
+        ui.OpenWindow(MakeSecurityWorkbook(kFileMetaStock, request, 0), request);
+    QVERIFY(script.Finished());
+    QCOMPARE(int(result), int(OpenUi::WindowResult::LoadFailed));
+    const QString file = QString::fromStdString((dir / "F7.dat").lexically_normal().string());
+    QCOMPARE(messages, QStringList({QString(kDataFileMissing) + "\nFile: " + file}));
 }
 
 QTEST_MAIN(LoadProgressTest)

@@ -7,12 +7,15 @@
 #include "app/workbook/CGridEntry.h"
 #include "app/workbook/CSplitterFrame.h"
 
+#include "support/ModalScript.h"
+#include "support/ScratchDir.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <fstream>
 #include <memory>
@@ -20,6 +23,8 @@
 
 using namespace tavo;
 using namespace tavo::app;
+using tavo_test::ChooseFile;
+using tavo_test::ModalScript;
 
 class CloseQuestionTest : public QObject {
     Q_OBJECT
@@ -31,8 +36,11 @@ private slots:
     void closeAsksAndFollowsTheAnswer_data();
     void closeAsksAndFollowsTheAnswer();
     void saveOfATextWorkbookUsesItsOwnType();
+    void theAnswersHaveTheirKeys_data();
+    void theAnswersHaveTheirKeys();
     void quitAsksOncePerChangedWorkbook();
     void cancelledQuitKeepsEverythingOpen();
+    void cleanupTestCase();
 
 private:
     std::filesystem::path Start() const { return dir_->path().toStdString(); }
@@ -41,6 +49,7 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return frame_->MdiArea()->subWindowList().size();
     }
+    std::unique_ptr<tavo_test::ScratchDir> config_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<CMainFrame> frame_;
 };
@@ -49,24 +58,9 @@ namespace {
 
 QStringList questions;
 
-// Runs f on the next visible modal dialog of type T, checking every few
-// milliseconds; gives up (with a warning) after about three seconds.
-template <class T, class F> void OnModal(F f, int tries = 300) {
-    QTimer::singleShot(10, [f, tries] {
-        if (auto* t = qobject_cast<T*>(QApplication::activeModalWidget()); t && t->isVisible()) {
-            f(t);
-            return;
-        }
-        if (tries > 0)
-            OnModal<T>(f, tries - 1);
-        else
-            qWarning("no modal dialog appeared");
-    });
-}
-
 // Answers the next save question with the button, recording its text.
-void Answer(QMessageBox::StandardButton button) {
-    OnModal<QMessageBox>([button](QMessageBox* box) {
+void Answer(ModalScript& script, QMessageBox::StandardButton button) {
+    script.On<QMessageBox>([button](QMessageBox* box) {
         questions << box->text();
         QVERIFY(box->button(QMessageBox::Save));
         QVERIFY(box->button(QMessageBox::Discard));
@@ -78,15 +72,14 @@ void Answer(QMessageBox::StandardButton button) {
 
 // Saves to the path in the Save As dialog (or cancels it with an empty
 // path), recording the filters it offered.
-void SaveAs(const std::filesystem::path& path, QStringList* filters = nullptr) {
-    OnModal<QFileDialog>([path, filters](QFileDialog* dlg) {
+void SaveAs(ModalScript& script, const std::filesystem::path& path,
+            QStringList* filters = nullptr) {
+    script.On<QFileDialog>([path, filters](QFileDialog* dlg) {
         if (filters) *filters = dlg->nameFilters();
-        if (path.empty()) {
+        if (path.empty())
             dlg->reject();
-            return;
-        }
-        dlg->selectFile(QString::fromStdString(path.string()));
-        static_cast<QDialog*>(dlg)->accept(); // as its Save button does
+        else
+            ChooseFile(dlg, path);
     });
 }
 
@@ -100,9 +93,14 @@ std::string FileText(const std::filesystem::path& p) {
 } // namespace
 
 void CloseQuestionTest::initTestCase() {
-    // The file dialog must be Qt's own, to be answered from the test.
+    // The file dialog must be Qt's own, to be answered from the test, and
+    // what it remembers goes to a folder of the test's own.
+    config_ = std::make_unique<tavo_test::ScratchDir>();
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_->Path().string()));
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
+
+void CloseQuestionTest::cleanupTestCase() { config_.reset(); }
 
 void CloseQuestionTest::init() {
     questions.clear();
@@ -156,10 +154,12 @@ void CloseQuestionTest::closeAsksAndFollowsTheAnswer() {
     QVERIFY(NewChangedWorkbook("42"));
     const std::filesystem::path target = Start() / "typed.txt";
     QStringList filters;
-    Answer(QMessageBox::StandardButton(button));
+    ModalScript script;
+    Answer(script, QMessageBox::StandardButton(button));
     if (button == QMessageBox::Save)
-        SaveAs(chooseFile ? target : std::filesystem::path(), &filters);
+        SaveAs(script, chooseFile ? target : std::filesystem::path(), &filters);
     QVERIFY(frame_->RunCommand(ID_FILE_CLOSE));
+    QVERIFY(script.Finished());
     QCOMPARE(questions, QStringList({"Save changes to New File?"}));
     QCOMPARE(OpenWindows(), closes ? 0 : 1);
     QCOMPARE(std::filesystem::exists(target), written);
@@ -174,11 +174,59 @@ void CloseQuestionTest::closeAsksAndFollowsTheAnswer() {
     if (!closes) {
         // Still changed: the next close asks again.
         questions.clear();
-        Answer(QMessageBox::Discard);
+        ModalScript again;
+        Answer(again, QMessageBox::Discard);
         QVERIFY(frame_->RunCommand(ID_FILE_CLOSE));
+        QVERIFY(again.Finished());
         QCOMPARE(questions.size(), 1);
         QCOMPARE(OpenWindows(), 0);
     }
+}
+
+void CloseQuestionTest::theAnswersHaveTheirKeys_data() {
+    QTest::addColumn<char>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Alt+D discards") << 'D' << true;
+    QTest::newRow("Alt+C cancels") << 'C' << false;
+    QTest::newRow("Alt+S saves") << 'S' << false; // its Save As is cancelled
+}
+
+void CloseQuestionTest::theAnswersHaveTheirKeys() {
+    QFETCH(char, key);
+    QFETCH(bool, closes);
+    QVERIFY(NewChangedWorkbook("42"));
+    QStringList texts;
+    bool saveAsShown = false;
+    ModalScript script;
+    QPointer<QMessageBox> asked;
+    // A mnemonic works in the active window: the key is pressed once the
+    // question is that.
+    script.Until([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return false;
+        if (!box->isActiveWindow()) {
+            box->activateWindow();
+            return false;
+        }
+        asked = box;
+        for (auto b : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel})
+            texts << box->button(b)->text();
+        QTest::keyClick(box, Qt::Key(key), Qt::AltModifier);
+        return true;
+    });
+    // The key answered: the question is gone (else the script closes it
+    // and the test fails, rather than waiting for ever).
+    script.Until([&] { return !asked || !asked->isVisible(); });
+    if (key == 'S')
+        script.On<QFileDialog>([&](QFileDialog* dlg) {
+            saveAsShown = true;
+            dlg->reject();
+        });
+    QVERIFY(frame_->RunCommand(ID_FILE_CLOSE));
+    QTRY_VERIFY(script.Finished());
+    QCOMPARE(texts, QStringList({"&Save", "&Discard", "&Cancel"}));
+    QCOMPARE(saveAsShown, key == 'S');
+    QCOMPARE(OpenWindows(), closes ? 0 : 1);
 }
 
 void CloseQuestionTest::saveOfATextWorkbookUsesItsOwnType() {
@@ -196,9 +244,11 @@ void CloseQuestionTest::saveOfATextWorkbookUsesItsOwnType() {
     QTest::keyClicks(f->GridEntry()->Editor(), "2.5");
     const std::filesystem::path target = Start() / "prices.txt";
     QStringList filters;
-    Answer(QMessageBox::Save);
-    SaveAs(target, &filters);
+    ModalScript script;
+    Answer(script, QMessageBox::Save);
+    SaveAs(script, target, &filters);
     f->close();
+    QVERIFY(script.Finished());
     QCOMPARE(questions, QStringList({"Save changes to prices.txt(ascii)?"}));
     QCOMPARE(filters.size(), 1);
     QVERIFY(filters.front().startsWith("ascii"));
@@ -216,14 +266,16 @@ void CloseQuestionTest::quitAsksOncePerChangedWorkbook() {
     const std::filesystem::path target = Start() / "third.txt";
     // The first is discarded; the second question comes with the third
     // window in front, and Save writes it.
-    Answer(QMessageBox::Discard);
-    OnModal<QMessageBox>([&](QMessageBox* box) {
+    ModalScript script;
+    Answer(script, QMessageBox::Discard);
+    script.On<QMessageBox>([&](QMessageBox* box) {
         QCOMPARE(frame_->ActiveFrame(), third);
         questions << box->text();
-        SaveAs(target);
         box->button(QMessageBox::Save)->click();
     });
+    SaveAs(script, target);
     QVERIFY(frame_->close());
+    QVERIFY(script.Finished());
     QCOMPARE(questions, QStringList({"Save changes to New File?", "Save changes to third?"}));
     QVERIFY(frame_->isHidden());
     QVERIFY(std::filesystem::exists(target));
@@ -236,9 +288,11 @@ void CloseQuestionTest::quitAsksOncePerChangedWorkbook() {
 void CloseQuestionTest::cancelledQuitKeepsEverythingOpen() {
     QVERIFY(NewChangedWorkbook("1"));
     QVERIFY(NewChangedWorkbook("2"));
-    Answer(QMessageBox::Discard);
-    Answer(QMessageBox::Cancel);
+    ModalScript script;
+    Answer(script, QMessageBox::Discard);
+    Answer(script, QMessageBox::Cancel);
     QVERIFY(!frame_->close());
+    QVERIFY(script.Finished());
     QCOMPARE(questions, QStringList({"Save changes to New File?", "Save changes to New File?"}));
     QVERIFY(frame_->isVisible());
     QCOMPARE(OpenWindows(), 2);

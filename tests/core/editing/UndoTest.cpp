@@ -155,6 +155,26 @@ TEST(Undo, TypedEditsKeepTheirOrderAndTheLastFifty) {
     EXPECT_FALSE(wb.history.CanRedo());
 }
 
+TEST(Undo, RetypingACellsOwnTextKeepsWhatCanBeRedone) {
+    Workbook wb;
+    MakeWorkbook(wb, kTable, 4);
+    wb.data.SetRow(2);
+    wb.data.SetCol(2);
+    wb.BoxTextChanged("77");
+    wb.CommitPendingEdit();
+    ASSERT_TRUE(wb.history.Undo(wb));
+    const std::string undone = State(wb);
+    // The editor written again with the text the cell holds is no change.
+    wb.BoxTextChanged(std::string(wb.data.Text()));
+    wb.CommitPendingEdit();
+    EXPECT_FALSE(wb.editPending);
+    EXPECT_EQ(State(wb), undone);
+    EXPECT_EQ(wb.history.UndoCount(), std::size_t{0});
+    ASSERT_TRUE(wb.history.Redo(wb));
+    EXPECT_EQ(std::string(wb.data.Cell(2, 2)), "77");
+    EXPECT_FALSE(wb.history.CanRedo());
+}
+
 TEST(Undo, AnAbortedChangeLeavesNothingBehind) {
     Workbook wb;
     MakeWorkbook(wb, kTable, 4);

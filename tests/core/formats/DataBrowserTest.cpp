@@ -76,7 +76,18 @@ TEST_F(Browser, OpeningFailuresCloseTheDialog) {
         DataBrowser b(c.type, d.Path(), settings, false, messages);
         EXPECT_FALSE(b.Open());
         EXPECT_EQ(messages.Texts(), c.texts);
+        // A missing master file's message names the folder under its text.
+        ASSERT_FALSE(messages.entries.empty());
+        EXPECT_EQ(messages.entries[0].place,
+                  *c.name ? std::string() : "Folder: " + d.Path().lexically_normal().string());
     }
+    // A folder that is not there says so.
+    messages.Clear();
+    DataBrowser gone(4, dir.Path() / "metastock", settings, false, messages);
+    EXPECT_FALSE(gone.Open());
+    ASSERT_FALSE(messages.entries.empty());
+    EXPECT_EQ(messages.entries[0].place, "Folder: " + (dir.Path() / "metastock").string() +
+                                             " (there is no such folder)");
     // A type without a master file.
     messages.Clear();
     EXPECT_FALSE(Make(9).Open());

@@ -146,6 +146,11 @@ TEST_F(MetaStockCorpus, MissingDataFileOfAListedEntry) {
     fixtures::Load(l, request);
     EXPECT_FALSE(l.ok);
     EXPECT_EQ(l.messages.Texts(), std::vector<std::string>{kDataFileMissing});
+    // Under the text, the file that is missing.
+    EXPECT_EQ(l.messages.entries.at(0).place,
+              "File: " + (kCorpus / "traderjoe1968-metastock/Hang_Seng_Mini/F11.dat")
+                             .lexically_normal()
+                             .string());
 }
 
 } // namespace
