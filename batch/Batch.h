@@ -88,6 +88,10 @@ struct StepRow {
     // value; blank-separated.
     std::string_view options;
     StepFunction run; // nullptr while the step is not offered
+    // For --help: the positional arguments, and what the step does in one
+    // line.
+    std::string_view arguments = {};
+    std::string_view summary = {};
 };
 
 // Every step of the contract, offered or not.

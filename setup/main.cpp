@@ -1,5 +1,5 @@
 // setup [--silent] [--dest DIR]: installs the distribution that SETUP.INF
-// beside this program describes.
+// beside this program describes. --help and --version need no display.
 
 #include "DesktopMenu.h"
 #include "SetupFlow.h"
@@ -17,10 +17,25 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: setup [--silent] [--dest DIR]\n"
-                               "  --silent    install without windows: messages go to standard\n"
-                               "              error, a missing disk or file cancels\n"
-                               "  --dest DIR  the destination directory (default: SETUP.INF's)\n";
+constexpr const char* kUsage = "Usage: setup [--silent] [--dest DIR]\n";
+constexpr const char* kHelp =
+    "Installs the Tavoscope distribution that SETUP.INF beside this program\n"
+    "describes: asks for the destination, copies the files from the disks and adds\n"
+    "a Tavoscope group to the desktop's application menu.\n"
+    "\n"
+    "Options:\n"
+    "  --silent      install without windows: messages go to standard error, a\n"
+    "                missing disk or file cancels\n"
+    "  --dest DIR    the destination directory (default: SETUP.INF's, or ~/Tavoscope\n"
+    "                with --silent)\n"
+    "  -h, --help    print this help and exit\n"
+    "  --version     print the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  installed, with the menu entries\n"
+    "  1  not installed\n"
+    "  2  usage\n"
+    "  3  installed, the menu entries not written (--silent)\n";
 
 } // namespace
 
@@ -37,10 +52,13 @@ int main(int argc, char** argv) {
         } else if (a.rfind("--dest=", 0) == 0) {
             dest = a.substr(7);
         } else if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
+            std::cout << kUsage << kHelp;
+            return std::cout.flush() ? 0 : 1;
+        } else if (a == "--version") {
+            std::cout << "setup (Tavoscope) " << TAVO_VERSION << '\n';
+            return std::cout.flush() ? 0 : 1;
         } else {
-            std::cerr << kUsage;
+            std::cerr << kUsage << "Try 'setup --help' for more information.\n";
             return 2;
         }
     }

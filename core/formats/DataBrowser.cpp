@@ -80,17 +80,23 @@ bool DataBrowser::Open() {
     std::unique_ptr<FileSource> master =
         FileSource::Open(FindMarketFile(directory_, MasterName(fileType_)));
     bool ok = false;
-    const bool listed = fileType_ == 3 || fileType_ == 4 || fileType_ == 5;
-    if (listed && !master)
-        // The missing master file's message names the folder it was looked for in.
-        messages_.InformAbout(fileType_ == 3 ? kQMasterMissing : kMasterMissing,
-                              FolderLine(directory_));
-    else if (fileType_ == 3)
-        ok = ListQMaster(master.get(), settings_.maxListedFiles, messages_, listing_);
-    else if (fileType_ == 4 || fileType_ == 5)
-        ok = ListMaster(master.get(), settings_.maxListedFiles, stepMessages_, messages_, listing_);
-    else
+    // A missing master file's message names the folder it was looked for in.
+    if (fileType_ == 3) {
+        if (!master)
+            messages_.InformAbout(kQMasterMissing, FolderLine(directory_));
+        else
+            ok = ListQMaster(master.get(), settings_.maxListedFiles, messages_, listing_);
+    } else if (fileType_ == 4 || fileType_ == 5) {
+        std::unique_ptr<FileSource> xmaster =
+            FileSource::Open(FindMarketFile(directory_, "XMASTER"));
+        if (!master && !xmaster)
+            messages_.InformAbout(kMasterMissing, FolderLine(directory_));
+        else
+            ok = ListMaster(master.get(), xmaster.get(), settings_.maxListedFiles, stepMessages_,
+                            messages_, listing_);
+    } else {
         ok = true; // a type without a master file
+    }
     if (!ok) {
         messages_.Inform(kBrowserDirectoryHint);
         return false;
@@ -147,13 +153,15 @@ bool DataBrowser::Ok(LoadRequest& request) {
 }
 
 bool DataBrowser::FillFromMaster(LoadRequest& request) {
+    // Entries past MASTER's are XMASTER's records, in order.
+    const bool extended =
+        fileType_ != 3 && listing_.count > 0 && selected_ >= listing_.masterEntries;
     std::unique_ptr<FileSource> master =
-        FileSource::Open(FindMarketFile(directory_, MasterName(fileType_)));
+        FileSource::Open(FindMarketFile(directory_, extended ? "XMASTER" : MasterName(fileType_)));
     if (!master) {
         messages_.InformAbout(kMasterGoneAtOk, FolderLine(directory_));
         return false;
     }
-    char buf[32];
     if (fileType_ == 3) {
         unsigned char record[kQMasterRecord];
         if (!master->Seek(std::uint64_t{kQMasterRecord} * static_cast<std::uint64_t>(selected_)) ||
@@ -162,6 +170,7 @@ bool DataBrowser::FillFromMaster(LoadRequest& request) {
             return false;
         }
         const QMasterRecord q = ParseQMasterRecord(record);
+        char buf[32];
         std::snprintf(buf, sizeof buf, "F%03d.dta", selected_ + 1);
         request.dataFileName = buf;
         request.descriptorFileName.clear();
@@ -172,18 +181,17 @@ bool DataBrowser::FillFromMaster(LoadRequest& request) {
         request.title = request.fileName + "(CSI)";
         return true;
     }
-    unsigned char record[kMasterRecord];
-    const std::uint64_t offset =
-        std::uint64_t{kMasterRecord} * (static_cast<std::uint64_t>(selected_) + 1);
-    if (!master->Seek(offset) || master->Read(record, kMasterRecord) != kMasterRecord) {
-        messages_.Inform(kMasterErrors);
+    unsigned char record[kXMasterRecord];
+    const std::size_t size = extended ? kXMasterRecord : kMasterRecord;
+    const std::uint64_t index =
+        static_cast<std::uint64_t>(extended ? selected_ - listing_.masterEntries : selected_);
+    if (!master->Seek(std::uint64_t{size} * (index + 1)) || master->Read(record, size) != size) {
+        messages_.Inform(extended ? kXMasterErrors : kMasterErrors);
         return false;
     }
-    const MasterRecord m = ParseMasterRecord(record);
-    std::snprintf(buf, sizeof buf, "F%d.dat", m.fileNumber);
-    request.dataFileName = buf;
-    std::snprintf(buf, sizeof buf, "F%d.dop", m.fileNumber);
-    request.descriptorFileName = buf;
+    const MasterRecord m = extended ? ParseXMasterRecord(record) : ParseMasterRecord(record);
+    request.dataFileName = MasterDataFileName(m);
+    request.descriptorFileName = MasterDescriptorFileName(m);
     request.fieldsPerRecord = m.fieldsPerRecord;
     request.recordLength = m.recordLength;
     request.priceCode = 0;

@@ -3,6 +3,7 @@
 #include "support/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -99,6 +100,46 @@ MasterRecord ParseMasterRecord(const unsigned char* r) {
     return m;
 }
 
+namespace {
+
+// XMASTER keeps whole YYYYMMDD numbers; MASTER's form is YYMMDD with a
+// leading 1 from 2000 on, which is also what the data files hold.
+float XMasterDate(std::uint32_t yyyymmdd) {
+    constexpr std::uint32_t kCentury = 19000000;
+    return static_cast<float>(yyyymmdd >= kCentury ? yyyymmdd - kCentury : yyyymmdd);
+}
+
+} // namespace
+
+MasterRecord ParseXMasterRecord(const unsigned char* r) {
+    MasterRecord m;
+    m.extended = true;
+    m.symbol = CString(r + 1, 15);
+    m.name = CString(r + 16, 46);
+    m.period = static_cast<char>(r[62]);
+    m.fileNumber = ReadU16(r + 65);
+    // The fields stand in the usual order for their count, whichever bits
+    // name them.
+    m.fieldsPerRecord = static_cast<std::uint8_t>(std::popcount(static_cast<unsigned>(r[70])));
+    m.recordLength = static_cast<std::uint8_t>(4 * m.fieldsPerRecord);
+    m.firstDate = XMasterDate(ReadU32(r + 104));
+    m.lastDate = XMasterDate(ReadU32(r + 116));
+    return m;
+}
+
+std::string MasterDataFileName(const MasterRecord& m) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, m.extended ? "F%u.mwd" : "F%u.dat",
+                  static_cast<unsigned>(m.fileNumber));
+    return buf;
+}
+
+std::string MasterDescriptorFileName(const MasterRecord& m) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "F%u.dop", static_cast<unsigned>(m.fileNumber));
+    return buf;
+}
+
 QMasterRecord ParseQMasterRecord(unsigned char* r) {
     for (std::size_t k = 0; k < kQMasterRecord; ++k)
         if (r[k] == 0) r[k] = ' ';
@@ -156,19 +197,34 @@ std::int32_t ListingCapacity(std::int16_t maxListedFiles) {
     return std::clamp<std::int32_t>(std::int32_t{maxListedFiles} + 5, 0, INT16_MAX);
 }
 
-bool ListMaster(ByteSource* master, std::int16_t maxListedFiles, bool stepMessages,
-                Messages& messages, MasterListing& listing) {
+bool ListMaster(ByteSource* master, ByteSource* xmaster, std::int16_t maxListedFiles,
+                bool stepMessages, Messages& messages, MasterListing& listing) {
     listing.lines.clear();
-    if (!master) {
+    listing.masterEntries = 0;
+    if (!master && !xmaster) {
         messages.Inform(kMasterMissing);
         return false;
     }
-    unsigned char record[kMasterRecord];
-    if (master->Read(record, kMasterRecord) != kMasterRecord) {
-        messages.Inform(kMasterCorrupted);
-        return false;
+    unsigned char record[kXMasterRecord];
+    std::int32_t masterCount = 0;
+    if (master) {
+        if (master->Read(record, kMasterRecord) != kMasterRecord) {
+            messages.Inform(kMasterCorrupted);
+            return false;
+        }
+        masterCount = record[0];
     }
-    std::int32_t count = record[0];
+    std::int32_t xmasterCount = 0;
+    if (xmaster) {
+        // A header without its signature is no XMASTER: MASTER's entries
+        // are still listed.
+        if (xmaster->Read(record, kXMasterRecord) != kXMasterRecord ||
+            std::memcmp(record + 2, "XM", 2) != 0)
+            messages.Inform(kXMasterErrors);
+        else
+            xmasterCount = ReadU16(record + 10);
+    }
+    std::int32_t count = masterCount + xmasterCount;
     if (maxListedFiles > 10 && maxListedFiles < count) count = maxListedFiles;
     // Never more entries than the listing holds, whatever the setting.
     count = std::min(count, ListingCapacity(maxListedFiles));
@@ -179,14 +235,26 @@ bool ListMaster(ByteSource* master, std::int16_t maxListedFiles, bool stepMessag
         messages.Inform(buf);
     }
     listing.count = static_cast<std::int16_t>(count);
-    for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t fromMaster = std::min(masterCount, count);
+    for (std::int32_t i = 0; i < fromMaster; ++i) {
         if (master->Read(record, kMasterRecord) != kMasterRecord) {
             messages.Inform(kMasterErrors);
-            listing.count = static_cast<std::int16_t>(i);
             break;
         }
         listing.lines.push_back(MasterLine(i, ParseMasterRecord(record)));
     }
+    listing.masterEntries = static_cast<std::int16_t>(listing.lines.size());
+    // XMASTER's records are another file's: a MASTER cut short does not
+    // hide them.
+    for (std::int32_t k = 0; k < count - fromMaster; ++k) {
+        if (xmaster->Read(record, kXMasterRecord) != kXMasterRecord) {
+            messages.Inform(kXMasterErrors);
+            break;
+        }
+        listing.lines.push_back(
+            MasterLine(static_cast<int>(listing.lines.size()), ParseXMasterRecord(record)));
+    }
+    listing.count = static_cast<std::int16_t>(listing.lines.size());
     if (stepMessages) {
         std::snprintf(buf, sizeof buf, "Master file OK - Total number of files =%d",
                       static_cast<int>(listing.count));

@@ -4,7 +4,7 @@
 set -u
 batch="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-corpus="$here/../../../shared/corpus/metastock"
+corpus="${TAVO_CORPUS_DIR:-$here/../../../shared/corpus}/metastock"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -39,7 +39,17 @@ out=$("$batch" list metastock "$oat") || fail "list"
 [ "$(printf '%s\n' "$out" | sed -n 1p)" = "001 Euro-OAT L 2021     ${tab}OAT4_2021Z      ${tab}1210928${tab}1211208${tab}Daily" ] || fail "line 1: $out"
 # The same directory as Computrac lists the same.
 [ "$("$batch" list computrac "$oat")" = "$out" ] || fail "computrac listing"
-[ "$("$batch" list metastock "$meta" | wc -l)" = 255 ] || fail "255 entries"
+# 255 MASTER entries, then 10 of XMASTER.
+out=$("$batch" list metastock "$meta") || fail "list with xmaster"
+[ "$(printf '%s\n' "$out" | wc -l)" = 265 ] || fail "265 entries"
+[ "$(printf '%s\n' "$out" | sed -n 256p)" = "256${tab}KFP.N0000           ${tab}KFP.N0000       ${tab}1110503${tab}1110505" ] || fail "line 256: $(printf '%s\n' "$out" | sed -n 256p)"
+# 597 securities, listed up to the limit of a fresh settings file.
+crude="$corpus/traderjoe1968-metastock/Crude_Oil_C"
+[ "$("$batch" list metastock "$crude" | wc -l)" = 500 ] || fail "500 of 597 entries"
+info=$("$batch" open metastock "$crude" --security 443 info) || fail "open F450.mwd"
+printf '%s\n' "$info" | grep -qx 'title=Crude Oil C 202005(MetaStock)' || fail "F450 title: $info"
+printf '%s\n' "$info" | grep -qx 'rowCount=1369' || fail "F450 rowCount: $info"
+"$batch" open metastock "$meta" --security 255 dump | sed -n 2p | grep -q "^1110503${tab}125319.0000${tab}" || fail "F256.MWD"
 
 info=$("$batch" open metastock "$oat" --security 1 info) || fail "open"
 printf '%s\n' "$info" | grep -qx 'fileType=4' || fail "fileType: $info"
@@ -70,7 +80,7 @@ err=$("$batch" open metastock "$meta" --security 5 2>&1 >/dev/null); rc=$?
 [ "$rc" = 1 ] || fail "missing data file rc $rc"
 [ "$err" = "Sorry, the file could have been deleted or moved to another directory.
 Sorry - Unable to load the file." ] || fail "missing data file: $err"
-"$batch" open metastock "$meta" --security 300 >/dev/null 2>&1; rc=$?
+"$batch" open metastock "$meta" --security 265 >/dev/null 2>&1; rc=$?
 [ "$rc" = 2 ] || fail "entry past the listing: rc $rc"
 
 # Save the loaded table as a Synaptrix file and read it back.

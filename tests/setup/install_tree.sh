@@ -19,6 +19,19 @@ desktop="$usr/share/applications/org.tavoscope.Tavoscope.desktop"
 [ -f "$usr/share/icons/hicolor/scalable/apps/org.tavoscope.Tavoscope.svg" ] || fail "no icon"
 meta="$usr/share/metainfo/org.tavoscope.Tavoscope.metainfo.xml"
 [ -f "$meta" ] || fail "no metainfo"
+# Man pages made from the programs' --help, where help2man is there; the
+# bash completion of tavo-batch.
+if command -v help2man >/dev/null 2>&1; then
+  for p in tavo tavo-batch setup; do
+    page="$usr/share/man/man1/$p.1.gz"
+    [ -f "$page" ] || fail "no man page $p.1.gz"
+    zcat "$page" | grep -q '^\.SH NAME' || fail "$p.1.gz is no man page"
+  done
+  zcat "$usr/share/man/man1/tavo-batch.1.gz" | grep -q 'export\\-split' || fail "the steps are not in tavo-batch.1"
+fi
+[ -f "$usr/share/bash-completion/completions/tavo-batch" ] || fail "no bash completion"
+bash -c "source '$usr/share/bash-completion/completions/tavo-batch' && complete -p tavo-batch" >/dev/null ||
+  fail "the bash completion does not register"
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
 fi
@@ -30,6 +43,16 @@ fi
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/data" QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0
 mkdir -p "$HOME/elsewhere"
+
+# The installed tavo-batch, before tavo ever ran, reads the shipped
+# libraries where they are: an indicator step needs no --start-dir, and
+# nothing is written into the user's folders.
+printf '95010%d %d\n' 1 1 2 2 3 3 > "$tmp/p.txt"
+out=$(cd "$HOME/elsewhere" && "$usr/bin/tavo-batch" open ascii "$tmp/p.txt" \
+  indicator sma --in 1=2 --param 1=2 dump) || fail "installed tavo-batch without --start-dir: $out"
+[ "$(printf '%s\n' "$out" | sed -n 1p | cut -f3)" != "" ] || fail "no indicator column: $out"
+[ -e "$XDG_DATA_HOME/tavoscope" ] && fail "tavo-batch wrote the user's start directory"
+[ -z "$(ls -A "$HOME/elsewhere")" ] || fail "tavo-batch wrote into the current directory"
 (cd "$HOME/elsewhere" && exec "$usr/bin/tavo" >/dev/null 2>&1) &
 pid=$!
 for _ in $(seq 1 300); do
@@ -40,8 +63,11 @@ cmp -s "$XDG_DATA_HOME/tavoscope/TAVO.LIB" "$usr/share/tavoscope/TAVO.LIB" ||
   fail "TAVO.LIB not copied into the user's start directory"
 cmp -s "$XDG_DATA_HOME/tavoscope/USER.LIB" "$usr/share/tavoscope/USER.LIB" || fail "USER.LIB"
 [ -e "$HOME/elsewhere/TAVO.LIB" ] && fail "copied into the current directory"
-# And tavo-batch works from it as its start directory.
-printf '95010%d %d\n' 1 1 2 2 3 3 > "$tmp/p.txt"
+# And tavo-batch works from it as its start directory, given or not: the
+# user's own library comes before the shipped one.
 "$usr/bin/tavo-batch" --start-dir "$XDG_DATA_HOME/tavoscope" open ascii "$tmp/p.txt" \
   indicator sma --in 1=2 --param 1=2 dump >/dev/null || fail "tavo-batch from the user's start directory"
+grep -v '^sma' "$XDG_DATA_HOME/tavoscope/TAVO.LIB" > "$tmp/lib" && cp "$tmp/lib" "$XDG_DATA_HOME/tavoscope/TAVO.LIB"
+(cd "$HOME/elsewhere" && "$usr/bin/tavo-batch" open ascii "$tmp/p.txt" indicator sma --in 1=2 \
+  --param 1=2 >/dev/null 2>&1) && fail "the user's TAVO.LIB without sma was not the one read"
 echo "1 passed, 0 failed"

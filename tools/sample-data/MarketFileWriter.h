@@ -1,9 +1,10 @@
 #pragma once
-// Writers of market-data files from their byte layouts: MBF singles, MASTER
-// and F<n>.dat (MetaStock and Computrac), QMASTER and F<nnn>.dta (CSI),
+// Writers of market-data files from their byte layouts: MBF singles, MASTER,
+// XMASTER and F<n>.dat (MetaStock and Computrac), QMASTER and F<nnn>.dta (CSI),
 // FutureSource 3.0 files. The workbench only reads these formats; the
 // sample-data tool, the tests, benchmarks and fuzz seeds write them here.
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -85,6 +86,52 @@ inline Bytes MasterFile(const std::vector<MasterEntry>& entries, int countByte =
           countByte < 0 ? static_cast<unsigned>(entries.size()) : static_cast<unsigned>(countByte));
     for (const MasterEntry& e : entries)
         b += MasterRecord(e);
+    return b;
+}
+
+// XMASTER: a 150-byte header record (bytes 0-1 5D FE, "XM" at 2, the
+// count at 10, again at 14, the next file number at 18), then one 150-byte
+// record per security: 01, the symbol at 1 (15 bytes), the name at 16 (46
+// bytes), both NUL-ended; the period letter at 62, the file number at 65
+// (F<n>.mwd, laid out as F<n>.dat), a bit per field at 70, the first and
+// the last date as whole YYYYMMDD numbers at 104 and 116.
+struct XMasterEntry {
+    unsigned fileNumber = 256;
+    unsigned fieldBits = 0x7F; // seven fields
+    std::string name;
+    std::string symbol;
+    std::uint32_t firstDate = 20240102, lastDate = 20241231;
+    char period = 'D';
+};
+inline Bytes XMasterRecord(const XMasterEntry& e) {
+    Bytes r(150, '\0');
+    PutU8(r, 0, 1);
+    PutText(r, 1, e.symbol.substr(0, 14));
+    PutText(r, 16, e.name.substr(0, 45));
+    PutU8(r, 62, static_cast<unsigned char>(e.period));
+    PutU16(r, 65, e.fileNumber);
+    PutU8(r, 70, e.fieldBits);
+    PutU32(r, 104, e.firstDate);
+    PutU32(r, 108, e.firstDate);
+    PutU32(r, 116, e.lastDate);
+    r.resize(150);
+    return r;
+}
+inline Bytes XMasterFile(const std::vector<XMasterEntry>& entries, int count = -1) {
+    Bytes b(150, '\0');
+    PutU8(b, 0, 0x5D);
+    PutU8(b, 1, 0xFE);
+    PutText(b, 2, "XM");
+    const unsigned n =
+        count < 0 ? static_cast<unsigned>(entries.size()) : static_cast<unsigned>(count);
+    PutU16(b, 10, n);
+    PutU16(b, 14, n);
+    unsigned next = 256;
+    for (const XMasterEntry& e : entries)
+        next = std::max(next, e.fileNumber + 1);
+    PutU16(b, 18, next);
+    for (const XMasterEntry& e : entries)
+        b += XMasterRecord(e);
     return b;
 }
 

@@ -1,6 +1,7 @@
 #include "formats/DataBrowser.h"
 
 #include "support/MarketFixtures.h"
+#include "support/MarketLoad.h"
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,57 @@ TEST_F(Browser, StepMessagesOfTheListing) {
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{"Total number of files =2",
                                         "Master file OK - Total number of files =2"}));
+}
+
+TEST_F(Browser, XMasterEntriesOpenTheirMwdFiles) {
+    MetaStockMaster(2);
+    std::vector<fixtures::XMasterEntry> x(2);
+    x[0].fileNumber = 256;
+    x[0].name = "Wheat";
+    x[1].fileNumber = 300;
+    x[1].fieldBits = 0x1F; // date, high, low, close, vol
+    x[1].name = "Oats of a name longer than MASTER's";
+    x[1].symbol = "O";
+    fixtures::WriteBytes(dir / "xmaster", fixtures::XMasterFile(x));
+    std::vector<std::vector<double>> bars;
+    for (const auto& b : fixtures::Bars7(3, 1240102))
+        bars.push_back({b[0], b[2], b[3], b[4], b[5]});
+    fixtures::WriteBytes(dir / "F300.MWD", fixtures::MetaStockData(20, bars));
+
+    DataBrowser b = Make(4);
+    ASSERT_TRUE(b.Open());
+    ASSERT_EQ(b.Count(), 4);
+    b.Select(3);
+    EXPECT_EQ(b.FileBoxText(), "004 Oats of a name longe O 1240102 1241231 Daily");
+    LoadRequest request;
+    ASSERT_TRUE(b.Ok(request));
+    EXPECT_EQ(request.dataFileName, "F300.mwd");
+    EXPECT_EQ(request.descriptorFileName, "F300.dop");
+    EXPECT_EQ(request.fieldsPerRecord, 5);
+    EXPECT_EQ(request.recordLength, 20);
+    EXPECT_EQ(request.fileName, "Oats of a name longer than MASTER's");
+    EXPECT_EQ(request.securityEntry, 3);
+
+    fixtures::LoadedWorkbook l;
+    fixtures::Load(l, request);
+    ASSERT_TRUE(l.ok) << testing::PrintToString(l.messages.Texts());
+    EXPECT_EQ(l.Row(0), "date\thigh\tlow\tclose\tvol");
+    EXPECT_EQ(l.Row(3), "1240104\t104.0000\t102.0000\t103.0000\t3000  ");
+
+    // MASTER's entries still read MASTER.
+    b.Select(1);
+    ASSERT_TRUE(b.Ok(request));
+    EXPECT_EQ(request.dataFileName, "F8.dat");
+
+    // XMASTER gone or cut short by the time of OK.
+    b.Select(2);
+    fixtures::WriteBytes(dir / "xmaster", fixtures::XMasterFile(x).substr(0, 200));
+    EXPECT_FALSE(b.Ok(request));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kXMasterErrors});
+    messages.Clear();
+    std::filesystem::remove(dir / "xmaster");
+    EXPECT_FALSE(b.Ok(request));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kMasterGoneAtOk});
 }
 
 } // namespace

@@ -10,6 +10,7 @@ namespace {
 
 using fixtures::MasterEntry;
 using fixtures::QMasterEntry;
+using fixtures::XMasterEntry;
 
 struct LineCase {
     char period;
@@ -207,6 +208,166 @@ TEST_F(ListFixture, QMasterFailures) {
         EXPECT_FALSE(ListQ(bad, 500));
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kQMasterErrors});
     }
+}
+
+TEST(XMasterRecord, FieldsOfARecord) {
+    struct Case {
+        XMasterEntry entry;
+        std::string line, data;
+        int fields;
+    } cases[] = {
+        // Seven fields (no time); dates from 2000 on with their leading 1.
+        {{.fileNumber = 256,
+          .fieldBits = 0x7F,
+          .name = "Crude Oil 2024",
+          .symbol = "CL2024",
+          .firstDate = 20240102,
+          .lastDate = 20241231,
+          .period = 'D'},
+         "256 Crude Oil 2024      \tCL2024          \t1240102\t1241231\tDaily",
+         "F256.mwd",
+         7},
+        // Intraday with time: no period word; a name longer than the
+        // listing's 20 characters is cut there.
+        {{.fileNumber = 4000,
+          .fieldBits = 0xFF,
+          .name = "A name of forty-five characters, cut at twen",
+          .symbol = "ABCDEFGHIJKLMN",
+          .firstDate = 19991231,
+          .lastDate = 20000103,
+          .period = 'I'},
+         "256\tA name of forty-five\tABCDEFGHIJKLMN  \t991231\t1000103",
+         "F4000.mwd",
+         8},
+        // Five fields by their bits; a date before the century as stored.
+        {{.fileNumber = 65535,
+          .fieldBits = 0x39 | 0x02,
+          .name = "X",
+          .symbol = "X",
+          .firstDate = 0,
+          .lastDate = 19000101,
+          .period = 'W'},
+         "256 X                   \tX               \t0     \t101   \tWeekly",
+         "F65535.mwd",
+         5},
+    };
+    for (const Case& c : cases) {
+        const fixtures::Bytes r = fixtures::XMasterRecord(c.entry);
+        const MasterRecord m = ParseXMasterRecord(reinterpret_cast<const unsigned char*>(r.data()));
+        EXPECT_EQ(MasterLine(255, m), c.line);
+        EXPECT_EQ(MasterDataFileName(m), c.data);
+        EXPECT_EQ(MasterDescriptorFileName(m), "F" + std::to_string(c.entry.fileNumber) + ".dop");
+        EXPECT_EQ(m.fieldsPerRecord, c.fields);
+        EXPECT_EQ(m.recordLength, 4 * c.fields);
+        EXPECT_EQ(m.name, c.entry.name);
+    }
+    // A MASTER record keeps its ".dat".
+    MasterEntry e;
+    e.fileNumber = 255;
+    const fixtures::Bytes r = fixtures::MasterRecord(e);
+    EXPECT_EQ(
+        MasterDataFileName(ParseMasterRecord(reinterpret_cast<const unsigned char*>(r.data()))),
+        "F255.dat");
+}
+
+std::vector<XMasterEntry> XEntries(int n, unsigned firstFile = 256) {
+    std::vector<XMasterEntry> v;
+    for (int i = 0; i < n; ++i) {
+        XMasterEntry e;
+        e.fileNumber = firstFile + static_cast<unsigned>(i);
+        e.name = "X" + std::to_string(i + 1);
+        e.symbol = e.name;
+        v.push_back(e);
+    }
+    return v;
+}
+
+struct XListFixture : ListFixture {
+    bool ListBoth(const fixtures::Bytes* master, const fixtures::Bytes* xmaster,
+                  std::int16_t maxListed, bool steps = false) {
+        const fixtures::Bytes none;
+        MemorySource m(master ? *master : none);
+        MemorySource x(xmaster ? *xmaster : none);
+        return ListMaster(master ? &m : nullptr, xmaster ? &x : nullptr, maxListed, steps, messages,
+                          listing);
+    }
+};
+
+TEST_F(XListFixture, XMasterEntriesFollowMasterUnderOneLimit) {
+    const fixtures::Bytes master = fixtures::MasterFile(Entries(255));
+    const fixtures::Bytes xmaster = fixtures::XMasterFile(XEntries(342));
+    struct {
+        std::int16_t maxListed;
+        std::size_t listed, fromMaster;
+    } cases[] = {{500, 500, 255}, {1000, 597, 255}, {300, 300, 255},
+                 {100, 100, 100}, {10, 15, 15},     {32767, 597, 255}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ListBoth(&master, &xmaster, c.maxListed)) << c.maxListed;
+        EXPECT_EQ(listing.lines.size(), c.listed) << c.maxListed;
+        EXPECT_EQ(listing.count, static_cast<std::int16_t>(c.listed));
+        EXPECT_EQ(listing.masterEntries, static_cast<std::int16_t>(c.fromMaster));
+    }
+    EXPECT_TRUE(messages.entries.empty());
+    EXPECT_EQ(listing.lines[254].substr(0, 9), "255 S255 ");
+    EXPECT_EQ(listing.lines[255].substr(0, 7), "256 X1 ");
+    EXPECT_EQ(listing.lines[596].substr(0, 9), "597 X342 ");
+
+    // Steps count both files.
+    messages.Clear();
+    ASSERT_TRUE(ListBoth(&master, &xmaster, 1000, true));
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Total number of files =597",
+                                        "Master file OK - Total number of files =597"}));
+}
+
+TEST_F(XListFixture, XMasterAloneAndDamaged) {
+    const fixtures::Bytes master = fixtures::MasterFile(Entries(3));
+    const fixtures::Bytes xmaster = fixtures::XMasterFile(XEntries(4));
+
+    // Without MASTER the XMASTER entries are the whole listing.
+    ASSERT_TRUE(ListBoth(nullptr, &xmaster, 500));
+    EXPECT_EQ(listing.count, 4);
+    EXPECT_EQ(listing.masterEntries, 0);
+    EXPECT_EQ(listing.lines[0].substr(0, 7), "001 X1 ");
+    EXPECT_TRUE(messages.entries.empty());
+
+    struct Case {
+        fixtures::Bytes xmaster;
+        std::size_t listed;
+    } cases[] = {
+        {fixtures::Bytes(), 3},                     // no header
+        {fixtures::Bytes(150, 'X'), 3},             // no signature
+        {xmaster.substr(0, 150 + 2 * 150 + 20), 5}, // a record cut short
+        {fixtures::XMasterFile(XEntries(4), 9), 7}, // more counted than held
+    };
+    for (const Case& c : cases) {
+        messages.Clear();
+        ASSERT_TRUE(ListBoth(&master, &c.xmaster, 500));
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kXMasterErrors}) << c.listed;
+        EXPECT_EQ(listing.lines.size(), c.listed);
+        EXPECT_EQ(listing.count, static_cast<std::int16_t>(c.listed));
+        EXPECT_EQ(listing.masterEntries, 3);
+    }
+
+    // A MASTER cut short still lets XMASTER's entries follow.
+    messages.Clear();
+    fixtures::Bytes cut = fixtures::MasterFile(Entries(3), 9);
+    ASSERT_TRUE(ListBoth(&cut, &xmaster, 500));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kMasterErrors});
+    EXPECT_EQ(listing.masterEntries, 3);
+    EXPECT_EQ(listing.count, 7);
+    EXPECT_EQ(listing.lines[3].substr(0, 7), "004 X1 ");
+
+    // Neither file.
+    messages.Clear();
+    EXPECT_FALSE(ListBoth(nullptr, nullptr, 500));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kMasterMissing});
+    // An empty XMASTER beside an empty MASTER.
+    messages.Clear();
+    const fixtures::Bytes none = fixtures::MasterFile({});
+    const fixtures::Bytes xnone = fixtures::XMasterFile({});
+    EXPECT_TRUE(ListBoth(&none, &xnone, 500));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kMasterEmpty});
 }
 
 } // namespace

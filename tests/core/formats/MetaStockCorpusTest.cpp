@@ -1,6 +1,7 @@
 // The MetaStock directories of the shared corpus: real files written by
 // other programs, read where they lie. They come without descriptors, with
-// mixed-case names and with EMASTER/XMASTER files that are not read.
+// mixed-case names, with EMASTER files that are not read and with XMASTER
+// files listing the securities past the 255th.
 
 #include "formats/DataBrowser.h"
 #include "formats/MarketReaders.h"
@@ -23,8 +24,9 @@ protected:
 
     // Opens entry i of a directory through the browser's OK and reads it.
     fixtures::LoadedWorkbook Open(const std::string& dir, int entry, bool loadAll = true,
-                                  int rows = 50) {
+                                  int rows = 50, std::int16_t maxListed = 500) {
         Settings settings = Settings::Defaults(".");
+        settings.maxListedFiles = maxListed;
         settings.loadAll = loadAll;
         settings.rowsToLoad = rows;
         RecordingMessages m;
@@ -52,12 +54,14 @@ TEST_F(MetaStockCorpus, ListsEveryDirectory) {
          "001 $Alum. Alloy        \t$AA             \t930701\t1220826\tDaily"},
         {"traderjoe1968-metastock/Back_Adjusted", 126,
          "001 Ethanol CCB         \tAC___CCB        \t1050427\t1210917\tDaily"},
-        {"traderjoe1968-metastock/Hang_Seng_Mini", 255,
+        // 255 MASTER entries and 11 XMASTER entries.
+        {"traderjoe1968-metastock/Hang_Seng_Mini", 266,
          "001 Hang Seng Mini      \tHSM__2000V      \t1001009\t1001030\tDaily"},
-        {"traderjoe1968-metastock/Crude_Oil_C", 255,
+        // 255 + 342 entries, cut at the default limit of 500.
+        {"traderjoe1968-metastock/Crude_Oil_C", 500,
          "001 Crude Oil C 198     \tCL2__1983M      \t830330\t830518\tDaily"},
         // Intraday entries: no period word, a tab after the number.
-        {"upuldi-MetaStockProcess/META-MASTER", 255,
+        {"upuldi-MetaStockProcess/META-MASTER", 265,
          "001\tASCO.N0000          \tASCO.N0000      \t1110429\t1110506"},
     };
     for (const Case& c : cases) {
@@ -151,6 +155,65 @@ TEST_F(MetaStockCorpus, MissingDataFileOfAListedEntry) {
               "File: " + (kCorpus / "traderjoe1968-metastock/Hang_Seng_Mini/F11.dat")
                              .lexically_normal()
                              .string());
+}
+
+TEST_F(MetaStockCorpus, XMasterEntriesFollowMaster) {
+    Settings settings = Settings::Defaults(".");
+    settings.maxListedFiles = 1000;
+    RecordingMessages m;
+    DataBrowser browser(kFileMetaStock, kCorpus / "traderjoe1968-metastock/Crude_Oil_C", settings,
+                        false, m);
+    ASSERT_TRUE(browser.Open());
+    ASSERT_EQ(browser.Count(), 597);
+    const auto& lines = browser.Listing().lines;
+    EXPECT_EQ(lines[254].substr(0, 4), "255 ");
+    EXPECT_EQ(lines[255], "256 Crude Oil C 200409  \tCL2__2004U      \t1020221\t1040820\tDaily");
+    EXPECT_EQ(lines[596].substr(0, 24), "597 Crude Oil C 203302  ");
+    EXPECT_TRUE(m.entries.empty());
+
+    // The 189th XMASTER record is F450.mwd, the one data file kept.
+    browser.Select(255 + 188);
+    LoadRequest request;
+    ASSERT_TRUE(browser.Ok(request));
+    EXPECT_EQ(request.dataFileName, "F450.mwd");
+    EXPECT_EQ(request.fieldsPerRecord, 7);
+    EXPECT_EQ(request.recordLength, 28);
+    EXPECT_EQ(request.title, "Crude Oil C 202005(MetaStock)");
+
+    fixtures::LoadedWorkbook l =
+        Open("traderjoe1968-metastock/Crude_Oil_C", 255 + 188, true, 50, 1000);
+    ASSERT_TRUE(l.ok) << testing::PrintToString(l.messages.Texts());
+    EXPECT_EQ(l.Row(0), "date\topen\thigh\tlow\tclose\tvol\toi");
+    EXPECT_EQ(l.Row(1), "1141120\t80.1900 \t80.1900 \t80.1900 \t80.1900 \t0     \t0.0000  ");
+    // 1363 bars, the last of them the day the contract went below zero.
+    EXPECT_EQ(l.Row(1363), "1200421\t-14.0000\t13.8600 \t-16.7400\t10.0100 \t18443 \t2427.0000");
+    EXPECT_TRUE(l.wb->data.Cell(1364, 1).empty());
+    EXPECT_EQ(l.wb->roles, (ColumnRoles{0, -1, 1, 2, 3, 4, 5, 6}));
+
+    fixtures::LoadedWorkbook last =
+        Open("traderjoe1968-metastock/Crude_Oil_C", 255 + 188, false, 10, 1000);
+    ASSERT_TRUE(last.ok);
+    EXPECT_EQ(last.Row(10), l.Row(1363));
+
+    // An XMASTER entry whose data file the corpus does not hold.
+    fixtures::LoadedWorkbook gone =
+        Open("traderjoe1968-metastock/Crude_Oil_C", 255, true, 50, 1000);
+    EXPECT_FALSE(gone.ok);
+    EXPECT_EQ(gone.messages.Texts(), std::vector<std::string>{kDataFileMissing});
+}
+
+TEST_F(MetaStockCorpus, IntradayXMasterEntries) {
+    // F256.MWD: 253 intraday bars of eight fields; the upper-case name is
+    // found for "F256.mwd".
+    fixtures::LoadedWorkbook l = Open("upuldi-MetaStockProcess/META-MASTER", 255);
+    ASSERT_TRUE(l.ok) << testing::PrintToString(l.messages.Texts());
+    EXPECT_EQ(l.wb->title, "KFP.N0000(MetaStock)");
+    EXPECT_EQ(l.Row(0), "date\ttime\topen\thigh\tlow\tclose\tvol\toi");
+    EXPECT_EQ(l.Row(1),
+              "1110503\t125319.0000\t142.0000\t142.0000\t142.0000\t142.0000\t100   \t0.0000  ");
+    EXPECT_EQ(l.wb->data.Cell(253, 1), "1110505");
+    EXPECT_TRUE(l.wb->data.Cell(254, 1).empty());
+    EXPECT_EQ(l.wb->roles, (ColumnRoles{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 } // namespace
