@@ -1,3 +1,4 @@
+#include "app/shell/AppCommands.h"
 #include "app/shell/CTavoApp.h"
 #include "app/shell/OpenByName.h"
 #include "app/shell/QtMessages.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     if (!tavoApp.InitInstance(tavo::app::AppMessages())) return 1;
     tavo::app::CMainFrame* frame = tavoApp.MainFrame();
     frame->Recent()->UseUserSettings();
+    tavo::app::LoadResultDecimalsSetting();
     // The first start in the user's own start directory offers the shipped
     // sample data, into the folders File Open looks in by default.
     if (choice.filled && tavo::HasSampleData(shipped)) {

@@ -1,4 +1,5 @@
 #include "batch/Batch.h"
+#include "engine/ColumnSeries.h"
 
 #include "batch/EachRun.h"
 #include "support/MemoryGuard.h"
@@ -235,6 +236,10 @@ bool ReadRecipeFile(const std::filesystem::path& file, std::vector<RecipeLine>& 
     const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
     std::string text(regular && !ec && size <= kRecipeLimit ? static_cast<std::size_t>(size) : 0,
                      '\0');
+    if (regular && !ec && size > kRecipeLimit) {
+        error = "the recipe " + file.string() + " is larger than the 16 MiB a recipe may hold";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!regular || ec || size > kRecipeLimit ||
         !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
@@ -251,6 +256,8 @@ bool ReadRecipeFile(const std::filesystem::path& file, std::vector<RecipeLine>& 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchContext ctx(out, err);
     ctx.startDir = std::filesystem::current_path();
+    // Each run starts from the default decimals; --digits and digits steps change them.
+    SetResultDecimals(kDefaultResultDecimals);
     std::optional<std::string> recipe, input, inputSecurity, splitOutput;
     bool each = false;
     EachOptions eachOptions;
@@ -262,10 +269,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             eachOptions.passOn.push_back(a);
         } else if (a == "--start-dir" || a == "--answer" || a == "--recipe" || a == "--input" ||
                    a == "--input-security" || a == "--each" || a == "--out" || a == "--jobs" ||
-                   a == "--out-type" || a == "--split-output") {
+                   a == "--out-type" || a == "--split-output" || a == "--digits") {
             if (i + 1 >= args.size()) return UsageError(ctx, "missing argument for " + a);
             const std::string& v = args[++i];
-            if (a == "--start-dir" || a == "--answer") {
+            if (a == "--start-dir" || a == "--answer" || a == "--digits") {
                 eachOptions.passOn.push_back(a);
                 eachOptions.passOn.push_back(
                     a == "--start-dir" ? std::filesystem::absolute(v).string() : v);
@@ -286,6 +293,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 inputSecurity = v;
             } else if (a == "--split-output") {
                 splitOutput = v;
+            } else if (a == "--digits") {
+                const auto decimals = ParseResultDecimals(v);
+                if (!decimals) return UsageError(ctx, "bad value for --digits: " + v);
+                SetResultDecimals(*decimals);
             } else if (a == "--start-dir") {
                 ctx.startDir = std::filesystem::absolute(v);
             } else if (a == "--recipe") {

@@ -146,6 +146,7 @@ int StepCell(BatchContext& ctx, const StepArgs& args);
 int StepRecipe(BatchContext& ctx, const StepArgs& args);
 // The answer to the questions of the later steps, as --answer gives it.
 int StepAnswer(BatchContext& ctx, const StepArgs& args);
+int StepDigits(BatchContext& ctx, const StepArgs& args);
 // Edit > Undo and Redo on the current workbook.
 int StepUndo(BatchContext& ctx, const StepArgs& args);
 int StepRedo(BatchContext& ctx, const StepArgs& args);

@@ -65,7 +65,8 @@ int StepEdit(BatchContext& ctx, const StepArgs& args) {
     if (fill) {
         FillSettings scratch = ctx.fill;
         FillDialogLogic probe(scratch);
-        if (!ParseFill(*fill, probe)) return UsageError(ctx, "bad value for --fill: " + *fill);
+        if (!ParseFill(*fill, probe) || !probe.Problem().empty())
+            return UsageError(ctx, "bad value for --fill: " + *fill);
     }
     if (ctx.checkOnly) return kExitOk;
     Workbook* wb = RequireWorkbook(ctx);

@@ -30,8 +30,9 @@ int StepOpen(BatchContext& ctx, const StepArgs& args) {
     if (type->code == kFileCsv) {
         const int rc = CsvOptionsOf(ctx, args, request);
         if (rc != kExitOk || ctx.checkOnly) return rc;
-    } else if (args.Has("delimiter") || args.Has("decimal-comma") || args.Has("no-header") ||
-               args.Has("date-format")) {
+    } else if (args.Has("delimiter") || args.Has("decimal-comma") || args.Has("decimal-point") ||
+               args.Has("header") || args.Has("no-header") || args.Has("date-format") ||
+               args.Has("thousands") || args.Has("na-values")) {
         return UsageError(ctx, "the CSV options are for open csv only");
     }
     if (ctx.checkOnly) return kExitOk;
@@ -41,23 +42,31 @@ int StepOpen(BatchContext& ctx, const StepArgs& args) {
 int CsvOptionsOf(BatchContext& ctx, const StepArgs& args, LoadRequest& request) {
     CsvChoice fixed;
     if (const std::string* d = args.Value("delimiter")) {
-        if (*d == "tab" || *d == "\\t" || *d == "\t")
-            fixed.delimiter = '\t';
-        else if (*d == "comma")
-            fixed.delimiter = ',';
-        else if (*d == "semicolon")
-            fixed.delimiter = ';';
-        else if (d->size() == 1 && (*d)[0] != '"' && (*d)[0] != '\n' && (*d)[0] != '\r')
-            fixed.delimiter = (*d)[0];
-        else
-            return UsageError(ctx, "bad value for --delimiter: " + *d);
+        const std::optional<char> c = CsvMarkFromName(*d);
+        if (!c || *c == '\0' || *c == '\n' || *c == '\r') return UsageError(ctx, "bad value for --delimiter: " + *d);
+        fixed.delimiter = *c;
     }
+    if (args.Has("decimal-comma") && args.Has("decimal-point"))
+        return UsageError(ctx, "--decimal-comma or --decimal-point, not both");
     if (args.Has("decimal-comma")) fixed.decimalComma = true;
+    if (args.Has("decimal-point")) fixed.decimalComma = false;
+    if (args.Has("header") && args.Has("no-header"))
+        return UsageError(ctx, "--header or --no-header, not both");
     if (args.Has("no-header")) fixed.header = false;
+    if (args.Has("header")) fixed.header = true;
     if (const std::string* f = args.Value("date-format")) {
         fixed.dateFormat = CsvDateFormatFromName(*f);
         if (!fixed.dateFormat) return UsageError(ctx, "bad value for --date-format: " + *f);
     }
+    if (const std::string* t = args.Value("thousands")) {
+        const std::optional<char> c = CsvMarkFromName(*t);
+        // Digits, signs and the decimal mark cannot group digits.
+        if (!c || (*c >= '0' && *c <= '9') || *c == '+' || *c == '-' ||
+            (fixed.decimalComma && *c == (*fixed.decimalComma ? ',' : '.')))
+            return UsageError(ctx, "bad value for --thousands: " + *t);
+        fixed.thousands = *c;
+    }
+    if (const std::string* n = args.Value("na-values")) fixed.naValues = CsvNaValuesFromText(*n);
     if (ctx.checkOnly) return kExitOk;
     // What is not given is detected from the start of the file, as the
     // preview of tavo does; a file that cannot be read is the reader's to report.
@@ -65,6 +74,7 @@ int CsvOptionsOf(BatchContext& ctx, const StepArgs& args, LoadRequest& request) 
     bool complete = false;
     ReadFileStart(RequestPath(request), kCsvSampleBytes, sample, &complete);
     request.csv = DetectCsvOptions(sample, complete, fixed);
+    request.csvFixed = fixed;
     return kExitOk;
 }
 

@@ -28,6 +28,9 @@ constexpr GlobalOption kGlobalOptions[] = {
     {"--out-type", "TYPE",
      "with --each: csv (the default), ascii, brainmaker\n"
      "or synaptrix"},
+    {"--digits", "N|full",
+     "the decimals of result columns: 0 to 9, or full for\n"
+     "the shortest text that reads back (default 4)"},
     {"--help", "", "print this help and exit"},
     {"--version", "", "print the version and exit"},
 };

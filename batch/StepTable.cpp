@@ -15,7 +15,10 @@ constexpr StepRow kSteps[] = {
     {"new", "", StepNew,
      "",
      "an empty workbook, as File New"},
-    {"open", "security= all last= delimiter= decimal-comma no-header date-format=", StepOpen,
+    {"open",
+     "security= all last= delimiter= decimal-comma decimal-point header no-header date-format= "
+     "thousands= na-values=",
+     StepOpen,
      "TYPE PATH",
      "loads a workbook as File Open would, charts off; TYPE ascii, brainmaker, "
      "synaptrix, futuresource or csv (PATH a file), metastock, computrac or csi "
@@ -54,6 +57,10 @@ constexpr StepRow kSteps[] = {
     {"recipe", "", StepRecipe,
      "FILE",
      "writes the current workbook's recipe, as File > Save recipe..."},
+    {"digits", "", StepDigits,
+     "N|full",
+     "the decimals of the result columns that follow: 0 to 9, or full for the "
+     "shortest text that reads back to the same float (default 4)"},
     {"answer", "", StepAnswer,
      "yes|no|cancel",
      "the answer to the questions of the later steps"},

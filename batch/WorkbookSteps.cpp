@@ -1,5 +1,6 @@
 #include "batch/Batch.h"
 #include "batch/MarketSteps.h"
+#include "engine/ColumnSeries.h"
 #include "formats/SaveFile.h"
 #include "shell/AtomicFile.h"
 
@@ -126,6 +127,15 @@ int StepAnswer(BatchContext& ctx, const StepArgs& args) {
         return UsageError(ctx, "answer takes yes, no or cancel, not " + v);
     }
     ctx.messages.SetMode(ctx.answer);
+    return kExitOk;
+}
+
+int StepDigits(BatchContext& ctx, const StepArgs& args) {
+    const auto decimals =
+        args.positional.size() == 1 ? ParseResultDecimals(args.positional[0]) : std::nullopt;
+    if (!decimals) return UsageError(ctx, "digits takes 0 to 9 or full");
+    if (ctx.checkOnly) return kExitOk;
+    SetResultDecimals(*decimals);
     return kExitOk;
 }
 

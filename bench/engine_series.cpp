@@ -1,6 +1,7 @@
 // A grid column of 1,000,000 rows moved into a float series and back, set
 // against the bare conversions of the same cells (text to float, float to
-// "%-8.4f" text), and a whole indicator run (read, sma, write).
+// its four-decimal text), the formatting of market prices alone, and a whole
+// indicator run (read, sma, write).
 
 #include "engine/ColumnSeries.h"
 #include "engine/RunIndicator.h"
@@ -8,8 +9,10 @@
 #include "support/NumberText.h"
 #include "workbook/Workbook.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <random>
+#include <vector>
 
 using namespace tavo;
 
@@ -89,7 +92,7 @@ void BM_BareFormatAndStore(benchmark::State& state) {
             if (v == EMPTY_VALUE) {
                 wb.data.SetCell(r, 3, "empty");
             } else {
-                const int n = FormatFixed(buf, v, 4, 8);
+                const int n = FormatFloat(buf, v, 4, 8);
                 wb.data.SetCell(r, 3, std::string_view(buf, static_cast<std::size_t>(n)));
             }
         }
@@ -98,6 +101,38 @@ void BM_BareFormatAndStore(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_BareFormatAndStore)->Unit(benchmark::kMillisecond);
+
+// The cell texts of a million prices as a market file holds them (a walk
+// about 5000 in cents, as 32-bit floats): the shortest text that reads back
+// (most of them above 1024, where it takes the longer way), beside the
+// exact rounding alone.
+const std::vector<float>& MarketPrices() {
+    static const std::vector<float> prices = [] {
+        std::vector<float> p(kRows);
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int> step(-300, 300);
+        std::int64_t cents = 500000;
+        for (float& v : p) {
+            cents = std::max<std::int64_t>(100, cents + step(rng));
+            v = static_cast<float>(static_cast<double>(cents) / 100.0);
+        }
+        return p;
+    }();
+    return prices;
+}
+
+template <int (*Format)(char*, float, int, int)> void BM_FormatPrices(benchmark::State& state) {
+    const std::vector<float>& prices = MarketPrices();
+    char buf[kMaxFixedChars + 8];
+    for (auto _ : state) {
+        std::size_t total = 0;
+        for (float v : prices) total += static_cast<std::size_t>(Format(buf, v, 4, 8));
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_FormatPrices<FormatFloat>)->Name("BM_FormatFloatPrices")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatPrices<FormatFixed>)->Name("BM_FormatFixedPrices")->Unit(benchmark::kMillisecond);
 
 // Read, dispatch and write one output, as OK of both dialogs does.
 void BM_RunIndicatorSma(benchmark::State& state) {

@@ -1,60 +1,89 @@
 // The line reader on a real file, against the same reader on the same
-// bytes in memory: both must give the same lines. The input is repeated
-// into a file of up to 1.25 MiB (the first byte says how often), so
-// that lines and line ends fall across the file reader's buffer.
+// bytes in memory and against the file read in blocks of whole lines: all
+// must give the same lines. The first byte picks a small buffer and line
+// limit and how often the rest is repeated, so that lines, line ends and
+// cut lines fall across every refill and growth of the file reader's
+// buffer while each input stays small. The file lives in memory and is
+// made once, so an input costs no file system work.
 
 #include "formats/TextLines.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-const std::filesystem::path& FilePath() {
-    static const std::filesystem::path path = [] {
-        // Memory-backed when the system offers it: a file is written per input.
-        std::error_code ec;
-        const std::filesystem::path dir = std::filesystem::is_directory("/dev/shm", ec)
-                                              ? std::filesystem::path("/dev/shm")
-                                              : std::filesystem::temp_directory_path();
-        return dir / ("tavo-fuzz-lines-" + std::to_string(::getpid()) + ".txt");
+constexpr std::size_t kMaxFile = std::size_t{4} << 10;
+
+int FileDescriptor() {
+    static const int fd = [] {
+        int f = ::memfd_create("tavo-fuzz-lines", MFD_CLOEXEC);
+        if (f < 0) {
+            std::FILE* t = std::tmpfile();
+            f = t ? ::dup(fileno(t)) : -1;
+            if (t) std::fclose(t);
+        }
+        return f;
     }();
-    return path;
+    return fd;
 }
 
-// A little past the reader's 1 MiB buffer.
-constexpr std::size_t kMaxFile = std::size_t{5} << 18;
+// The file's bytes read back through a stream of their own.
+std::FILE* Reopen(const std::string& bytes) {
+    const int fd = FileDescriptor();
+    if (fd < 0 || ::ftruncate(fd, 0) != 0) return nullptr;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(done));
+        if (n <= 0) return nullptr;
+        done += static_cast<std::size_t>(n);
+    }
+    const int copy = ::dup(fd);
+    if (copy < 0) return nullptr;
+    if (::lseek(copy, 0, SEEK_SET) != 0) {
+        ::close(copy);
+        return nullptr;
+    }
+    std::FILE* in = ::fdopen(copy, "rb");
+    if (!in) ::close(copy);
+    return in;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
+    const std::uint8_t pick = data[0];
     const std::string unit(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::size_t repeat = std::size_t{1} << (data[0] % 22);
+    static constexpr std::size_t kLineLimits[] = {2, 7, 64, 999, 1500, 3000, 16, 300};
+    tavo::TextLines::Limits limits;
+    limits.buffer = std::size_t{16} << (pick & 7);
+    limits.line = kLineLimits[(pick >> 3) & 7];
+    // A few buffers and lines long: enough to cross every refill, and no
+    // more, so that an input stays quick.
+    const std::size_t most = std::min(kMaxFile, 2 * limits.buffer + 2 * limits.line + 64);
+    std::size_t repeat = std::size_t{1} << ((pick >> 6) * 3);
     if (unit.empty()) repeat = 0;
-    else if (repeat * unit.size() > kMaxFile) repeat = kMaxFile / unit.size();
+    else if (repeat * unit.size() > most) repeat = most / unit.size() + 1;
     std::string bytes;
     bytes.reserve(repeat * unit.size());
     for (std::size_t k = 0; k < repeat; ++k) bytes += unit;
 
-    // The fuzzer may end the process at any input: no file outlives one.
-    struct RemoveAfter {
-        ~RemoveAfter() { std::remove(FilePath().c_str()); }
-    } removeAfter;
-    std::FILE* out = std::fopen(FilePath().c_str(), "wb");
-    if (!out) return 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) return 0;
-
-    std::FILE* in = std::fopen(FilePath().c_str(), "rb");
+    std::FILE* in = Reopen(bytes);
     if (!in) return 0;
-    tavo::TextLines fromFile(in);
-    tavo::TextLines fromMemory{std::string_view(bytes)};
+    tavo::TextLines fromFile(in, limits);
+    tavo::TextLines fromMemory(std::string_view(bytes), limits);
+    // The memory reader's lines are views into bytes.
+    std::vector<std::pair<std::string_view, bool>> lines;
     std::string_view a, b;
     for (;;) {
         const bool moreA = fromFile.Next(a);
@@ -62,10 +91,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (moreA != moreB) __builtin_trap();
         if (!moreA) break;
         if (a != b || fromFile.HadText() != fromMemory.HadText()) __builtin_trap();
-        if (a.size() > tavo::TextLines::kMaxLine) __builtin_trap();
+        if (fromFile.LastCut() != fromMemory.LastCut()) __builtin_trap();
+        if (a.size() > limits.line) __builtin_trap();
         if (fromFile.Consumed() != fromMemory.Consumed()) __builtin_trap();
+        lines.emplace_back(b, fromMemory.HadText());
     }
     if (fromFile.Failed() || fromFile.Consumed() != bytes.size()) __builtin_trap();
+    std::fclose(in);
+
+    // Blocks of whole lines, each read on its own, give the same lines
+    // (for half of the inputs, which keeps the rest quick).
+    if (size % 2 == 0) return 0;
+    in = Reopen(bytes);
+    if (!in) return 0;
+    tavo::TextLines blocks(in, limits);
+    const std::size_t want = std::size_t{1} << (pick % 11);
+    std::size_t next = 0;
+    std::string_view block;
+    while (blocks.NextBlock(block, want)) {
+        tavo::TextLines inBlock(block, limits);
+        std::string_view line;
+        while (inBlock.Next(line)) {
+            if (next >= lines.size()) __builtin_trap();
+            const auto& [expected, hadText] = lines[next++];
+            if (hadText != inBlock.HadText() || expected != line) __builtin_trap();
+        }
+    }
+    if (next != lines.size() || blocks.Consumed() != bytes.size()) __builtin_trap();
     std::fclose(in);
     return 0;
 }

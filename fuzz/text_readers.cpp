@@ -1,7 +1,7 @@
 // The three text readers on in-memory files: the first byte picks the
-// reader, whether step messages are on and whether the rows are also read
-// in small chunks on two threads (which must give the same workbook); the
-// rest is the file.
+// reader, whether step messages are on, whether lines are cut at a small
+// line limit and whether the rows are also read in small chunks on two
+// threads (which must give the same workbook); the rest is the file.
 
 #include "formats/TextReaders.h"
 
@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tavo::LoadRequest request;
         request.stepMessages = (pick & 0x80) != 0;
         wb.InitialUpdate([&](tavo::Workbook& w) {
-            tavo::TextLines lines(bytes);
+            tavo::TextLines::Limits limits;
+            if (pick & 0x04) limits.line = 64;
+            tavo::TextLines lines(bytes, limits);
             switch (pick % 3) {
             case 0: return tavo::ReadSynaptrixLines(w, lines, request, messages, loading);
             case 1: return tavo::ReadTableLines(w, lines, true, request, messages, loading);

@@ -2,6 +2,7 @@
 
 #include "app/workbook/GridModel.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -50,12 +51,17 @@ CFillDialog::CFillDialog(FillDialogLogic& logic, QWidget* parent) : QDialog(pare
     layout->addWidget(start_, 4, 2);
     layout->addWidget(new QLabel("Increment=", this), 5, 1);
     layout->addWidget(increment_, 5, 2);
+    // Empty until OK refuses a number.
+    hint_ = new QLabel(this);
+    hint_->setObjectName("hint");
+    hint_->setWordWrap(true);
+    layout->addWidget(hint_, 6, 0, 1, 4);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
     connect(buttons, &QDialogButtonBox::accepted, this, &CFillDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CFillDialog::reject);
-    layout->addWidget(buttons, 6, 0, 1, 4);
+    layout->addWidget(buttons, 7, 0, 1, 4);
 }
 
 void CFillDialog::accept() {
@@ -63,7 +69,11 @@ void CFillDialog::accept() {
     logic_.StringsText() = QStringToCell(strings_->text());
     logic_.StartText() = QStringToCell(start_->text());
     logic_.IncrementText() = QStringToCell(increment_->text());
-    logic_.Ok();
+    if (!logic_.Ok()) {
+        hint_->setText(CellToQString(logic_.Hint()));
+        QApplication::beep();
+        return;
+    }
     QDialog::accept();
 }
 

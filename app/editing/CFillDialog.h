@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -24,6 +25,7 @@ private:
     QLineEdit* strings_ = nullptr;
     QLineEdit* start_ = nullptr;
     QLineEdit* increment_ = nullptr;
+    QLabel* hint_ = nullptr;
 };
 
 } // namespace tavo::app

@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace tavo::app {
 
 namespace {
@@ -28,6 +30,15 @@ struct DelimiterRow {
 };
 constexpr DelimiterRow kDelimiters[] = {
     {"Comma ( , )", ','}, {"Semicolon ( ; )", ';'}, {"Tab", '\t'}, {"Other:", 0}};
+struct ThousandsRow {
+    const char* name;
+    char mark;
+};
+constexpr ThousandsRow kThousands[] = {{"none", 0},
+                                       {"Comma (1,000.50)", ','},
+                                       {"Point (1.000,50)", '.'},
+                                       {"Blank (1 000,50)", ' '},
+                                       {"Apostrophe (1'000.50)", '\''}};
 constexpr CsvDateFormat kFormats[] = {CsvDateFormat::None, CsvDateFormat::Iso,
                                       CsvDateFormat::DayMonthYear, CsvDateFormat::MonthDayYear};
 const char* FormatText(CsvDateFormat f) {
@@ -89,6 +100,19 @@ CsvPreviewDialog::CsvPreviewDialog(const std::filesystem::path& path, const CsvO
     markLabel->setBuddy(point_);
     form->addRow(markLabel, markRow);
 
+    thousands_ = new QComboBox(this);
+    thousands_->setObjectName("thousands");
+    thousands_->setAccessibleName("Thousands separator");
+    for (const ThousandsRow& t : kThousands) thousands_->addItem(t.name);
+    form->addRow("&Thousands separator:", thousands_);
+
+    missing_ = new QLineEdit(this);
+    missing_->setObjectName("missingValues");
+    missing_->setAccessibleName("Missing values");
+    missing_->setToolTip("Fields that hold one of these texts (separated by commas) are missing "
+                         "values, as empty fields are.");
+    form->addRow("&Missing values:", missing_);
+
     header_ = new QCheckBox("The first row holds the column &labels", this);
     header_->setObjectName("header");
     form->addRow(QString(), header_);
@@ -131,6 +155,9 @@ CsvPreviewDialog::CsvPreviewDialog(const std::filesystem::path& path, const CsvO
     connect(comma_, &QRadioButton::toggled, this, [this](bool on) {
         if (showing_) return;
         options_.decimalComma = on;
+        // The thousands separator is never the decimal mark.
+        if (options_.thousands == (on ? ',' : '.')) options_.thousands = on ? '.' : ',';
+        ShowOptions();
         Refresh();
     });
     connect(header_, &QCheckBox::toggled, this, [this](bool on) {
@@ -140,6 +167,8 @@ CsvPreviewDialog::CsvPreviewDialog(const std::filesystem::path& path, const CsvO
         ShowOptions();
         Refresh();
     });
+    connect(thousands_, &QComboBox::currentIndexChanged, this, [this] { ThousandsChosen(); });
+    connect(missing_, &QLineEdit::editingFinished, this, [this] { MissingChosen(); });
     connect(dateColumn_, &QComboBox::currentIndexChanged, this, [this] { DateChosen(); });
     connect(dateFormat_, &QComboBox::currentIndexChanged, this, [this] { DateChosen(); });
 
@@ -165,10 +194,17 @@ void CsvPreviewDialog::ShowOptions() {
     other_->setEnabled(d == 3);
     other_->setText(d == 3 ? QString(QChar::fromLatin1(options_.delimiter)) : QString());
     (options_.decimalComma ? comma_ : point_)->setChecked(true);
+    int t = 0;
+    for (int i = 0; i < static_cast<int>(std::size(kThousands)); ++i)
+        if (kThousands[i].mark == options_.thousands) t = i;
+    thousands_->setCurrentIndex(t);
+    missing_->setText(CellToQString(CsvNaValuesText(options_.naValues)));
     header_->setChecked(options_.header);
     // The columns by their labels (or letter names) as the first record has them.
-    const CsvOptions plain{options_.delimiter, options_.decimalComma, options_.header,
-                           CsvDateFormat::None, -1, false};
+    CsvOptions plain = options_;
+    plain.dateFormat = CsvDateFormat::None;
+    plain.dateColumn = -1;
+    plain.timeColumn = false;
     Workbook first;
     first.InitialUpdate(nullptr);
     RecordingMessages quiet;
@@ -211,6 +247,27 @@ void CsvPreviewDialog::DelimiterChosen() {
     Refresh();
 }
 
+void CsvPreviewDialog::ThousandsChosen() {
+    if (showing_) return;
+    const int i = thousands_->currentIndex();
+    const char mark = i >= 0 && i < static_cast<int>(std::size(kThousands)) ? kThousands[i].mark : 0;
+    // The decimal mark cannot group digits.
+    if (mark != 0 && mark == (options_.decimalComma ? ',' : '.')) {
+        ShowOptions();
+        return;
+    }
+    options_.thousands = mark;
+    Refresh();
+}
+
+void CsvPreviewDialog::MissingChosen() {
+    if (showing_) return;
+    std::vector<std::string> values = CsvNaValuesFromText(QStringToCell(missing_->text()));
+    if (values == options_.naValues) return;
+    options_.naValues = std::move(values);
+    Refresh();
+}
+
 void CsvPreviewDialog::DateChosen() {
     if (showing_) return;
     const int column = dateColumn_->currentIndex() - 1;
@@ -223,8 +280,10 @@ void CsvPreviewDialog::DateChosen() {
         Workbook probe;
         probe.InitialUpdate(nullptr);
         RecordingMessages quiet;
-        const CsvOptions plain{options_.delimiter, options_.decimalComma, options_.header,
-                               CsvDateFormat::None, -1, false};
+        CsvOptions plain = options_;
+        plain.dateFormat = CsvDateFormat::None;
+        plain.dateColumn = -1;
+        plain.timeColumn = false;
         ReadCsvBytes(probe, sample_, plain, LoadRequest{}, quiet, kPreviewRows);
         for (std::int32_t r = 1; r < probe.data.Rows(); ++r) {
             const auto d = ParseCsvDate(probe.data.Cell(r, column + 1), format);

@@ -1,7 +1,8 @@
 #pragma once
 // The CSV import preview: the first 50 rows as the workbook will show
-// them, with the separator, the decimal mark, the header row and the date
-// column and its form detected and changeable. OK hands the options on.
+// them, with the separator, the decimal mark, the thousands separator, the
+// header row and the date column and its form detected and changeable, and
+// the texts read as missing values. OK hands the options on.
 
 #include "formats/CsvOptions.h"
 
@@ -45,11 +46,15 @@ public:
     QComboBox* DateColumnBox() const { return dateColumn_; }
     QCheckBox* HeaderBox() const { return header_; }
     QRadioButton* DecimalCommaButton() const { return comma_; }
+    QComboBox* ThousandsBox() const { return thousands_; }
+    QLineEdit* MissingBox() const { return missing_; }
 
 private:
     void ShowOptions();
     void DelimiterChosen();
     void DateChosen();
+    void ThousandsChosen();
+    void MissingChosen();
     void Refresh();
 
     std::string sample_;
@@ -62,6 +67,8 @@ private:
     QRadioButton* point_;
     QRadioButton* comma_;
     QCheckBox* header_;
+    QComboBox* thousands_;
+    QLineEdit* missing_;
     QComboBox* dateColumn_;
     QComboBox* dateFormat_;
     QTableView* table_;

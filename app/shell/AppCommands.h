@@ -47,4 +47,7 @@ const CommandHandler* RouteCommand(int id, const CommandContext& context);
 // Registers every part's handlers (once).
 void RegisterAllCommands();
 
+// Sets the decimals of result columns from the user's settings (tavo.conf).
+void LoadResultDecimalsSetting();
+
 } // namespace tavo::app

@@ -28,7 +28,7 @@ constexpr float kRoundSteps[] = {
 
 std::string Fixed(float v, int precision, int width) {
     char buf[kMaxFixedChars + 16];
-    const int n = FormatFixed(buf, v, precision, width);
+    const int n = FormatFloat(buf, v, precision, width);
     return std::string(buf, static_cast<std::size_t>(n));
 }
 

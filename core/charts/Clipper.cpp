@@ -159,7 +159,7 @@ void ClipperState::ReadOut(int x, int clientHeight, Canvas* canvas) {
                 text += "=empty ";
             } else {
                 text += "=";
-                text.append(buf, static_cast<std::size_t>(FormatFixed(buf, v, 4, 8)));
+                text.append(buf, static_cast<std::size_t>(FormatFloat(buf, v, 4, 8)));
                 text += "  ";
             }
         }

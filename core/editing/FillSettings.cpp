@@ -2,6 +2,7 @@
 
 #include "support/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,6 +17,58 @@ FillSettings& ProgramFillSettings() {
 namespace {
 
 std::string Box(const std::string& text) { return text.substr(0, kFillTextChars); }
+
+// How a box's number is written: with a point (or no mark), with one
+// decimal comma, or with marks that say two things at once.
+enum class Marks { Point, Comma, Ambiguous };
+
+Marks MarksOf(std::string_view text) {
+    const auto commas = std::count(text.begin(), text.end(), ',');
+    if (commas == 0) return Marks::Point;
+    if (commas > 1 || text.find('.') != std::string_view::npos) return Marks::Ambiguous;
+    return Marks::Comma;
+}
+
+// The text with its decimal comma made a point.
+std::string WithPoint(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), ',', '.');
+    return out;
+}
+
+// A values text that is one number written with a decimal comma, such as
+// "-0,5": blanks, a sign, digits, the comma, digits, blanks.
+bool IsCommaNumber(std::string_view text) {
+    std::size_t i = 0;
+    auto blanks = [&] {
+        while (i < text.size() && text[i] == ' ') ++i;
+    };
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - from;
+    };
+    blanks();
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const std::size_t before = digits();
+    if (i >= text.size() || text[i] != ',') return false;
+    ++i;
+    const std::size_t after = digits();
+    blanks();
+    return i == text.size() && before + after > 0;
+}
+
+// Whether the text holds a number in the other form: digits and marks only.
+bool LooksNumeric(std::string_view text) {
+    bool digit = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c != ',' && c != '.' && c != ' ' && c != '-' && c != '+')
+            return false;
+    }
+    return digit;
+}
 
 // A number read as scanf's "%f" reads it: nothing is stored when the text
 // does not start (after white space) with one.
@@ -44,18 +97,42 @@ FillDialogLogic::FillDialogLogic(FillSettings& settings)
     : settings_(settings), values_(settings.values), strings_(settings.strings),
       start_(FormatSixDecimals(settings.start)), increment_(FormatSixDecimals(settings.increment)) {}
 
-void FillDialogLogic::Ok() {
+std::string FillDialogLogic::Problem() const {
+    switch (kind_) {
+    case FillKind::Values: {
+        const std::string text = Box(values_);
+        if (MarksOf(text) == Marks::Ambiguous && LooksNumeric(text)) return kFillNumberHint;
+        break;
+    }
+    case FillKind::Sequence:
+        if (MarksOf(Box(start_)) == Marks::Ambiguous ||
+            MarksOf(Box(increment_)) == Marks::Ambiguous)
+            return kFillNumberHint;
+        break;
+    default: break;
+    }
+    return std::string();
+}
+
+bool FillDialogLogic::Ok() {
+    hint_ = Problem();
+    if (!hint_.empty()) return false;
     settings_.kind = kind_;
     switch (kind_) {
     case FillKind::Blanks: break;
-    case FillKind::Values: settings_.values = Box(values_); break;
+    case FillKind::Values: {
+        const std::string text = Box(values_);
+        settings_.values = IsCommaNumber(text) ? WithPoint(text) : text;
+        break;
+    }
     case FillKind::Strings: settings_.strings = Box(strings_); break;
     case FillKind::Sequence:
-        ScanFloat(Box(start_), settings_.start);
-        ScanFloat(Box(increment_), settings_.increment);
+        ScanFloat(WithPoint(Box(start_)), settings_.start);
+        ScanFloat(WithPoint(Box(increment_)), settings_.increment);
         break;
     }
     accepted_ = true;
+    return true;
 }
 
 SequenceTexts::SequenceTexts(float start, float increment)
@@ -74,7 +151,7 @@ std::string_view SequenceTexts::Next() {
         next_ += step_;
         return std::string_view(begin, static_cast<std::size_t>(r.ptr - begin));
     }
-    const int n = FormatFixed(begin, value_, 6, 1); // "%f": one character at least
+    const int n = FormatFloat(begin, value_, 6, 1); // "%f": one character at least
     value_ += increment_;
     return std::string_view(begin, static_cast<std::size_t>(n));
 }

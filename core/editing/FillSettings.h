@@ -25,6 +25,9 @@ inline constexpr const char* kFillCaption = "Fill";
 inline constexpr const char* kFillPrompt = "Fill empty cells with...";
 // The edits keep at most this many characters.
 inline constexpr std::size_t kFillTextChars = 29;
+// Shown, with a beep, when OK meets a number it cannot read one way only.
+inline constexpr const char* kFillNumberHint =
+    "Numbers take one decimal mark, a point or a comma (0.5 or 0,5), and no thousands marks.";
 
 // What the Fill dialog does, without a window.
 class FillDialogLogic {
@@ -41,15 +44,25 @@ public:
     std::string& IncrementText() { return increment_; }
 
     // OK: the chosen kind and its edits (at most 29 characters; numbers
-    // read as "%f" reads them, a box without a number keeps the old value)
-    // become the kept settings.
-    void Ok();
+    // read as "%f" reads them, with a point or a comma as the decimal mark;
+    // a box without a number keeps the old value) become the kept settings.
+    // A values number written with a comma is kept with a point, as the
+    // workbook holds its numbers. A number with both marks or several
+    // commas ("1,000.5") is refused: false, the hint says why, nothing is
+    // kept and the dialog stays open.
+    bool Ok();
     bool Accepted() const { return accepted_; }
+    // Empty until OK refuses a number.
+    const std::string& Hint() const { return hint_; }
+    // The hint OK would give for the chosen kind's edits; empty when it
+    // would accept them.
+    std::string Problem() const;
 
 private:
     FillSettings& settings_;
     FillKind kind_ = FillKind::Blanks;
     std::string values_, strings_, start_, increment_;
+    std::string hint_;
     bool accepted_ = false;
 };
 

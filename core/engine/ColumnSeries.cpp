@@ -4,12 +4,26 @@
 #include "workbook/Workbook.h"
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <new>
 
 namespace tavo {
 namespace {
+
+std::atomic<int> gResultDecimals{kDefaultResultDecimals};
+
+// The shortest fixed-point text that reads back to v, padded with blanks to
+// `width` as "%-8.4f" pads.
+int FormatShortest(char* out, float v, int width) {
+    const auto r = std::to_chars(out, out + kMaxFixedChars, v, std::chars_format::fixed);
+    int n = r.ec == std::errc() ? static_cast<int>(r.ptr - out) : FormatFixed(out, v, 9, 0);
+    while (n < width)
+        out[n++] = ' ';
+    return n;
+}
 // Room for one formatted value and its CR.
 constexpr std::size_t kRoom = kMaxFixedChars + 8;
 constexpr std::int32_t kBlockRows = 4096;
@@ -69,6 +83,7 @@ bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::stri
             workbook.SyncCounts();
         }
         grid.SetCell(0, column, label);
+        const int decimals = ResultDecimals();
         for (std::int32_t first = 1; first <= n; first += kBlockRows) {
             // A cancelled run stops here; its caller takes back the column.
             if ((first & 0xFFFF) == 1 && !ReportProgress(static_cast<std::uint64_t>(first), n))
@@ -81,8 +96,10 @@ bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::stri
                 if (v == EMPTY_VALUE) {
                     std::memcpy(p, "empty", 5);
                     p += 5;
+                } else if (decimals == kShortestDecimals) {
+                    p += FormatShortest(p, v, 8);
                 } else {
-                    p += FormatFixed(p, v, 4, 8);
+                    p += FormatFloat(p, v, decimals, 8);
                 }
                 *p++ = '\r';
             }
@@ -98,6 +115,39 @@ bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::stri
     grid.SetCol(column);
     grid.Select(1, column, 1, column);
     return true;
+}
+
+int ResultDecimals() {
+    return gResultDecimals.load(std::memory_order_relaxed);
+}
+
+void SetResultDecimals(int decimals) {
+    if (decimals != kShortestDecimals && (decimals < 0 || decimals > 9))
+        decimals = kDefaultResultDecimals;
+    gResultDecimals.store(decimals, std::memory_order_relaxed);
+}
+
+std::string ResultDecimalsWord(int decimals) {
+    return decimals == kShortestDecimals ? std::string("full") : std::to_string(decimals);
+}
+
+std::optional<int> ParseResultDecimals(std::string_view word) {
+    if (word == "full") return kShortestDecimals;
+    if (word.size() == 1 && word[0] >= '0' && word[0] <= '9') return word[0] - '0';
+    return std::nullopt;
+}
+
+void AddResultStep(Recipe& recipe, RecipeStep step) {
+    int recorded = kDefaultResultDecimals;
+    const auto& steps = recipe.Steps();
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        if (it->size() == 2 && (*it)[0] == "digits") {
+            recorded = ParseResultDecimals((*it)[1]).value_or(kDefaultResultDecimals);
+            break;
+        }
+    }
+    if (recorded != ResultDecimals()) recipe.Add({"digits", ResultDecimalsWord(ResultDecimals())});
+    recipe.Add(std::move(step));
 }
 
 } // namespace tavo

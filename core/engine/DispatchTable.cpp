@@ -23,6 +23,18 @@ void SecondEntry(IndicatorRun&) {}
 // whole series, and a zigzag pivot rewrites the rows before it: those rows
 // depend on later rows. Every other row reads rows 0..i only.
 constexpr Horizon kAhead = Horizon::kLooksAhead;
+constexpr Horizon kPast = Horizon::kPastOnly;
+
+// The levels: band multipliers, thresholds, weights and the divisor of the
+// weighted price, the zigzag's percentage. Their algorithms take any value
+// (and refuse the few they cannot use themselves).
+constexpr LevelMask kBandMultiplier = LevelParameter(2);
+constexpr LevelMask kBandMultipliers = LevelParameter(2) | LevelParameter(3);
+constexpr LevelMask kThreshold = LevelParameter(2);
+constexpr LevelMask kBounds = LevelParameter(4) | LevelParameter(5);
+constexpr LevelMask kWeights =
+    LevelParameter(1) | LevelParameter(2) | LevelParameter(3) | LevelParameter(4);
+constexpr LevelMask kPercent = LevelParameter(1);
 
 constexpr DispatchRow kDispatchList[] = {
     {"above", Above},
@@ -58,17 +70,17 @@ constexpr DispatchRow kDispatchList[] = {
     {"macdbsc", MacdBsc},
     {"macds", MacdS},
     {"macdts", MacdTs},
-    {"bbands", BBands, kAhead},
-    {"bbandt", BBandT, kAhead},
-    {"bbandb", BBandB, kAhead},
-    {"bbandx", BBandX, kAhead},
+    {"bbands", BBands, kAhead, kBandMultiplier},
+    {"bbandt", BBandT, kAhead, kBandMultiplier},
+    {"bbandb", BBandB, kAhead, kBandMultiplier},
+    {"bbandx", BBandX, kAhead, kBandMultiplier},
     {"rsi", Rsi},
-    {"rsic", RsiC},
+    {"rsic", RsiC, kPast, kThreshold},
     {"rsit", RsiT},
     {"mfi", Mfi},
     {"sar", Sar},
     {"cmo", Cmo},
-    {"cmoc", CmoC},
+    {"cmoc", CmoC, kPast, kThreshold},
     {"cmot", CmoT},
     {"vhf", Vhf},
     {"rwih", Rwih},
@@ -104,7 +116,7 @@ constexpr DispatchRow kDispatchList[] = {
     {"pvi", Pvi},
     {"pviosc", PviOsc},
     {"nviosc", NviOsc},
-    {"hlc", Hlc},
+    {"hlc", Hlc, kPast, kWeights},
     {"wad", Wad},
     {"waddrf", WadDrf},
     {"ultimate", Ultimate},
@@ -125,7 +137,7 @@ constexpr DispatchRow kDispatchList[] = {
     {"w%r", WilliamsR},
     {"stoch%d", StochD},
     {"stochosc", StochOsc},
-    {"stochobos", StochObos},
+    {"stochobos", StochObos, kPast, kBounds},
     {"asi", NotImplemented},
     {"avg_sig", NotImplemented},
     {"avg_up", NotImplemented},
@@ -181,8 +193,8 @@ constexpr DispatchRow kDispatchList[] = {
     {"tema", SecondEntry},
     {"velocity", Velocity},
     {"v/av", NotImplemented},
-    {"filter", Filter, kAhead},
-    {"zigzag", Filter, kAhead},
+    {"filter", Filter, kAhead, kPercent},
+    {"zigzag", Filter, kAhead, kPercent},
     // The definitions of TA-Lib, beside the workbench's own.
     {"tasma", TaSma},
     {"taema", TaEma},
@@ -192,7 +204,7 @@ constexpr DispatchRow kDispatchList[] = {
     {"taadx", TaAdx},
     {"tastoch", TaStoch},
     {"tamacd", TaMacd},
-    {"tabbands", TaBbands},
+    {"tabbands", TaBbands, kPast, kBandMultipliers},
     {"tacci", TaCci},
     {"tawillr", TaWillr},
     {"taobv", TaObv},
@@ -215,6 +227,15 @@ bool KeywordLooksAhead(std::string_view keyword) {
     for (const DispatchRow& row : kDispatchList)
         if (row.name == keyword && row.horizon == Horizon::kLooksAhead) return true;
     return false;
+}
+
+ParameterKind ParameterKindOf(std::string_view keyword, int k) {
+    if (k < 1 || k > 8) return ParameterKind::kLength;
+    for (const DispatchRow& row : kDispatchList)
+        if (row.name == keyword)
+            return (row.levels & LevelParameter(k)) != 0 ? ParameterKind::kLevel
+                                                         : ParameterKind::kLength;
+    return ParameterKind::kLength;
 }
 
 bool IsImplementedKeyword(std::string_view keyword) {

@@ -11,10 +11,22 @@
 
 namespace tavo {
 
+// What a parameter is: a length (a period, lag or window, counted in rows:
+// never negative, never longer than the data) or a level (a threshold, band
+// multiplier, weight or percentage: any finite number).
+enum class ParameterKind : std::uint8_t { kLength, kLevel };
+
+// Bit k - 1 set: parameter k is a level.
+using LevelMask = std::uint8_t;
+constexpr LevelMask LevelParameter(int k) {
+    return static_cast<LevelMask>(1u << (k - 1));
+}
+
 struct DispatchRow {
     std::string_view name;
     IndicatorAlgorithm algorithm;
     Horizon horizon = Horizon::kPastOnly;
+    LevelMask levels = 0; // every parameter a length unless marked
 };
 
 std::span<const DispatchRow> DispatchList();
@@ -30,5 +42,9 @@ bool IsImplementedKeyword(std::string_view keyword);
 // True when the keyword reaches an algorithm whose rows depend on later
 // input rows.
 bool KeywordLooksAhead(std::string_view keyword);
+
+// The kind of parameter k (1 ..) of the keyword's first listed row; a
+// length for names not in the list.
+ParameterKind ParameterKindOf(std::string_view keyword, int k);
 
 } // namespace tavo

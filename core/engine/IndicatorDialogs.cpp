@@ -184,6 +184,15 @@ bool IndicatorInputDialogLogic::Ok() {
     for (int k = 1; k <= ParameterCount(); ++k) {
         const float v = static_cast<float>(AtofPrefix(BoxText(parameterTexts_[Index(k)])));
         binding_.parameters[Index(k)] = v;
+        // A level (a threshold, a band) is no count of rows: any finite
+        // value will do.
+        if (ParameterKindOf(entry_.keyword, k) == ParameterKind::kLevel) {
+            if (!std::isfinite(v)) {
+                Fail(ParameterTooLongMessage(k));
+                return false;
+            }
+            continue;
+        }
         if (v < 0) {
             Fail(NegativeParameterMessage(k));
             return false;

@@ -111,7 +111,7 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
     }
     for (int i = 1; i <= output.OutputCount(); ++i)
         workbook.data.SetColumnLooksAhead(std::int32_t{binding.outputStartColumn} + i - 1, ahead);
-    workbook.recipe.Add(IndicatorStepOf(entry, binding, output.OutputCount()));
+    AddResultStep(workbook.recipe, IndicatorStepOf(entry, binding, output.OutputCount()));
     change.Keep();
     return true;
 }

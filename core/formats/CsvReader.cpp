@@ -35,6 +35,60 @@ std::optional<CsvDateFormat> CsvDateFormatFromName(std::string_view name) {
     return std::nullopt;
 }
 
+const std::vector<std::string>& DefaultCsvNaValues() {
+    // pandas' set without the forms that begin with a digit, which only one
+    // compiler's runtime ever printed.
+    static const std::vector<std::string> values = {
+        "NA",  "N/A", "#N/A", "#N/A N/A", "#NA", "<NA>", "NULL", "NaN",
+        "-NaN", "-nan", "None", "n/a", "nan", "null", "-"};
+    return values;
+}
+
+std::string CsvMarkName(char mark) {
+    switch (mark) {
+    case 0: return "none";
+    case '\t': return "tab";
+    case ',': return "comma";
+    case ';': return "semicolon";
+    case '.': return "point";
+    case ' ': return "space";
+    default: return std::string(1, mark);
+    }
+}
+
+std::optional<char> CsvMarkFromName(std::string_view name) {
+    if (name == "none") return '\0';
+    if (name == "tab" || name == "\\t") return '\t';
+    if (name == "comma") return ',';
+    if (name == "semicolon") return ';';
+    if (name == "point" || name == "period" || name == "dot") return '.';
+    if (name == "space") return ' ';
+    if (name.size() == 1 && name[0] != '"' && name[0] != '\n' && name[0] != '\r' && name[0] != '\0')
+        return name[0];
+    return std::nullopt;
+}
+
+std::string CsvNaValuesText(const std::vector<std::string>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        out += values[i];
+    }
+    return out;
+}
+
+std::vector<std::string> CsvNaValuesFromText(std::string_view text) {
+    std::vector<std::string> out;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view one = text.substr(0, comma);
+        if (!one.empty()) out.emplace_back(one);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return out;
+}
+
 namespace {
 
 constexpr std::size_t kFirstBuffer = std::size_t{1} << 20;
@@ -126,6 +180,64 @@ bool CommaNumber(std::string_view s, char* out, std::size_t& length) {
     return i == n;
 }
 
+// A number with groups of three digits between thousands marks and the
+// given decimal mark ("1,000.50", "-1.002,5"), as the workbook holds it
+// (no marks, a decimal point); false for anything else, a number without
+// any thousands mark included. out holds at least 64 characters.
+bool GroupedNumber(std::string_view s, char thousands, char mark, char* out, std::size_t& length) {
+    const std::size_t n = s.size();
+    if (n > 64 || thousands == 0) return false;
+    std::size_t i = 0, o = 0;
+    auto digit = [&] { return i < n && s[i] >= '0' && s[i] <= '9'; };
+    while (i < n && IsBlank(s[i])) ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) out[o++] = s[i++];
+    int first = 0;
+    while (digit()) {
+        if (++first > 3) return false;
+        out[o++] = s[i++];
+    }
+    if (first == 0) return false;
+    bool grouped = false;
+    while (i < n && s[i] == thousands) {
+        ++i;
+        for (int k = 0; k < 3; ++k) {
+            if (!digit()) return false;
+            out[o++] = s[i++];
+        }
+        grouped = true;
+    }
+    if (!grouped || digit()) return false;
+    if (i < n && s[i] == mark) {
+        ++i;
+        out[o++] = '.';
+        while (digit()) out[o++] = s[i++];
+    }
+    while (i < n && IsBlank(s[i])) ++i;
+    length = o;
+    return i == n;
+}
+
+// A clock time "9:30", "09:30:15" as the workbook's time cell ("09.30",
+// "09.3015"); false for anything else. out holds at least 16 characters.
+bool ClockTime(std::string_view s, char* out, std::size_t& length) {
+    s = Trim(s);
+    CsvDate d;
+    std::size_t i = 0;
+    if (!Digits(s, i, 1, 2, d.hour) || i >= s.size() || s[i++] != ':' ||
+        !Digits(s, i, 2, 2, d.minute))
+        return false;
+    if (i < s.size() && s[i] == ':') {
+        ++i;
+        if (!Digits(s, i, 2, 2, d.second)) return false;
+    }
+    if (i != s.size() || d.hour > 23 || d.minute > 59 || d.second > 59) return false;
+    const int n = d.second != 0
+                      ? std::snprintf(out, 16, "%02d.%02d%02d", d.hour, d.minute, d.second)
+                      : std::snprintf(out, 16, "%02d.%02d", d.hour, d.minute);
+    length = static_cast<std::size_t>(n);
+    return n > 0;
+}
+
 // The parts of a record: views into the input window, or into the scratch
 // text for quoted fields with doubled quotes.
 struct FieldRef {
@@ -140,14 +252,18 @@ constexpr std::uint8_t kStop = 1;  // the delimiter, CR, LF
 constexpr std::uint8_t kQuote = 2;
 constexpr std::uint8_t kComma = 4;
 constexpr std::uint8_t kPoint = 8;
+constexpr std::uint8_t kOther = 16; // a character no number holds
+constexpr std::uint8_t kSign = 32;  // + - e E: numbers hold them in places only
 
-std::uint8_t MarksOf(std::string_view s) {
-    std::uint8_t m = 0;
-    for (char c : s) m |= c == ',' ? kComma : c == '.' ? kPoint : 0;
-    return m;
-}
-
-enum class Problem : std::uint8_t { None, StrayQuote, TooManyColumns, Ragged, MixedMark, BadDate };
+enum class Problem : std::uint8_t {
+    None,
+    StrayQuote,
+    TooManyColumns,
+    Ragged,
+    MixedMark,
+    BadDate,
+    NotANumber,
+};
 
 const char* ProblemText(Problem p) {
     switch (p) {
@@ -156,6 +272,7 @@ const char* ProblemText(Problem p) {
     case Problem::Ragged: return "a row with another number of fields than the first";
     case Problem::MixedMark: return "a number with the other decimal mark";
     case Problem::BadDate: return "a date that is not in the chosen form";
+    case Problem::NotANumber: return "a value that is no number in a column of numbers";
     case Problem::None: break;
     }
     return "";
@@ -208,13 +325,28 @@ private:
     enum class Result { Record, NeedMore, End, Unterminated };
 
     void FillClasses() {
-        classes_.fill(0);
+        classes_.fill(kOther);
+        for (char c = '0'; c <= '9'; ++c) classes_[static_cast<unsigned char>(c)] = 0;
+        classes_[static_cast<unsigned char>(' ')] = 0;
+        classes_[static_cast<unsigned char>('\t')] = 0;
+        for (char c : {'+', '-', 'e', 'E'}) classes_[static_cast<unsigned char>(c)] = kSign;
         classes_[static_cast<unsigned char>(',')] = kComma;
         classes_[static_cast<unsigned char>('.')] = kPoint;
-        classes_[static_cast<unsigned char>('"')] = kQuote;
+        classes_[static_cast<unsigned char>('"')] = kQuote | kOther;
         classes_[static_cast<unsigned char>('\n')] = kStop;
         classes_[static_cast<unsigned char>('\r')] = kStop;
+        // Inside quotes the separator is a character as any other.
+        quoted_ = classes_;
+        quoted_[static_cast<unsigned char>('\n')] = kOther;
+        quoted_[static_cast<unsigned char>('\r')] = kOther;
         classes_[static_cast<unsigned char>(delimiter_)] = kStop;
+    }
+
+    // The classes of a quoted field's text.
+    std::uint8_t MarksOf(std::string_view s) const {
+        std::uint8_t m = 0;
+        for (char c : s) m |= quoted_[static_cast<unsigned char>(c)];
+        return m;
     }
 
     bool ParseOne() {
@@ -385,6 +517,7 @@ private:
     std::FILE* file_ = nullptr;
     char delimiter_;
     std::array<std::uint8_t, 256> classes_{};
+    std::array<std::uint8_t, 256> quoted_{};
     std::vector<char> buf_;
     std::size_t begin_ = 0, end_ = 0;
     bool eof_ = false;
@@ -399,17 +532,6 @@ private:
     std::uint64_t consumed_ = 0, total_ = 0;
 };
 
-struct RoleLabel {
-    Role role;
-    std::string_view label;
-};
-constexpr RoleLabel kRoleLabels[] = {
-    {kRoleTime, "time"},     {kRoleOpen, "open"},          {kRoleHigh, "high"},
-    {kRoleLow, "low"},       {kRoleClose, "close"},        {kRoleVol, "volume"},
-    {kRoleVol, "vol"},       {kRoleOi, "openint"},         {kRoleOi, "open interest"},
-    {kRoleOi, "openinterest"}, {kRoleOi, "oi"},             {kRoleClose, "adj close"},
-};
-
 bool IsDateLabel(std::string_view label) {
     label = Trim(label);
     for (std::string_view w : {"date", "datetime", "timestamp", "day"})
@@ -417,11 +539,62 @@ bool IsDateLabel(std::string_view label) {
     return false;
 }
 
+// The line numbers of the dates of one kind that could not be converted,
+// for the message that names them.
+struct DateLines {
+    std::vector<long> first; // the first few
+    long count = 0;
+    void Add(long line) {
+        if (first.size() < 5) first.push_back(line);
+        ++count;
+    }
+    // "line 7", "lines 3, 9 and 12", "lines 3, 9, 12, 14, 20 and 31 more"
+    std::string Text() const {
+        std::string out = count == 1 ? "line " : "lines ";
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            if (i > 0) out += (i + 1 == first.size() && count == static_cast<long>(first.size())) ? " and " : ", ";
+            out += std::to_string(first[i]);
+        }
+        if (count > static_cast<long>(first.size()))
+            out += " and " + std::to_string(count - static_cast<long>(first.size())) + " more";
+        return out;
+    }
+};
+
 class CsvLoad {
 public:
     CsvLoad(Workbook& wb, const CsvOptions& options, const LoadRequest& request,
             Messages& messages)
-        : wb_(wb), o_(options), request_(request), messages_(messages) {}
+        : wb_(wb), o_(options), request_(request), messages_(messages) {
+        const std::uint8_t otherMark = o_.decimalComma ? kPoint : kComma;
+        // Fields without any of these marks are plain numbers.
+        slow_ = kOther | kSign | otherMark | (o_.decimalComma ? kComma : 0);
+        if (o_.thousands == ',') slow_ |= kComma;
+        else if (o_.thousands == '.') slow_ |= kPoint;
+        else if (o_.thousands) allSlow_ = true;
+        for (const std::string& v : o_.naValues) {
+            const std::string_view t = Trim(v);
+            if (t.empty()) continue;
+            const auto first = static_cast<unsigned char>(t[0]);
+            na_[first].push_back(t);
+            if (t.size() < 64) naLengths_[first] |= std::uint64_t{1} << t.size();
+            else naLengths_[first] = ~std::uint64_t{0};
+            // A missing-value text that reads as a plain number is looked
+            // for in every field.
+            std::uint8_t marks = 0;
+            for (char ch : t) marks |= ch == ',' ? kComma : ch == '.' ? kPoint : (ch >= '0' && ch <= '9') || IsBlank(ch) ? 0 : kOther;
+            if (!(marks & slow_)) allSlow_ = true;
+        }
+        if (!o_.naValues.empty()) {
+            // Blanks before a field are looked past.
+            naLengths_[static_cast<unsigned char>(' ')] = ~std::uint64_t{0};
+            naLengths_[static_cast<unsigned char>('\t')] = ~std::uint64_t{0};
+        }
+        if (o_.thousands == ',') thousandsMark_ = kComma;
+        else if (o_.thousands == '.') thousandsMark_ = kPoint;
+        // Digits with a decimal comma that is no missing-value text.
+        commaFast_ = o_.decimalComma && !allSlow_;
+    }
 
     bool Run(CsvRecords& records, std::int32_t rowLimit) {
         wb_.lastUsedColumn = 0;
@@ -472,6 +645,14 @@ public:
             if (Trim(wb_.data.Cell(0, c)).empty()) wb_.data.SetCell(0, c, ColumnLetters(c));
         SetRoles(widest);
         ClockTimes();
+        // A column of numbers with a text among them: the first such line.
+        for (const ColumnTally& t : tallies_) {
+            const long line = t.texts > 0 && t.numbers > t.texts ? t.firstText : t.firstGrouped;
+            if (line > 0 && (problem_ == Problem::None || line < problemLine_)) {
+                problem_ = Problem::NotANumber;
+                problemLine_ = line;
+            }
+        }
         if (problem_ != Problem::None) {
             char buf[256];
             std::snprintf(buf, sizeof buf,
@@ -480,14 +661,57 @@ public:
                           problemLine_, ProblemText(problem_));
             messages_.Inform(buf);
         }
+        if (outsideYears_.count > 0 || noSuchDay_.count > 0) {
+            std::string text = "Warning -";
+            char years[64];
+            std::snprintf(years, sizeof years, " (%d to %d)", kCsvFirstYear, kCsvLastYear);
+            if (outsideYears_.count > 0)
+                text += " " + outsideYears_.Text() + " of the CSV file " +
+                        (outsideYears_.count == 1 ? "holds a date" : "hold dates") +
+                        " outside the years the workbook's dates hold" + years + ".";
+            if (noSuchDay_.count > 0)
+                text += std::string(outsideYears_.count > 0 ? "  " : " ") + noSuchDay_.Text() +
+                        " of the CSV file " +
+                        (noSuchDay_.count == 1 ? "holds a date" : "hold dates") +
+                        " that the calendar does not have (a day past the end of its month).";
+            text += "  Those dates were kept as text; every other date was converted.";
+            messages_.Inform(text);
+        }
         return true;
     }
 
 private:
+    // How many numbers and texts a column holds, and the first text's line.
+    struct ColumnTally {
+        std::uint32_t numbers = 0;
+        std::uint32_t texts = 0;
+        long firstText = 0;
+        long firstGrouped = 0;
+    };
+
     void Note(Problem p, long line) {
         if (p == Problem::None || problem_ != Problem::None) return;
         problem_ = p;
         problemLine_ = line;
+    }
+
+    bool IsNa(std::string_view f) const {
+        auto first = static_cast<unsigned char>(f[0]);
+        if (!(naLengths_[first] >> std::min<std::size_t>(f.size(), 63) & 1)) return false;
+        if (IsBlank(f[0])) {
+            f = Trim(f);
+            if (f.empty()) return false;
+            first = static_cast<unsigned char>(f[0]);
+        }
+        for (std::string_view v : na_[first])
+            if (v == f) return true;
+        // Blanks after a field are looked past too.
+        if (IsBlank(f.back())) {
+            f = Trim(f);
+            for (std::string_view v : na_[first])
+                if (v == f) return true;
+        }
+        return false;
     }
 
     // The grid column of field i: the time column sits after the dates.
@@ -509,6 +733,11 @@ private:
             const std::int32_t c = GridColumn(i);
             EnsureCols(c);
             wb_.data.SetCell(0, c, records.Field(i));
+            // A column of clock times ("09:30", as this program writes
+            // the time role) is read back to the workbook's time cells.
+            if (clockColumn_ == kNoColumn && static_cast<std::int32_t>(i) != o_.dateColumn &&
+                EqualsIgnoringCase(Trim(records.Field(i)), "time"))
+                clockColumn_ = i;
             if (o_.timeColumn && static_cast<std::int32_t>(i) == o_.dateColumn) {
                 EnsureCols(c + 1);
                 wb_.data.SetCell(0, c + 1, "time");
@@ -519,13 +748,12 @@ private:
     // Writes one data row; returns the last grid column it reaches.
     std::int32_t Row(const CsvRecords& records, std::int32_t r) {
         const std::size_t n = records.Stored();
+        if (tallies_.size() < n) tallies_.resize(n);
         std::int32_t last = 0;
-        const char other = o_.decimalComma ? '.' : ',';
-        const std::uint8_t otherMark = o_.decimalComma ? kPoint : kComma;
         for (std::size_t i = 0; i < n; ++i) {
             const std::int32_t c = GridColumn(i);
             if (c >= wb_.data.Cols()) EnsureCols(std::max(c, wb_.data.Cols() * 2 - 1));
-            std::string_view f = records.Field(i);
+            const std::string_view f = records.Field(i);
             if (static_cast<std::int32_t>(i) == o_.dateColumn) {
                 last = std::max(last, DateCell(f, r, c, records.LineNumber()));
                 continue;
@@ -533,37 +761,87 @@ private:
             if (f.empty()) continue;
             last = c;
             const std::uint8_t marks = records.Marks(i);
-            std::size_t n = 0;
-            if (o_.decimalComma && (marks & kComma) && CommaNumber(f, number_, n)) {
-                wb_.data.SetCell(r, c, std::string_view(number_, n));
+            // Most fields are plain numbers and need no closer look (a
+            // clock time's colon sends it on).
+            if (!(marks & slow_) && !allSlow_) {
+                ++tallies_[i].numbers;
+                wb_.data.SetCell(r, c, f);
                 continue;
             }
-            // A number written with the other mark is kept as it stands.
-            if ((marks & otherMark) && LooksNumeric(f, other))
-                Note(Problem::MixedMark, records.LineNumber());
-            wb_.data.SetCell(r, c, f);
+            std::size_t len = 0;
+            if (commaFast_ && (marks & slow_) == kComma && CommaNumber(f, number_, len)) {
+                ++tallies_[i].numbers;
+                wb_.data.SetCell(r, c, std::string_view(number_, len));
+                continue;
+            }
+            Field(f, marks, i, r, c, records.LineNumber());
         }
         return last;
+    }
+
+    // A field that may be a missing value, a grouped number, one with a
+    // decimal comma, a clock time or a text.
+    [[gnu::noinline]] void Field(std::string_view f, std::uint8_t marks, std::size_t i,
+                                 std::int32_t r, std::int32_t c, long line) {
+        // A missing value is an empty cell, as the writers have it.
+        if (IsNa(f)) return;
+        const char mark = o_.decimalComma ? ',' : '.';
+        const char other = o_.decimalComma ? '.' : ',';
+        const std::uint8_t otherMark = o_.decimalComma ? kPoint : kComma;
+        ColumnTally& tally = tallies_[i];
+        std::size_t len = 0;
+        if ((i == clockColumn_ && ClockTime(f, number_, len)) ||
+            (o_.thousands &&
+             (thousandsMark_ ? (marks & thousandsMark_) != 0
+                             : f.find(o_.thousands) != std::string_view::npos) &&
+             GroupedNumber(f, o_.thousands, mark, number_, len)) ||
+            (o_.decimalComma && (marks & kComma) && CommaNumber(f, number_, len))) {
+            ++tally.numbers;
+            wb_.data.SetCell(r, c, std::string_view(number_, len));
+            return;
+        }
+        wb_.data.SetCell(r, c, f);
+        // A number written with the other mark is kept as it stands.
+        if ((marks & otherMark) && LooksNumeric(f, other)) {
+            Note(Problem::MixedMark, line);
+            return;
+        }
+        bool number = !(marks & kOther);
+        if (number && (marks & (kSign | otherMark | (o_.decimalComma ? kComma : 0))))
+            number = LooksNumeric(f, mark);
+        if (number) {
+            ++tally.numbers;
+        } else {
+            if (tally.texts++ == 0) tally.firstText = line;
+            // Digits with both marks are a number in another form
+            // ("1.002,50" without its thousands separator), wherever.
+            if (!(marks & kOther) && (marks & kComma) && (marks & kPoint) &&
+                tally.firstGrouped == 0)
+                tally.firstGrouped = line;
+        }
     }
 
     std::int32_t DateCell(std::string_view f, std::int32_t r, std::int32_t c, long line) {
         const std::string_view t = Trim(f);
         std::int32_t last = o_.timeColumn ? c + 1 : c;
-        if (t.empty()) return last;
+        if (t.empty() || IsNa(t)) return last;
         EnsureCols(last);
         if (o_.dateFormat == CsvDateFormat::None) {
             wb_.data.SetCell(r, c, f);
             return last;
         }
-        const std::optional<CsvDate> d = ParseCsvDate(t, o_.dateFormat);
-        if (!d || (d->hasTime && !o_.timeColumn)) {
-            Note(Problem::BadDate, line);
+        CsvDate d;
+        const CsvDateStatus status = ParseCsvDateStatus(t, o_.dateFormat, d);
+        if (status != CsvDateStatus::Held || (d.hasTime && !o_.timeColumn)) {
+            if (status == CsvDateStatus::OutsideYears) outsideYears_.Add(line);
+            else if (status == CsvDateStatus::NoSuchDay) noSuchDay_.Add(line);
+            else Note(Problem::BadDate, line);
             wb_.data.SetCell(r, c, f);
             return last;
         }
         char text[16];
-        wb_.data.SetCell(r, c, std::string_view(text, DateChars(*d, text)));
-        if (o_.timeColumn) wb_.data.SetCell(r, c + 1, WorkbookTimeText(*d));
+        wb_.data.SetCell(r, c, std::string_view(text, DateChars(d, text)));
+        if (o_.timeColumn) wb_.data.SetCell(r, c + 1, WorkbookTimeText(d));
         return last;
     }
 
@@ -596,11 +874,9 @@ private:
         if (o_.header) {
             for (std::int32_t c = 1; c <= widest && c <= kCsvColumnLimit; ++c) {
                 const std::string_view label = Trim(wb_.data.Cell(0, c));
-                for (const RoleLabel& rl : kRoleLabels) {
-                    if (!EqualsIgnoringCase(label, rl.label) || roles[rl.role] >= 0) continue;
-                    roles[rl.role] = static_cast<std::int16_t>(c - 1);
-                    break;
-                }
+                // The dates come from the options.
+                const int role = RoleOfLabel(label);
+                if (role > kRoleDate && roles[role] < 0) roles[role] = static_cast<std::int16_t>(c - 1);
             }
         }
         // As the other text tables have it: without a close column, the
@@ -620,6 +896,18 @@ private:
     Problem problem_ = Problem::None;
     long problemLine_ = 0;
     char number_[64];
+    std::array<std::vector<std::string_view>, 256> na_;
+    // By first character, the lengths of the missing-value texts (bit n:
+    // n characters long), so that most fields are passed at one look.
+    std::array<std::uint64_t, 256> naLengths_{};
+    std::uint8_t slow_ = 0;
+    bool commaFast_ = false;
+    bool allSlow_ = false; // every field is looked at closely
+    std::uint8_t thousandsMark_ = 0;
+    std::vector<ColumnTally> tallies_;
+    DateLines outsideYears_, noSuchDay_;
+    static constexpr std::size_t kNoColumn = ~std::size_t{0};
+    std::size_t clockColumn_ = kNoColumn;
 };
 
 template <class Body> bool Guarded(Messages& messages, Body&& body) {
@@ -653,7 +941,8 @@ std::vector<std::vector<std::string>> SampleRecords(std::string_view sample, boo
 
 std::optional<CsvDateFormat> ColumnDateFormat(const std::vector<std::vector<std::string>>& rows,
                                               std::size_t from, std::size_t col,
-                                              std::optional<CsvDateFormat> only, bool& hasTime) {
+                                              std::optional<CsvDateFormat> only,
+                                              const std::vector<std::string>& na, bool& hasTime) {
     std::optional<CsvDateFormat> bestFormat;
     std::size_t best = 0;
     for (CsvDateFormat f :
@@ -662,11 +951,16 @@ std::optional<CsvDateFormat> ColumnDateFormat(const std::vector<std::vector<std:
         std::size_t parsed = 0, values = 0;
         bool time = false;
         for (std::size_t r = from; r < rows.size(); ++r) {
-            if (col >= rows[r].size() || Trim(rows[r][col]).empty()) continue;
+            if (col >= rows[r].size()) continue;
+            const std::string_view t = Trim(rows[r][col]);
+            if (t.empty() || std::find(na.begin(), na.end(), t) != na.end()) continue;
             ++values;
-            if (const std::optional<CsvDate> d = ParseCsvDate(rows[r][col], f)) {
+            // A date of the form that the workbook cannot hold still tells
+            // the form; it is reported when the file is read.
+            CsvDate d;
+            if (ParseCsvDateStatus(rows[r][col], f, d) != CsvDateStatus::NotADate) {
                 ++parsed;
-                time = time || d->hasTime;
+                time = time || d.hasTime;
             }
         }
         // Most of the column in one form makes it a date column; the odd
@@ -682,54 +976,62 @@ std::optional<CsvDateFormat> ColumnDateFormat(const std::vector<std::vector<std:
 
 } // namespace
 
-std::optional<CsvDate> ParseCsvDate(std::string_view text, CsvDateFormat format) {
+CsvDateStatus ParseCsvDateStatus(std::string_view text, CsvDateFormat format, CsvDate& d) {
     const std::string_view s = Trim(text);
-    CsvDate d;
+    d = CsvDate{};
     std::size_t i = 0;
     auto sep = [&](char c) {
         if (i < s.size() && s[i] == c) return ++i, true;
         return false;
     };
     switch (format) {
-    case CsvDateFormat::None: return std::nullopt;
+    case CsvDateFormat::None: return CsvDateStatus::NotADate;
     case CsvDateFormat::Iso:
         if (!Digits(s, i, 4, 4, d.year) || !sep('-') || !Digits(s, i, 1, 2, d.month) || !sep('-') ||
             !Digits(s, i, 1, 2, d.day))
-            return std::nullopt;
+            return CsvDateStatus::NotADate;
         break;
     case CsvDateFormat::DayMonthYear:
         if (!Digits(s, i, 1, 2, d.day) || !sep('.') || !Digits(s, i, 1, 2, d.month) || !sep('.') ||
             !Digits(s, i, 4, 4, d.year))
-            return std::nullopt;
+            return CsvDateStatus::NotADate;
         break;
     case CsvDateFormat::MonthDayYear:
         if (!Digits(s, i, 1, 2, d.month) || !sep('/') || !Digits(s, i, 1, 2, d.day) || !sep('/') ||
             !Digits(s, i, 4, 4, d.year))
-            return std::nullopt;
+            return CsvDateStatus::NotADate;
         break;
     }
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return CsvDateStatus::NotADate;
+    if (i != s.size()) {
+        if (s[i] == 'T' && format == CsvDateFormat::Iso) {
+            ++i;
+        } else if (s[i] == ' ') {
+            while (i < s.size() && s[i] == ' ') ++i;
+        } else {
+            return CsvDateStatus::NotADate;
+        }
+        if (!Digits(s, i, 1, 2, d.hour) || !sep(':') || !Digits(s, i, 2, 2, d.minute))
+            return CsvDateStatus::NotADate;
+        if (sep(':')) {
+            if (!Digits(s, i, 2, 2, d.second)) return CsvDateStatus::NotADate;
+            if (sep('.'))
+                while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        }
+        if (i < s.size() && s[i] == 'Z') ++i;
+        if (i != s.size() || d.hour > 23 || d.minute > 59 || d.second > 59)
+            return CsvDateStatus::NotADate;
+        d.hasTime = true;
+    }
     // Years the date cells can hold: the century digit runs from 0 to 9.
-    if (d.year < 1900 || d.year > 2899 || d.month < 1 || d.month > 12 || d.day < 1 ||
-        d.day > DaysInMonth(d.year, d.month))
-        return std::nullopt;
-    if (i == s.size()) return d;
-    if (s[i] == 'T' && format == CsvDateFormat::Iso) {
-        ++i;
-    } else if (s[i] == ' ') {
-        while (i < s.size() && s[i] == ' ') ++i;
-    } else {
-        return std::nullopt;
-    }
-    if (!Digits(s, i, 1, 2, d.hour) || !sep(':') || !Digits(s, i, 2, 2, d.minute))
-        return std::nullopt;
-    if (sep(':')) {
-        if (!Digits(s, i, 2, 2, d.second)) return std::nullopt;
-        if (sep('.'))
-            while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-    }
-    if (i < s.size() && s[i] == 'Z') ++i;
-    if (i != s.size() || d.hour > 23 || d.minute > 59 || d.second > 59) return std::nullopt;
-    d.hasTime = true;
+    if (d.year < kCsvFirstYear || d.year > kCsvLastYear) return CsvDateStatus::OutsideYears;
+    if (d.day > DaysInMonth(d.year, d.month)) return CsvDateStatus::NoSuchDay;
+    return CsvDateStatus::Held;
+}
+
+std::optional<CsvDate> ParseCsvDate(std::string_view text, CsvDateFormat format) {
+    CsvDate d;
+    if (ParseCsvDateStatus(text, format, d) != CsvDateStatus::Held) return std::nullopt;
     return d;
 }
 
@@ -797,18 +1099,52 @@ CsvOptions DetectCsvOptions(std::string_view sample, bool complete, const CsvCho
     }
 
     const auto rows = SampleRecords(sample, complete, o.delimiter, kRows);
+    char scratch[64];
+    std::size_t scratchLength = 0;
     if (fixed.decimalComma) {
         o.decimalComma = *fixed.decimalComma;
-    } else if (o.delimiter != ',') {
+    } else {
+        // Numbers with a decimal comma, grouped ones ("1.002,50") among
+        // them, against those with a point ("1,000.25"). Fields split at
+        // commas keep the point.
+        const char groupComma = fixed.thousands ? *fixed.thousands : '.';
+        const char groupPoint = fixed.thousands ? *fixed.thousands : ',';
         std::size_t comma = 0, point = 0;
         for (const auto& row : rows)
             for (const std::string& f : row) {
-                if (f.find(',') != std::string::npos && LooksNumeric(f, ',')) ++comma;
-                if (f.find('.') != std::string::npos && LooksNumeric(f, '.')) ++point;
+                const bool hasComma = f.find(',') != std::string::npos;
+                const bool hasPoint = f.find('.') != std::string::npos;
+                if (hasComma && (LooksNumeric(f, ',') ||
+                                 (groupComma != ',' &&
+                                  GroupedNumber(f, groupComma, ',', scratch, scratchLength))))
+                    ++comma;
+                if (hasPoint && (LooksNumeric(f, '.') ||
+                                 (groupPoint != '.' &&
+                                  GroupedNumber(f, groupPoint, '.', scratch, scratchLength))))
+                    ++point;
             }
-        o.decimalComma = comma > point;
+        o.decimalComma = o.delimiter != ',' && comma > point;
     }
     const char mark = o.decimalComma ? ',' : '.';
+
+    if (fixed.thousands) {
+        o.thousands = *fixed.thousands == mark ? '\0' : *fixed.thousands;
+    } else {
+        // The other mark between groups of three digits, when the numbers
+        // that hold it are all grouped so.
+        const char t = o.decimalComma ? '.' : ',';
+        std::size_t grouped = 0, other = 0;
+        for (const auto& row : rows)
+            for (const std::string& f : row) {
+                if (f.find(t) == std::string::npos) continue;
+                if (GroupedNumber(f, t, mark, scratch, scratchLength))
+                    ++grouped;
+                else if (LooksNumeric(f, t))
+                    ++other;
+            }
+        o.thousands = grouped > 0 && other == 0 ? t : '\0';
+    }
+    if (fixed.naValues) o.naValues = *fixed.naValues;
 
     if (fixed.header) {
         o.header = *fixed.header;
@@ -818,8 +1154,10 @@ CsvOptions DetectCsvOptions(std::string_view sample, bool complete, const CsvCho
         for (const std::string& f : rows[0]) {
             if (LooksNumeric(f, mark)) anyValue = true;
             for (CsvDateFormat df :
-                 {CsvDateFormat::Iso, CsvDateFormat::DayMonthYear, CsvDateFormat::MonthDayYear})
-                if (ParseCsvDate(f, df)) anyValue = true;
+                 {CsvDateFormat::Iso, CsvDateFormat::DayMonthYear, CsvDateFormat::MonthDayYear}) {
+                CsvDate d;
+                if (ParseCsvDateStatus(f, df, d) != CsvDateStatus::NotADate) anyValue = true;
+            }
         }
         o.header = !anyValue;
     }
@@ -831,7 +1169,7 @@ CsvOptions DetectCsvOptions(std::string_view sample, bool complete, const CsvCho
                                                                      : std::nullopt;
     for (std::size_t c = 0; c < columns && o.dateColumn < 0; ++c) {
         bool hasTime = false;
-        if (std::optional<CsvDateFormat> f = ColumnDateFormat(rows, from, c, only, hasTime)) {
+        if (std::optional<CsvDateFormat> f = ColumnDateFormat(rows, from, c, only, o.naValues, hasTime)) {
             o.dateColumn = static_cast<std::int32_t>(c);
             o.dateFormat = *f;
             o.timeColumn = hasTime;
@@ -852,6 +1190,79 @@ CsvOptions DetectCsvOptions(std::string_view sample, bool complete, const CsvCho
         o.timeColumn = false;
     }
     return o;
+}
+
+CsvChoice CsvChoiceOf(const CsvOptions& detected, const CsvOptions& chosen) {
+    CsvChoice c;
+    if (chosen.delimiter != detected.delimiter) c.delimiter = chosen.delimiter;
+    if (chosen.decimalComma != detected.decimalComma) c.decimalComma = chosen.decimalComma;
+    if (chosen.header != detected.header) c.header = chosen.header;
+    if (chosen.dateFormat != detected.dateFormat) c.dateFormat = chosen.dateFormat;
+    if (chosen.thousands != detected.thousands) c.thousands = chosen.thousands;
+    if (chosen.naValues != detected.naValues) c.naValues = chosen.naValues;
+    return c;
+}
+
+bool LooksUtf16(std::string_view bytes, bool& bigEndian) {
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+        if (b0 == 0xFF && b1 == 0xFE) return bigEndian = false, true;
+        if (b0 == 0xFE && b1 == 0xFF) return bigEndian = true, true;
+    }
+    // Without a mark: ASCII text with a NUL before or after every character.
+    const std::size_t n = std::min<std::size_t>(bytes.size(), 1024) & ~std::size_t{1};
+    if (n < 4) return false;
+    std::size_t evenNul = 0, oddNul = 0;
+    for (std::size_t i = 0; i < n; i += 2) {
+        evenNul += bytes[i] == '\0';
+        oddNul += bytes[i + 1] == '\0';
+    }
+    const std::size_t units = n / 2;
+    if (oddNul * 10 >= units * 9 && evenNul * 10 <= units) return bigEndian = false, true;
+    if (evenNul * 10 >= units * 9 && oddNul * 10 <= units) return bigEndian = true, true;
+    return false;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size() / 2 + 16);
+    const std::size_t n = bytes.size() & ~std::size_t{1};
+    auto unit = [&](std::size_t i) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (std::uint32_t{a} << 8 | b) : (std::uint32_t{b} << 8 | a);
+    };
+    auto put = [&](std::uint32_t c) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | c >> 6));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | c >> 12));
+            out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | c >> 18));
+            out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    };
+    std::size_t i = 0;
+    if (n >= 2 && unit(0) == 0xFEFF) i = 2;
+    for (; i < n; i += 2) {
+        const std::uint32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < n) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                put(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        put(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+    }
+    return out;
 }
 
 bool ReadFileStart(const std::filesystem::path& path, std::size_t limit, std::string& out,
@@ -882,6 +1293,8 @@ bool ReadFileStart(const std::filesystem::path& path, std::size_t limit, std::st
     ::close(fd);
     out.resize(got);
     if (complete) *complete = static_cast<std::uint64_t>(st.st_size) <= got;
+    bool bigEndian = false;
+    if (LooksUtf16(out, bigEndian)) out = Utf16ToUtf8(out, bigEndian);
     return ok;
 }
 
@@ -923,6 +1336,29 @@ bool ReadCsv(Workbook& workbook, const LoadRequest& request, Messages& messages)
         return false;
     }
     const bool ok = Guarded(messages, [&] {
+        char start[1024];
+        const std::size_t got = std::fread(start, 1, sizeof start, f);
+        bool bigEndian = false;
+        if (LooksUtf16(std::string_view(start, got), bigEndian)) {
+            // UTF-16 text is read as the UTF-8 it holds, whole.
+            std::string raw(start, got);
+            char buf[1 << 16];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) raw.append(buf, n);
+            if (std::ferror(f)) {
+                messages.Inform(kReadFailed);
+                return false;
+            }
+            const std::string text = Utf16ToUtf8(raw, bigEndian);
+            raw = std::string();
+            CsvRecords records(text, options.delimiter);
+            CsvLoad load(workbook, options, request, messages);
+            return load.Run(records, 0);
+        }
+        if (std::fseek(f, 0, SEEK_SET) != 0) {
+            messages.Inform(kReadFailed);
+            return false;
+        }
         CsvRecords records(f, options.delimiter);
         CsvLoad load(workbook, options, request, messages);
         return load.Run(records, 0);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavo {
 
@@ -25,19 +26,16 @@ inline constexpr std::int32_t kCsvColumnLimit = 32766;
 // How much of a file detection and the preview look at.
 inline constexpr std::size_t kCsvSampleBytes = 256 * 1024;
 
-// What the user (or the command line) has fixed; the rest is detected.
-struct CsvChoice {
-    std::optional<char> delimiter;
-    std::optional<bool> decimalComma;
-    std::optional<bool> header;
-    std::optional<CsvDateFormat> dateFormat;
-};
-
 // Guesses the options from the first bytes of a file. complete says the
 // sample is the whole file (else its last, maybe cut, line is not used).
 CsvOptions DetectCsvOptions(std::string_view sample, bool complete, const CsvChoice& fixed = {});
 
-// The first bytes of a file (at most limit). False when it cannot be read.
+// What a user changed from the detected options (in the preview), as the
+// choice a recipe records.
+CsvChoice CsvChoiceOf(const CsvOptions& detected, const CsvOptions& chosen);
+
+// The first bytes of a file (at most limit), as UTF-8 when the file is
+// UTF-16. False when it cannot be read.
 bool ReadFileStart(const std::filesystem::path& path, std::size_t limit, std::string& out,
                    bool* complete = nullptr);
 
@@ -47,8 +45,23 @@ struct CsvDate {
     int hour = 0, minute = 0, second = 0;
 };
 // A date (with an optional time) in the given form; nothing when the
-// text is not one.
+// text is not one or the workbook cannot hold it.
 std::optional<CsvDate> ParseCsvDate(std::string_view text, CsvDateFormat format);
+// The same, telling a text that is no date in the form from a date the
+// workbook cannot hold: a year outside 1900 to 2899, or a day its month
+// does not have (2024-02-30).
+enum class CsvDateStatus : std::uint8_t { Held, NotADate, OutsideYears, NoSuchDay };
+CsvDateStatus ParseCsvDateStatus(std::string_view text, CsvDateFormat format, CsvDate& out);
+inline constexpr int kCsvFirstYear = 1900;
+inline constexpr int kCsvLastYear = 2899;
+
+// Whether the bytes start as UTF-16 text (a byte-order mark, or a NUL in
+// every other byte of a text that is ASCII otherwise); bigEndian tells
+// which. Such a file is read as its UTF-8 equivalent.
+bool LooksUtf16(std::string_view bytes, bool& bigEndian);
+// UTF-16 bytes (with or without their mark) as UTF-8; a unit that is no
+// character becomes U+FFFD. An odd last byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 // The workbook's cell texts of a date ("%-6.0f" of YYMMDD with the
 // century digit) and of its time ("HH.MM", seconds appended when not 0).
 std::string WorkbookDateText(const CsvDate& date);

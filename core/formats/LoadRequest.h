@@ -27,6 +27,9 @@ struct LoadRequest {
     std::int32_t securityEntry = -1;  // types 3-5: the entry of the master listing
     // Type 10: how the CSV file is read; detected from the file when unset.
     std::optional<CsvOptions> csv;
+    // What of csv the user chose rather than took as detected: the open
+    // options a recipe records.
+    CsvChoice csvFixed;
     // Called now and then while a long file is read, with the bytes read
     // so far and the file's size (0 when unknown); returning false cancels
     // the load, which then fails without a message of its own.

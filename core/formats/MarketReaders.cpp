@@ -36,7 +36,7 @@ void BlockDelivery::Flush() {
 
 void AppendFixed(std::string& out, float value, int precision, int width) {
     char buf[kMaxFixedChars + 8];
-    const int n = FormatFixed(buf, value, precision, width);
+    const int n = FormatFloat(buf, value, precision, width);
     out.append(buf, static_cast<std::size_t>(n));
     out.push_back('\t');
 }

@@ -99,7 +99,7 @@ private:
     std::string text_;
 };
 
-// Appends "%-W.Pf\t" of the value.
+// Appends the value as FormatFloat gives it ("%-W.Pf" padding), and a TAB.
 void AppendFixed(std::string& out, float value, int precision, int width);
 // Shows a step message when the request asks for them.
 void Step(const LoadRequest& request, Messages& messages, std::string_view text);

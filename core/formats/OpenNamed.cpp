@@ -37,9 +37,11 @@ NamedOpen OpenNamedPath(OpenUi& ui, Settings& settings, OpenState& state,
             std::string sample;
             bool complete = false;
             ReadFileStart(path, kCsvSampleBytes, sample, &complete);
-            CsvOptions options = DetectCsvOptions(sample, complete);
+            const CsvOptions detected = DetectCsvOptions(sample, complete);
+            CsvOptions options = detected;
             if (!ui.PreviewCsv(path, options)) return NamedOpen::Cancelled;
             request.csv = options;
+            request.csvFixed = CsvChoiceOf(detected, options);
         }
         state.currentDirectory = dir;
         settings.header = info->headerFlag;

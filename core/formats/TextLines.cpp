@@ -1,5 +1,6 @@
 #include "formats/TextLines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -8,9 +9,6 @@
 #include <sys/stat.h>
 
 namespace tavo {
-namespace {
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-} // namespace
 
 std::size_t FindLineEnd(const char* p, std::size_t n) {
     const void* nl = std::memchr(p, '\n', n);
@@ -19,82 +17,130 @@ std::size_t FindLineEnd(const char* p, std::size_t n) {
     return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p) : limit;
 }
 
-TextLines::TextLines(std::FILE* file) : file_(file) {
-    owned_.reset(new char[kBufferSize]);
+TextLines::TextLines(std::FILE* file, Limits limits)
+    : file_(file), lineLimit_(std::max<std::size_t>(limits.line, 1)) {
+    // The buffer grows while a line does not fit, up to the line limit.
+    capacity_ = std::clamp<std::size_t>(limits.buffer, 16, lineLimit_ + 2);
+    owned_.reset(new char[capacity_]);
     data_ = owned_.get();
-    capacity_ = kBufferSize;
     struct stat st;
     if (file && ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
         total_ = static_cast<std::uint64_t>(st.st_size);
     if (!file) eof_ = true;
 }
 
-TextLines::TextLines(std::string_view bytes)
-    : data_(bytes.data()), size_(bytes.size()), eof_(true), total_(bytes.size()) {}
+TextLines::TextLines(std::string_view bytes, Limits limits)
+    : data_(bytes.data()), size_(bytes.size()), lineLimit_(std::max<std::size_t>(limits.line, 1)),
+      eof_(true), total_(bytes.size()) {}
 
 bool TextLines::Fill() {
-    // Keep at least one whole line buffer and one byte of lookahead.
-    if (eof_ || size_ - pos_ > kMaxLine + 2) return size_ > pos_;
+    if (!file_ || eof_) {
+        eof_ = true;
+        return false;
+    }
     char* buf = owned_.get();
     const std::size_t left = size_ - pos_;
-    if (pos_ > 0 && left > 0) std::memmove(buf, buf + pos_, left);
-    size_ = left;
-    pos_ = 0;
-    while (!eof_ && size_ < capacity_) {
-        std::size_t n = std::fread(buf + size_, 1, capacity_ - size_, file_);
-        size_ += n;
-        if (n == 0) {
-            if (std::ferror(file_)) failed_ = true;
-            eof_ = true;
-        }
-        if (size_ > kMaxLine + 2) break;
+    if (pos_ > 0) {
+        if (left > 0) std::memmove(buf, buf + pos_, left);
+        size_ = left;
+        pos_ = 0;
     }
-    return size_ > pos_;
+    if (size_ == capacity_) {
+        // A line longer than the buffer: twice the room, up to the limit.
+        const std::size_t grown = std::min(capacity_ * 2, lineLimit_ + 2);
+        std::unique_ptr<char[]> bigger(new char[grown]);
+        std::memcpy(bigger.get(), buf, size_);
+        owned_ = std::move(bigger);
+        buf = owned_.get();
+        data_ = buf;
+        capacity_ = grown;
+    }
+    const std::size_t n = std::fread(buf + size_, 1, capacity_ - size_, file_);
+    size_ += n;
+    if (n == 0) {
+        if (std::ferror(file_)) failed_ = true;
+        eof_ = true;
+        return false;
+    }
+    return true;
 }
 
 namespace {
 
-// The line at p (a line start) of the avail bytes there: its text length
-// and the bytes it takes with its line end. The first line end is LF, CR
-// LF, or a CR alone (as older systems end their lines); the text and its
-// line end fit the line buffer, else the line is its first 999 bytes.
-// A CR at the end of the bytes counts as alone: the caller keeps enough
-// lookahead or is at the end of input.
-std::size_t LineAt(const char* p, std::size_t avail, std::size_t& textLen) {
-    const std::size_t window = avail < TextLines::kMaxLine + 1 ? avail : TextLines::kMaxLine + 1;
-    const std::size_t idx = FindLineEnd(p, window);
-    if (idx < window && idx + 1 <= TextLines::kMaxLine) {
-        const bool crlf = p[idx] == '\r' && idx + 1 < avail && p[idx + 1] == '\n';
+// The line at p (a line start) of the avail bytes there, of which the
+// first `from` hold no line end: its text length and the bytes it takes
+// with its line end, or 0 when more input must be read to tell (never when
+// atEnd). The line end is LF, CR LF, or a CR alone (as older systems end
+// their lines); a line of more than limit characters is cut after limit.
+std::size_t LineAt(const char* p, std::size_t avail, std::size_t limit, bool atEnd,
+                   std::size_t from, std::size_t& textLen, bool& cut) {
+    cut = false;
+    const std::size_t window = avail < limit + 1 ? avail : limit + 1;
+    const std::size_t idx = from >= window ? window : from + FindLineEnd(p + from, window - from);
+    if (idx < window) {
+        // A CR last of what is held may be the first half of CR LF.
+        if (p[idx] == '\r' && idx + 1 == avail && !atEnd) return 0;
         textLen = idx;
-        return idx + (crlf ? 2 : 1);
+        return idx + (p[idx] == '\r' && idx + 1 < avail && p[idx + 1] == '\n' ? 2 : 1);
     }
-    textLen = avail < TextLines::kMaxLine ? avail : TextLines::kMaxLine;
-    return textLen;
+    if (avail > limit) {
+        textLen = limit;
+        cut = true;
+        return limit;
+    }
+    if (!atEnd) return 0;
+    textLen = avail;
+    return avail;
 }
 
 } // namespace
 
+std::size_t TextLines::HoldLine(std::size_t& textLen, bool& cut) {
+    for (;;) {
+        const std::size_t avail = size_ - pos_;
+        if (avail > 0) {
+            const std::size_t raw =
+                LineAt(data_ + pos_, avail, lineLimit_, eof_, scanned_, textLen, cut);
+            if (raw > 0) {
+                scanned_ = 0;
+                return raw;
+            }
+            // Only the last byte (a CR) needs a second look.
+            scanned_ = avail - 1;
+        } else if (eof_) {
+            return 0;
+        }
+        Fill();
+    }
+}
+
 std::size_t LineBoundaryBefore(const char* p, std::size_t end, std::size_t avail, bool atEnd) {
     // Every LF, and every CR not followed by LF, ends a line wherever the
-    // lines before it started.
-    for (std::size_t i = end; i > 0; --i) {
-        const char c = p[i - 1];
-        if (c == '\n') return i;
-        if (c == '\r' && (i < avail ? p[i] != '\n' : atEnd)) return i;
+    // lines before it started: the last of them before end.
+    const void* lf = ::memrchr(p, '\n', end);
+    const std::size_t afterLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1 : 0;
+    std::size_t until = end;
+    while (until > afterLf) {
+        const void* cr = ::memrchr(p + afterLf, '\r', until - afterLf);
+        if (!cr) break;
+        const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(cr) - p) + 1;
+        if (i < avail ? p[i] != '\n' : atEnd) return i;
+        until = i - 1;
     }
-    // No line end at all: lines of 999 bytes each.
-    return end / TextLines::kMaxLine * TextLines::kMaxLine;
+    return afterLf;
 }
 
 bool TextLines::Next(std::string_view& line) {
     hadText_ = false;
-    if (!Fill()) return false;
-    const char* p = data_ + pos_;
-    const std::size_t avail = size_ - pos_;
+    lastCut_ = false;
     std::size_t textLen = 0;
-    const std::size_t rawLen = LineAt(p, avail, textLen);
+    bool cut = false;
+    const std::size_t rawLen = HoldLine(textLen, cut);
+    if (rawLen == 0) return false;
+    const char* p = data_ + pos_;
     pos_ += rawLen;
     consumed_ += rawLen;
+    lastCut_ = cut;
     std::string_view text(p, textLen);
     // A line's text ends at its first NUL, as a C string would.
     if (const void* z = std::memchr(p, '\0', textLen))
@@ -106,8 +152,10 @@ bool TextLines::Next(std::string_view& line) {
 
 bool TextLines::NextBlock(std::string_view& block, std::size_t want) {
     if (want == 0) want = 1;
+    lastCut_ = false;
     if (file_) {
-        const std::size_t need = want + kMaxLine + 2;
+        // want bytes and the byte after them, which tells a CR LF apart.
+        const std::size_t need = want + 2;
         char* buf = owned_.get();
         const std::size_t left = size_ - pos_;
         if (capacity_ < need) {
@@ -133,24 +181,32 @@ bool TextLines::NextBlock(std::string_view& block, std::size_t want) {
     }
     const std::size_t avail = size_ - pos_;
     if (avail == 0) return false;
-    const char* p = data_ + pos_;
     std::size_t cut = avail;
     if (avail > want || !eof_) {
-        cut = LineBoundaryBefore(p, want < avail ? want : avail, avail, eof_);
+        cut = LineBoundaryBefore(data_ + pos_, want < avail ? want : avail, avail, eof_);
         if (cut == 0) {
+            // The first line is longer than want: it alone is the block.
             std::size_t textLen = 0;
-            cut = LineAt(p, avail, textLen);
+            bool lineCut = false;
+            scanned_ = 0;
+            cut = HoldLine(textLen, lineCut);
+            lastCut_ = lineCut;
         }
     }
-    block = std::string_view(p, cut);
+    block = std::string_view(data_ + pos_, cut);
     pos_ += cut;
     consumed_ += cut;
+    scanned_ = 0;
     return true;
 }
 
-std::size_t FirstLineBytes(std::string_view text) {
+std::size_t FirstLineBytes(std::string_view text, std::size_t limit, bool* cut) {
     std::size_t textLen = 0;
-    return text.empty() ? 0 : LineAt(text.data(), text.size(), textLen);
+    bool lineCut = false;
+    const std::size_t n =
+        text.empty() ? 0 : LineAt(text.data(), text.size(), limit, true, 0, textLen, lineCut);
+    if (cut) *cut = lineCut;
+    return n;
 }
 
 FirstToken SplitFirstToken(std::string_view text, std::string_view delims) {

@@ -1,6 +1,7 @@
 #include "formats/TextReaders.h"
 
 #include "support/RegularFile.h"
+#include "support/TextCase.h"
 #include "support/WorkerThreads.h"
 
 #include <algorithm>
@@ -107,15 +108,17 @@ struct ChunkRows {
     std::int32_t rows = 0;
     std::int32_t lastTokens = -1; // tokens of the chunk's last row; -1: no row
     std::int32_t maxTokens = 0;
+    std::int32_t firstCut = -1;   // the chunk's first row cut at the line limit
 };
 
-void ReadChunk(std::string_view bytes, ChunkRows& out) {
-    TextLines lines(bytes);
+void ReadChunk(std::string_view bytes, std::size_t lineLimit, ChunkRows& out) {
+    TextLines lines(bytes, TextLines::Limits{.buffer = 0, .line = lineLimit});
     const auto delimiter = [](char ch) { return IsDataDelimiter(ch); };
     std::string_view line;
     while (lines.Next(line)) {
         if (!lines.HadText()) continue;
         const std::int32_t row = out.rows++;
+        if (lines.LastCut() && out.firstCut < 0) out.firstCut = row;
         std::size_t c = 0;
         ForEachTokenIf(line, delimiter, [&](std::string_view token) {
             if (c == out.columns.size()) {
@@ -172,7 +175,8 @@ std::int32_t MakeRoomFor(Workbook& wb, ChunkRows& chunk, std::int32_t r) {
 // chunks that worker threads tokenize and store into pages of their own;
 // the chunks' columns then join the table in order.
 bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& request,
-                          std::int32_t& r, std::int32_t& lastTokens, const RowLoading& loading) {
+                          std::int32_t& r, std::int32_t& lastTokens, std::int32_t& cutRow,
+                          const RowLoading& loading) {
     const unsigned threads = loading.threads;
     std::size_t chunkBytes = loading.chunkBytes;
     if (chunkBytes == 0) {
@@ -183,28 +187,33 @@ bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& req
     std::vector<ChunkRows> chunks(threads);
     std::vector<std::string_view> pieces;
     std::vector<std::uint64_t> ends;
+    std::vector<bool> pieceCut;
     std::string_view block;
     bool reserved = false;
     while (r < kRowLimit && lines.NextBlock(block, chunkBytes * threads)) {
         const std::uint64_t blockStart = lines.Consumed() - block.size();
         pieces.clear();
         ends.clear();
+        pieceCut.clear();
+        const bool blockCut = lines.LastCut();
         std::size_t at = 0;
         while (at < block.size()) {
             const std::string_view rest = block.substr(at);
             std::size_t cut = rest.size();
+            bool lineCut = false;
             if (rest.size() > chunkBytes) {
                 cut = LineBoundaryBefore(rest.data(), chunkBytes, rest.size(), true);
-                if (cut == 0) cut = FirstLineBytes(rest);
+                if (cut == 0) cut = FirstLineBytes(rest, lines.LineLimit(), &lineCut);
             }
             pieces.push_back(rest.substr(0, cut));
+            pieceCut.push_back(lineCut || (blockCut && at == 0));
             at += cut;
             ends.push_back(blockStart + at);
         }
         if (chunks.size() < pieces.size()) chunks.resize(pieces.size());
         RunParallel(pieces.size(), threads, [&](std::size_t i) {
             chunks[i] = ChunkRows{};
-            ReadChunk(pieces[i], chunks[i]);
+            ReadChunk(pieces[i], lines.LineLimit(), chunks[i]);
         });
         // Room for every chunk first; then each column takes its chunks'
         // pages in order, the columns side by side.
@@ -215,6 +224,10 @@ bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& req
         for (; taken < pieces.size() && r < kRowLimit; ++taken) {
             ChunkRows& chunk = chunks[taken];
             firstRows[taken] = r + 1;
+            if (cutRow < 0 && chunk.rows > 0) {
+                if (pieceCut[taken]) cutRow = r + 1;
+                else if (chunk.firstCut >= 0) cutRow = r + 1 + chunk.firstCut;
+            }
             r += MakeRoomFor(wb, chunk, r);
             if (chunk.lastTokens >= 0) lastTokens = chunk.lastTokens;
             maxTokens = std::max(maxTokens, chunk.maxTokens);
@@ -249,9 +262,11 @@ bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& req
 // be read to its end (reported).
 bool ReadDataRows(Workbook& wb, TextLines& lines, const LoadRequest& request, Messages& messages,
                   std::int32_t& r, std::int32_t& lastTokens, const RowLoading& loading) {
+    std::int32_t cutRow = -1;
     if (loading.threads > 1 && lines.Remaining() > 0 &&
         lines.Remaining() >= loading.parallelFrom) {
-        if (!ReadDataRowsParallel(wb, lines, request, r, lastTokens, loading)) return false;
+        if (!ReadDataRowsParallel(wb, lines, request, r, lastTokens, cutRow, loading))
+            return false;
     } else {
         Progress progress(request, lines);
         std::string_view line;
@@ -260,11 +275,20 @@ bool ReadDataRows(Workbook& wb, TextLines& lines, const LoadRequest& request, Me
             if (r >= kRowLimit) break;
             ++r;
             GrowRows(wb, r);
+            if (lines.LastCut() && cutRow < 0) cutRow = r;
             lastTokens = WriteRowTokens(wb, r, line);
             if (!progress.Tick()) return false;
         }
     }
     FitRows(wb);
+    if (cutRow >= 0) {
+        char buf[256];
+        std::snprintf(buf, sizeof buf,
+                      "Warning - row %ld holds a line longer than the %zu characters a line may "
+                      "hold.  The line was cut there and its rest read as the next row.",
+                      static_cast<long>(cutRow), lines.LineLimit());
+        messages.Inform(buf);
+    }
     if (lines.Failed()) {
         messages.Inform(kReadFailed);
         return false;
@@ -406,6 +430,33 @@ bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& reques
     return true;
 }
 
+struct RoleLabel {
+    Role role;
+    std::string_view label;
+};
+constexpr RoleLabel kRoleLabels[] = {
+    {kRoleDate, "date"},       {kRoleDate, "datetime"},      {kRoleDate, "timestamp"},
+    {kRoleDate, "day"},        {kRoleTime, "time"},          {kRoleOpen, "open"},
+    {kRoleHigh, "high"},       {kRoleLow, "low"},            {kRoleClose, "close"},
+    {kRoleVol, "volume"},      {kRoleVol, "vol"},            {kRoleOi, "openint"},
+    {kRoleOi, "open interest"}, {kRoleOi, "openinterest"},   {kRoleOi, "oi"},
+    {kRoleClose, "adj close"},
+};
+
+// BrainMaker labels that name roles give them; a label line that names
+// none keeps the fixed roles, as the files the writers produce bind.
+void RolesFromLabels(Workbook& wb) {
+    ColumnRoles named = kNoRoles;
+    bool any = false;
+    for (std::int32_t c = 1; c <= wb.lastUsedColumn && c < wb.data.Cols(); ++c) {
+        const int role = RoleOfLabel(wb.data.Cell(0, c));
+        if (role < 0 || named[role] >= 0) continue;
+        named[role] = static_cast<std::int16_t>(c - 1);
+        any = true;
+    }
+    if (any) wb.roles = named;
+}
+
 bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadRequest& request,
                    Messages& messages, const RowLoading& loading) {
     wb.lastUsedColumn = 0;
@@ -419,6 +470,7 @@ bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadReq
     }
     wb.roles[kRoleDate] = 0;
     wb.roles[kRoleClose] = 1;
+    if (labelLine) RolesFromLabels(wb);
     return true;
 }
 
@@ -451,6 +503,14 @@ template <class Body> bool Guarded(Messages& messages, Body&& body) {
 }
 
 } // namespace
+
+int RoleOfLabel(std::string_view label) {
+    while (!label.empty() && (label.front() == ' ' || label.front() == '\t')) label.remove_prefix(1);
+    while (!label.empty() && (label.back() == ' ' || label.back() == '\t')) label.remove_suffix(1);
+    for (const RoleLabel& rl : kRoleLabels)
+        if (EqualsIgnoringCase(label, rl.label)) return rl.role;
+    return -1;
+}
 
 std::filesystem::path RequestPath(const LoadRequest& request) {
     if (request.directory.empty()) return request.fileName;

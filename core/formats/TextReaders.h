@@ -34,6 +34,10 @@ bool ReadTableLines(Workbook& workbook, TextLines& lines, bool labelLine,
                     const LoadRequest& request, Messages& messages,
                     const RowLoading& loading = RowLoading::ForMachine());
 
+// The role a column label names, in any case ("Date", "close", "Vol",
+// "OpenInt", "open interest"), or -1.
+int RoleOfLabel(std::string_view label);
+
 // The path a request's fileName is opened from: inside its directory.
 std::filesystem::path RequestPath(const LoadRequest& request);
 

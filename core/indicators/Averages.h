@@ -4,6 +4,7 @@
 
 #include "support/NumberText.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -77,6 +78,102 @@ inline Lanes KeepLanes(LaneInts keep, Lanes v) {
 inline LaneInts PresentLanes(Lanes v) {
     const Lanes empty = {EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE};
     return v != empty;
+}
+
+// The sum and count of the non-empty values of x[0] ... x[rows - 1], and
+// the sum of their squared distances from a mean: in double, over four
+// interleaved partial sums (one chain of additions would wait on each
+// row's conversion).
+inline void WholeSum(const float* x, std::int32_t rows, double& sum, std::int32_t& count) {
+    double part[4] = {};
+    std::int32_t used = 0;
+    std::int32_t i = 0;
+    for (; i + 4 <= rows; i += 4) {
+        for (std::int32_t l = 0; l < 4; ++l) {
+            const bool keep = x[i + l] != EMPTY_VALUE;
+            part[l] += double{KeepIf(keep, x[i + l])};
+            used += keep;
+        }
+    }
+    for (; i < rows; ++i) {
+        const bool keep = x[i] != EMPTY_VALUE;
+        part[0] += double{KeepIf(keep, x[i])};
+        used += keep;
+    }
+    sum = (part[0] + part[1]) + (part[2] + part[3]);
+    count = used;
+}
+inline double WholeSquares(const float* x, std::int32_t rows, double mean) {
+    double part[4] = {};
+    std::int32_t i = 0;
+    for (; i + 4 <= rows; i += 4) {
+        for (std::int32_t l = 0; l < 4; ++l) {
+            const double d = double{x[i + l]} - mean;
+            part[l] += x[i + l] != EMPTY_VALUE ? d * d : 0.0;
+        }
+    }
+    for (; i < rows; ++i) {
+        const double d = double{x[i]} - mean;
+        part[0] += x[i] != EMPTY_VALUE ? d * d : 0.0;
+    }
+    return (part[0] + part[1]) + (part[2] + part[3]);
+}
+
+// The simple moving average of n rows into out: rows 0 ... n - 2 empty, row
+// n - 1 the mean of the non-empty values of rows 0 ... n - 1, every later
+// row the window's mean after the newest value entered and the oldest left;
+// empty where the window holds no value, and with `keepEmptyRows` also where
+// the row's own value is empty. Every row is empty for n < 1 or n > rows.
+// The window sum is double (a 32-bit sum that every row adds to and takes
+// from drifts on long series), each mean a 32-bit division of the rounded
+// sum. The rows go in blocks: each block's changes are formed side by side,
+// the sum then runs over them alone, and the means follow side by side.
+inline void WindowMeans(const float* x, std::int32_t rows, std::int32_t n, bool keepEmptyRows,
+                        float* out) {
+    if (n < 1 || n > rows) {
+        std::fill(out, out + std::max(rows, std::int32_t{0}), EMPTY_VALUE);
+        return;
+    }
+    std::fill(out, out + (n - 1), EMPTY_VALUE);
+    double sum = 0.0;
+    std::int32_t count = 0;
+    for (std::int32_t j = 0; j < n; ++j) {
+        if (x[j] == EMPTY_VALUE) continue;
+        sum += x[j];
+        ++count;
+    }
+    out[n - 1] = count > 0 ? static_cast<float>(sum) / static_cast<float>(count) : EMPTY_VALUE;
+    constexpr std::int32_t kBlock = 512;
+    double change[kBlock];
+    std::int32_t moved[kBlock];
+    float sums[kBlock];
+    std::int32_t counts[kBlock];
+    for (std::int32_t i0 = n; i0 < rows; i0 += kBlock) {
+        const std::int32_t m = std::min(kBlock, rows - i0);
+        const float* in = x + i0;
+        const float* leaving = x + (i0 - n);
+        for (std::int32_t k = 0; k < m; ++k) {
+            // Adding or taking +0 leaves the sum as it is (it is never -0),
+            // so the empty tests need no jumps; the difference of two floats
+            // of like size is exact in double.
+            const bool enters = in[k] != EMPTY_VALUE;
+            const bool leaves = leaving[k] != EMPTY_VALUE;
+            change[k] = double{KeepIf(enters, in[k])} - double{KeepIf(leaves, leaving[k])};
+            moved[k] = std::int32_t{enters} - std::int32_t{leaves};
+        }
+        for (std::int32_t k = 0; k < m; ++k) {
+            sum += change[k];
+            count += moved[k];
+            sums[k] = static_cast<float>(sum);
+            counts[k] = count;
+        }
+        float* o = out + i0;
+        for (std::int32_t k = 0; k < m; ++k) {
+            const float mean =
+                counts[k] > 0 ? sums[k] / static_cast<float>(counts[k]) : EMPTY_VALUE;
+            o[k] = keepEmptyRows && in[k] == EMPTY_VALUE ? EMPTY_VALUE : mean;
+        }
+    }
 }
 
 // For every row r from first to rows - 1 whose mean (in out[r]) is not

@@ -30,23 +30,15 @@ void Bands(IndicatorRun& run, Band band) {
     const float* x = run.In1.data();
 
     // The whole-series count is 32-bit: a 16-bit one would wrap on long
-    // series and could even reach 0.
-    float sum = 0.0f;
+    // series and could even reach 0. The sums are double: 32-bit sums over
+    // a long series drift.
+    double sum = 0.0;
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < rows; ++i) {
-        if (IsEmptyValue(x[i])) continue;
-        sum += x[i];
-        ++count;
-    }
+    WholeSum(x, rows, sum, count);
     if (count == 0) return; // nothing to measure: the run reports its general error
-    const float mean = sum / static_cast<float>(count);
-    float squares = 0.0f;
-    for (std::int32_t i = 0; i < rows; ++i) {
-        if (IsEmptyValue(x[i])) continue;
-        const float d = x[i] - mean;
-        squares += d * d;
-    }
-    const float w = std::sqrt(squares / static_cast<float>(count)) * k;
+    const double mean = sum / count;
+    const double squares = WholeSquares(x, rows, mean);
+    const float w = static_cast<float>(std::sqrt(squares / count)) * k;
 
     float* out1 = run.Out1.data();
     float* out2 = three ? run.Out2.data() : nullptr;
@@ -64,26 +56,14 @@ void Bands(IndicatorRun& run, Band band) {
         run.error = kIndicatorOk;
         return;
     }
-    float windowSum = 0.0f;
-    std::int16_t windowCount = 0;
+    // The moving average first, into Out1; each row's bands follow from it.
+    WindowMeans(x, rows, n, false, out1);
     for (std::int32_t i = 0; i < rows; ++i) {
-        const float in = x[i];
-        if (!IsEmptyValue(in)) {
-            windowSum += in;
-            ++windowCount;
-        }
-        if (i >= n) {
-            const float leaving = x[i - n];
-            if (!IsEmptyValue(leaving)) {
-                windowSum -= leaving;
-                --windowCount;
-            }
-        }
-        if (i < n - 1 || windowCount == 0) {
+        const float m = out1[i];
+        if (IsEmptyValue(m)) {
             write(i, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE);
             continue;
         }
-        const float m = windowSum / windowCount;
         switch (band) {
         case Band::All:
             write(i, m, m - w, m + w);
@@ -94,10 +74,12 @@ void Bands(IndicatorRun& run, Band band) {
         case Band::Lower:
             out1[i] = m - w;
             break;
-        case Band::Signal:
+        case Band::Signal: {
             // An empty value is the largest float, so it lies above every band.
+            const float in = x[i];
             out1[i] = in > m + w ? 1.0f : (in < m - w ? -1.0f : 0.0f);
             break;
+        }
         }
     }
     run.error = kIndicatorOk;
@@ -118,14 +100,14 @@ struct FlowWalker {
     }
     // Adds the row's flow to its side of the window, or removes it again
     // for the trailing walker.
-    void Step(std::int32_t j, float& positive, float& negative, bool add) {
+    void Step(std::int32_t j, double& positive, double& negative, bool add) {
         const float mid = Midpoint(high[j], low[j]);
         if (IsEmptyValue(mid)) return;
         const float before = previous;
         previous = mid;
         if (IsEmptyValue(volume[j]) || mid == before) return;
         const float flow = mid * volume[j];
-        float& side = mid > before ? positive : negative;
+        double& side = mid > before ? positive : negative;
         side = add ? side + flow : side - flow;
     }
 };
@@ -175,13 +157,15 @@ void Mfi(IndicatorRun& run) {
     const float start = FlowWalker::Midpoint(run.In1[f], run.In2[f]);
     FlowWalker lead{run.In1.data(), run.In2.data(), run.In3.data(), start};
     FlowWalker trail = lead;
-    float positive = 0.0f, negative = 0.0f;
+    // In double: the window sums drift in 32 bits on long series.
+    double positive = 0.0, negative = 0.0;
     const std::int32_t first = std::min(f + std::int32_t{n}, rows - 1);
     for (std::int32_t j = f + 1; j <= first; ++j)
         lead.Step(j, positive, negative, true);
     auto output = [&](std::int32_t i) {
-        const float total = positive + negative;
-        out[i] = total > 0.0f ? 100.0f * positive / total : EMPTY_VALUE;
+        const float p = static_cast<float>(positive);
+        const float total = p + static_cast<float>(negative);
+        out[i] = total > 0.0f ? 100.0f * p / total : EMPTY_VALUE;
     };
     if (f + std::int32_t{n} < rows) output(f + n);
     for (std::int32_t i = f + std::int32_t{n} + 1; i < rows; ++i) {

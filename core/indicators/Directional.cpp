@@ -395,7 +395,8 @@ void Vhf(IndicatorRun& run) {
     // The start values are no prices: until a high and a low are found the
     // filter has no value.
     bool haveHigh = false, haveLow = false;
-    float sum = 0.0f;
+    // In double: a 32-bit window sum drifts on long series.
+    double sum = 0.0;
     float enteringClose = EMPTY_VALUE, leavingClose = EMPTY_VALUE;
     auto moveChange = [&](std::int32_t j, float& previous, bool add) {
         const float close = c[j];
@@ -451,7 +452,8 @@ void Vhf(IndicatorRun& run) {
         }
         moveChange(i, enteringClose, true);
         moveChange(i - n, leavingClose, false);
-        if (sum > 0.0f && haveHigh && haveLow) out[i] = (highest - lowest) / sum;
+        const float changes = static_cast<float>(sum);
+        if (changes > 0.0f && haveHigh && haveLow) out[i] = (highest - lowest) / changes;
     }
 }
 

@@ -147,7 +147,9 @@ void CrossingCounts(const IndicatorRun& run, std::int16_t l, std::int16_t m, std
     int side = SideAtSeed(up[seed], line);
     std::fill(up, up + seed + 1, 0.0f);
     if (down != up) std::fill(down, down + seed + 1, 0.0f);
-    std::int16_t ups = 0, downs = 0;
+    // Counted since the seed in 32 bits: a 16-bit count wraps on long series
+    // and a window spanning the wrap would count -65535 crossings.
+    std::int32_t ups = 0, downs = 0;
     for (std::int32_t i = seed + 1; i < rows; ++i) {
         const float macd = up[i];
         line.Step(macd);
@@ -161,7 +163,7 @@ void CrossingCounts(const IndicatorRun& run, std::int16_t l, std::int16_t m, std
             }
         }
         if (down == up) {
-            up[i] = static_cast<float>(static_cast<std::int16_t>(ups + downs));
+            up[i] = static_cast<float>(ups + downs);
         } else {
             up[i] = static_cast<float>(ups);
             down[i] = static_cast<float>(downs);

@@ -66,29 +66,9 @@ void DeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* o
         std::fill(out, out + rows, EMPTY_VALUE);
         return;
     }
-    const std::int32_t window = std::min<std::int32_t>(n, rows);
     // The moving mean first: each row's mean stays in out until the row is
     // rewritten with its deviation below.
-    float sum = 0.0f;
-    std::int16_t count = 0;
-    for (std::int32_t i = 0; i < window; ++i) {
-        if (!IsEmptyValue(x[i])) {
-            sum += x[i];
-            ++count;
-        }
-        out[i] = EMPTY_VALUE;
-    }
-    if (window == n) out[n - 1] = count > 0 ? sum / count : EMPTY_VALUE;
-    for (std::int32_t i = n; i < rows; ++i) {
-        // Adding or subtracting +0 leaves the sum as it is (it is never -0),
-        // so the empty tests need no jumps.
-        const bool entering = !IsEmptyValue(x[i]);
-        const bool leaves = !IsEmptyValue(x[i - n]);
-        sum += KeepIf(entering, x[i]);
-        sum -= KeepIf(leaves, x[i - n]);
-        count = static_cast<std::int16_t>(count + entering - leaves);
-        out[i] = count > 0 ? sum / count : EMPTY_VALUE;
-    }
+    WindowMeans(x, rows, n, false, out);
     WindowDeviations(x, n - 1, rows, n, out);
 }
 

@@ -14,6 +14,11 @@ inline float ZeroIfEmpty(float v) {
     return v == EMPTY_VALUE ? 0.0f : v;
 }
 
+// The window sums below are carried in double: added to and taken from for
+// every row, 32-bit sums drift without bound on long series (a weighted
+// average a million rows on was half its value off). Each result is
+// still a 32-bit float.
+
 // Common start of the one-input averages: the run's shape, its period and
 // the size test. Returns false when the algorithm must stop.
 bool StartSingle(IndicatorRun& run, std::int16_t& n) {
@@ -31,34 +36,7 @@ bool StartSingle(IndicatorRun& run, std::int16_t& n) {
 // holds a value (the first pass of vidya).
 void SimpleAverage(const float* x, std::int32_t rows, std::int16_t n, bool keepEmptyRows,
                    float* out) {
-    if (n < 1) { // the window holds nothing
-        FillEmptyRows(out, 0, rows);
-        return;
-    }
-    FillEmptyRows(out, 0, n - 1);
-    float sum = 0.0f;
-    std::int16_t count = 0;
-    for (std::int32_t j = 0; j < n; ++j) {
-        if (IsEmptyValue(x[j])) continue;
-        sum += x[j];
-        ++count;
-    }
-    out[n - 1] = count > 0 ? sum / count : EMPTY_VALUE;
-    for (std::int32_t i = n; i < rows; ++i) {
-        const float in = x[i];
-        const float leaving = x[i - n];
-        // Adding or subtracting +0 leaves the sum as it is (it is never -0),
-        // so the empty tests need no jumps.
-        const bool entering = !IsEmptyValue(in);
-        const bool leaves = !IsEmptyValue(leaving);
-        sum += KeepIf(entering, in);
-        sum -= KeepIf(leaves, leaving);
-        count = static_cast<std::int16_t>(count + entering - leaves);
-        if (keepEmptyRows && !entering)
-            out[i] = EMPTY_VALUE;
-        else
-            out[i] = count > 0 ? sum / count : EMPTY_VALUE;
-    }
+    WindowMeans(x, rows, n, keepEmptyRows, out);
 }
 
 // One exponential stage: rows from ... seed - 1 become empty, row `seed` is
@@ -158,22 +136,22 @@ void Wma(IndicatorRun& run) {
         return;
     }
     const float w = static_cast<float>(std::int32_t{n} * (std::int32_t{n} + 1) / 2);
-    const float weightNewest = static_cast<float>(n);
+    const double weightNewest = n;
     FillEmptyRows(out, 0, n - 1);
-    float s = 0.0f, t = 0.0f;
+    double s = 0.0, t = 0.0;
     bool any = false;
     for (std::int32_t j = 1; j <= n; ++j) {
         const float v = x[j - 1];
         any = any || !IsEmptyValue(v);
-        s += static_cast<float>(j) * ZeroIfEmpty(v);
+        s += static_cast<double>(j) * ZeroIfEmpty(v);
         t += ZeroIfEmpty(v);
     }
-    out[n - 1] = any ? s / w : EMPTY_VALUE;
+    out[n - 1] = any ? static_cast<float>(s) / w : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
-        const float in = ZeroIfEmpty(x[i]);
-        s = s + weightNewest * in - t;
-        t = t + in - ZeroIfEmpty(x[i - n]);
-        out[i] = IsEmptyValue(x[i]) ? EMPTY_VALUE : s / w;
+        const double in = ZeroIfEmpty(x[i]);
+        s += weightNewest * in - t;
+        t += in - ZeroIfEmpty(x[i - n]);
+        out[i] = IsEmptyValue(x[i]) ? EMPTY_VALUE : static_cast<float>(s) / w;
     }
     run.error = kIndicatorOk;
 }
@@ -205,26 +183,26 @@ void Tma(IndicatorRun& run) {
     const std::int32_t h = (std::int32_t{n} + 1) / 2;
     const std::int32_t h2 = (std::int32_t{n} + 2) / 2;
     std::int32_t wsum = 0;
-    float s = 0.0f, a = 0.0f, b = 0.0f;
+    double s = 0.0, a = 0.0, b = 0.0;
     bool any = false;
     for (std::int32_t j = 1; j <= n; ++j) {
         const std::int32_t wj = j <= h ? j : n - j + 1;
         wsum += wj;
         const float v = x[j - 1];
         any = any || !IsEmptyValue(v);
-        s += static_cast<float>(wj) * ZeroIfEmpty(v);
+        s += static_cast<double>(wj) * ZeroIfEmpty(v);
         if (j <= h) b += ZeroIfEmpty(v);
         if (j > h2) a += ZeroIfEmpty(v);
     }
     const float w = static_cast<float>(wsum);
     FillEmptyRows(out, 0, n - 1);
-    out[n - 1] = any ? s / w : EMPTY_VALUE;
+    out[n - 1] = any ? static_cast<float>(s) / w : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
-        const float in = ZeroIfEmpty(x[i]);
-        s = s - b + (a + in);
-        a = a + in - ZeroIfEmpty(x[i - n + h2]);
-        b = b - ZeroIfEmpty(x[i - n]) + ZeroIfEmpty(x[i - n + h]);
-        out[i] = IsEmptyValue(x[i]) ? EMPTY_VALUE : s / w;
+        const double in = ZeroIfEmpty(x[i]);
+        s += (a + in) - b;
+        a += in - ZeroIfEmpty(x[i - n + h2]);
+        b += double{ZeroIfEmpty(x[i - n + h])} - ZeroIfEmpty(x[i - n]);
+        out[i] = IsEmptyValue(x[i]) ? EMPTY_VALUE : static_cast<float>(s) / w;
     }
     run.error = kIndicatorOk;
 }
@@ -239,7 +217,8 @@ void Ama(IndicatorRun& run) {
         SucceedEmpty(run);
         return;
     }
-    float average = 0.0f, volatility = 0.0f, lead = 0.0f, trail = 0.0f, last = 0.0f;
+    float average = 0.0f, lead = 0.0f, trail = 0.0f, last = 0.0f;
+    double volatility = 0.0;
     std::int16_t count = 0;
     for (std::int32_t j = 0; j < n; ++j) {
         const float v = x[j];
@@ -266,11 +245,12 @@ void Ama(IndicatorRun& run) {
             trail = t;
             continue;
         }
-        volatility = volatility + std::fabs(in - lead) - std::fabs(t - trail);
-        if (volatility == 0.0f) {
+        volatility += double{std::fabs(in - lead)} - std::fabs(t - trail);
+        const float sum = static_cast<float>(volatility);
+        if (sum == 0.0f) {
             out[i] = EMPTY_VALUE;
         } else {
-            const float ratio = (in - t) / volatility;
+            const float ratio = (in - t) / sum;
             const float sc = ratio * ratio;
             average = (1.0f - sc) * average + sc * in;
             out[i] = average;

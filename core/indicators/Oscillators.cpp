@@ -247,9 +247,11 @@ UltimateTerms TermsOf(float high, float low, float close, float previousClose, f
 
 // One side of a window: the sums and the trailing cursor that takes rows
 // out of them, with the previous close and low of the cursor's own walk.
+// The window sums in double: every row adds to them and takes from them, and
+// 32-bit sums would drift on long series.
 struct UltimateWindow {
-    float bp = 0.0f;
-    float tr = 0.0f;
+    double bp = 0.0;
+    double tr = 0.0;
     std::int32_t row = 0;
     float previousClose = 0.0f;
     float previousLow = 0.0f;
@@ -367,11 +369,15 @@ void Ultimate(IndicatorRun& run) {
         if (i > span) step(shortW);
         if (i > 2 * span - 1) step(middleW);
         if (i > firstOut) step(longW);
-        if (i <= firstOut || shortW.tr == 0.0f || middleW.tr == 0.0f || longW.tr == 0.0f) {
+        const float shortBp = static_cast<float>(shortW.bp), shortTr = static_cast<float>(shortW.tr);
+        const float middleBp = static_cast<float>(middleW.bp),
+                    middleTr = static_cast<float>(middleW.tr);
+        const float longBp = static_cast<float>(longW.bp), longTr = static_cast<float>(longW.tr);
+        if (i <= firstOut || shortTr == 0.0f || middleTr == 0.0f || longTr == 0.0f) {
             out[i] = EMPTY_VALUE;
             continue;
         }
-        out[i] = 100.0f * (longW.bp / shortW.tr + middleW.bp / middleW.tr + shortW.bp / longW.tr);
+        out[i] = 100.0f * (longBp / shortTr + middleBp / middleTr + shortBp / longTr);
     }
     run.error = kIndicatorOk;
 }
@@ -394,7 +400,8 @@ void Qstick(IndicatorRun& run) {
     auto hasBody = [&](std::int32_t i) {
         return !IsEmptyValue(open[i]) && !IsEmptyValue(close[i]);
     };
-    float sum = 0.0f;
+    // In double: a 32-bit window sum drifts on long series.
+    double sum = 0.0;
     std::int16_t count = 0;
     const std::int32_t warm = std::min<std::int32_t>(n, rows);
     for (std::int32_t i = 0; i < warm; ++i) {
@@ -404,7 +411,7 @@ void Qstick(IndicatorRun& run) {
         }
         out[i] = EMPTY_VALUE;
     }
-    if (n >= 1 && n <= rows) out[n - 1] = count > 0 ? sum / count : EMPTY_VALUE;
+    if (n >= 1 && n <= rows) out[n - 1] = count > 0 ? static_cast<float>(sum) / count : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
         const bool own = hasBody(i);
         if (own) {
@@ -416,7 +423,7 @@ void Qstick(IndicatorRun& run) {
             sum -= close[i - n] - open[i - n];
             --count;
         }
-        out[i] = own && count >= 1 ? sum / count : EMPTY_VALUE;
+        out[i] = own && count >= 1 ? static_cast<float>(sum) / count : EMPTY_VALUE;
     }
     run.error = kIndicatorOk;
 }

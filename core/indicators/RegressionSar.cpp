@@ -11,20 +11,35 @@ namespace tavo {
 
 namespace {
 
+// The line's value at the newest of `count` positions from the sums; its
+// reciprocals are taken once so that a run of full windows can share them.
+// Only the slope's difference of products, which cancels most of its
+// digits, needs double; the rest is 32-bit.
+inline float LineEnd(double count, double inverseCount, double k, double inverseDivisor, double y,
+                     double ky) {
+    const float slope = static_cast<float>(count * ky - y * k) * static_cast<float>(inverseDivisor);
+    const float intercept =
+        (static_cast<float>(y) - slope * static_cast<float>(k)) * static_cast<float>(inverseCount);
+    return slope * static_cast<float>(count) + intercept;
+}
+
 // The least-squares sums over the values of a window, numbered 1 ... c in row
 // order; empty rows take no position, so the positions close up over gaps.
+// They are double: 32-bit sums that every row adds to and takes from drift
+// on long series, and the slope's difference of products loses most of its
+// digits in 32 bits. The position sums are whole numbers below 2^53, exact.
 struct LineSums {
     std::int32_t c = 0;
-    float k = 0.0f;  // sum of the positions
-    float k2 = 0.0f; // sum of their squares
-    float y = 0.0f;  // sum of the values
-    float ky = 0.0f; // sum of position times value
+    double k = 0.0;  // sum of the positions
+    double k2 = 0.0; // sum of their squares
+    double y = 0.0;  // sum of the values
+    double ky = 0.0; // sum of position times value
 
     void Enter(float value) {
         c = c + 1;
-        const float position = static_cast<float>(c);
+        const double position = c;
         k += position;
-        k2 += static_cast<float>(std::int64_t{c} * c);
+        k2 += static_cast<double>(std::int64_t{c} * c);
         y += value;
         ky += position * value;
     }
@@ -33,9 +48,9 @@ struct LineSums {
     // down one position, which takes one sum of the values off ky.
     void Leave(float oldest) {
         ky -= y;
-        k2 -= static_cast<float>(std::int64_t{c} * c);
+        k2 -= static_cast<double>(std::int64_t{c} * c);
         y -= oldest;
-        k -= static_cast<float>(c);
+        k -= c;
         c = c - 1;
     }
 
@@ -43,21 +58,15 @@ struct LineSums {
     // slope (fewer than two values, or the sums cancel).
     bool LineAtNewest(float& value) const {
         if (c <= 1) return false;
-        const float count = static_cast<float>(c);
-        const float divisor = count * k2 - k * k;
-        if (divisor == 0.0f) return false;
-        const float slope = (count * ky - y * k) / divisor;
-        const float intercept = (y - slope * k) / count;
-        value = slope * count + intercept;
+        const double count = c;
+        const double divisor = count * k2 - k * k;
+        if (divisor == 0.0) return false;
+        value = LineEnd(count, 1.0 / count, k, 1.0 / divisor, y, ky);
         return true;
     }
 };
 
 enum class LineOutput { EndPoint, Residual };
-
-// The longest window whose position sums (up to n(n+1)(2n+1)/6) are whole
-// numbers a float holds exactly.
-constexpr std::int16_t kExactLineWindow = 368;
 
 bool NoEmptyValue(const float* x, std::int32_t rows) {
     bool any = false;
@@ -94,18 +103,19 @@ void MovingLine(IndicatorRun& run, LineOutput what) {
     }
     if (n >= 1 && n <= rows && !IsEmptyValue(x[n - 1])) write(n - 1, sums);
     std::int32_t i = n;
-    if (n >= 2 && n <= kExactLineWindow && n <= rows && NoEmptyValue(x, rows)) {
+    if (n >= 2 && n <= rows && NoEmptyValue(x, rows)) {
         // Every window is full: the positions stay 1 ... n, and their sums,
-        // whole numbers below 2^24, come out of each leave and enter exactly
-        // as they went in. Only the value sums move, in the same order.
-        const float count = static_cast<float>(n);
-        const float k = sums.k;
-        const float divisor = count * sums.k2 - k * k;
-        float y = sums.y, ky = sums.ky;
+        // whole numbers, come out of each leave and enter exactly as they
+        // went in. Only the value sums move, in the same order.
+        const double count = n;
+        const double k = sums.k;
+        const double divisor = count * sums.k2 - k * k;
+        const double inverseCount = 1.0 / count, inverseDivisor = 1.0 / divisor;
+        double y = sums.y, ky = sums.ky;
         // The sums run row after row; the lines of a block of rows, each
         // from its own sums, are then formed side by side.
         constexpr std::int32_t kBlock = 256;
-        float ys[kBlock], kys[kBlock];
+        double ys[kBlock], kys[kBlock];
         while (i < rows) {
             const std::int32_t m = std::min(kBlock, rows - i);
             for (std::int32_t j = 0; j < m; ++j) {
@@ -119,20 +129,14 @@ void MovingLine(IndicatorRun& run, LineOutput what) {
             }
             float* o = out + i;
             const float* v = x + i;
-            if (divisor == 0.0f) {
+            if (divisor == 0.0) {
                 std::fill(o, o + m, EMPTY_VALUE);
             } else if (what == LineOutput::EndPoint) {
-                for (std::int32_t j = 0; j < m; ++j) {
-                    const float slope = (count * kys[j] - ys[j] * k) / divisor;
-                    const float intercept = (ys[j] - slope * k) / count;
-                    o[j] = slope * count + intercept;
-                }
+                for (std::int32_t j = 0; j < m; ++j)
+                    o[j] = LineEnd(count, inverseCount, k, inverseDivisor, ys[j], kys[j]);
             } else {
-                for (std::int32_t j = 0; j < m; ++j) {
-                    const float slope = (count * kys[j] - ys[j] * k) / divisor;
-                    const float intercept = (ys[j] - slope * k) / count;
-                    o[j] = v[j] - (slope * count + intercept);
-                }
+                for (std::int32_t j = 0; j < m; ++j)
+                    o[j] = v[j] - LineEnd(count, inverseCount, k, inverseDivisor, ys[j], kys[j]);
             }
             i += m;
         }
@@ -161,23 +165,53 @@ void Lsf(IndicatorRun& run) {
     const float* x = run.In1.data();
     float* out = run.Out1.data();
     // A 32-bit count: the whole series can hold more values than a 16-bit one.
+    // The value sums run in four interleaved parts (one chain of additions
+    // would hold up every row); the position sums have their closed forms.
     LineSums sums;
-    for (std::int32_t i = 0; i < rows; ++i)
-        if (!IsEmptyValue(x[i])) sums.Enter(x[i]);
+    double y[4] = {}, ky[4] = {};
+    std::int32_t c = 0;
+    if (NoEmptyValue(x, rows)) {
+        std::int32_t i = 0;
+        for (; i + 4 <= rows; i += 4) {
+            for (std::int32_t l = 0; l < 4; ++l) {
+                const double v = x[i + l];
+                y[l] += v;
+                ky[l] += static_cast<double>(i + l + 1) * v;
+            }
+        }
+        for (; i < rows; ++i) {
+            y[0] += x[i];
+            ky[0] += static_cast<double>(i + 1) * x[i];
+        }
+        c = rows;
+    } else {
+        for (std::int32_t i = 0; i < rows; ++i) {
+            if (IsEmptyValue(x[i])) continue;
+            ++c;
+            y[c & 3] += x[i];
+            ky[c & 3] += static_cast<double>(c) * x[i];
+        }
+    }
+    sums.c = c;
+    const double cd = c;
+    sums.k = cd * (cd + 1.0) / 2.0;
+    sums.k2 = cd * (cd + 1.0) * (2.0 * cd + 1.0) / 6.0;
+    sums.y = (y[0] + y[1]) + (y[2] + y[3]);
+    sums.ky = (ky[0] + ky[1]) + (ky[2] + ky[3]);
     if (sums.c == 0) return;
-    const float count = static_cast<float>(sums.c);
-    const float divisor = sums.k2 - sums.k * sums.k / count;
-    if (sums.c == 1 || divisor == 0.0f) {
+    const double count = sums.c;
+    const double divisor = sums.k2 - sums.k * sums.k / count;
+    if (sums.c == 1 || divisor == 0.0) {
         // One value gives no slope.
         SucceedEmpty(run);
         return;
     }
-    const float slope = (sums.ky - sums.y * sums.k / count) / divisor;
-    const float intercept = (sums.y - slope * sums.k) / count;
+    const double slope = (sums.ky - sums.y * sums.k / count) / divisor;
+    const double intercept = (sums.y - slope * sums.k) / count;
     // The fit numbered the values from 1; the line is drawn at the row index
     // counted from 0.
     for (std::int32_t j = 0; j < rows; ++j)
-        out[j] = slope * static_cast<float>(j) + intercept;
+        out[j] = static_cast<float>(slope * j + intercept);
     run.error = kIndicatorOk;
 }
 

@@ -31,7 +31,9 @@ inline float DownPart(float change) {
 template <typename Formula>
 void WalkStrength(const float* x, std::int32_t f, std::int32_t first, std::int32_t rows,
                   std::int16_t n, Formula formula, float* out) {
-    float up = 0.0f, down = 0.0f;
+    // The window sums are double: 32-bit sums that every row adds to and
+    // takes from drift on long series. Each row's formula is 32-bit.
+    double up = 0.0, down = 0.0;
     for (std::int32_t j = f + 1; j < first; ++j) {
         const float c = ChangeOf(x, j);
         up += UpPart(c);
@@ -58,12 +60,11 @@ void WalkStrength(const float* x, std::int32_t f, std::int32_t first, std::int32
         float* ua = upAt.data();
         float* da = downAt.data();
         for (std::int32_t k = 0; k < m; ++k) {
-            up += u[k + n - 1];
-            down += d[k + n - 1];
-            up -= u[k];
-            down -= d[k];
-            ua[k] = up;
-            da[k] = down;
+            // The change of the window in one step.
+            up += double{u[k + n - 1]} - u[k];
+            down += double{d[k + n - 1]} - d[k];
+            ua[k] = static_cast<float>(up);
+            da[k] = static_cast<float>(down);
         }
         float* o = out + i0;
         for (std::int32_t k = 0; k < m; ++k)

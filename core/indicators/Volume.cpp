@@ -15,7 +15,9 @@ enum class LineKind { Obv, ObvFromZero, Pvt, Nvi, Pvi };
 // The cumulative line over close (In1) and volume (In2) into out. The first
 // row with both a close and a volume is the base: it and the rows before it
 // are empty, and its close and volume are the first previous values (OBV
-// starts at its volume). With a full first row that is row 0.
+// starts at its volume). With a full first row that is row 0. The line is
+// carried in double: a 32-bit running total loses the small steps once it
+// is large and drifts from the exact sum on long series.
 void CumulativeLine(const float* close, const float* volume, std::int32_t rows, LineKind kind,
                     float* out) {
     std::int32_t base = 0;
@@ -25,7 +27,7 @@ void CumulativeLine(const float* close, const float* volume, std::int32_t rows, 
     if (base >= rows) return;
     float previousClose = close[base];
     float previousVolume = volume[base];
-    float line = kind == LineKind::Obv ? volume[base] : 0.0f;
+    double line = kind == LineKind::Obv ? volume[base] : 0.0f;
     for (std::int32_t i = base + 1; i < rows; ++i) {
         const float c = close[i];
         const float v = volume[i];
@@ -65,7 +67,7 @@ void CumulativeLine(const float* close, const float* volume, std::int32_t rows, 
         }
         // A change measured against a zero close has no value; the row still
         // counts, so the next row compares against this one.
-        out[i] = written ? line : EMPTY_VALUE;
+        out[i] = written ? static_cast<float>(line) : EMPTY_VALUE;
         previousClose = c;
         previousVolume = v;
     }
@@ -112,13 +114,14 @@ void IndexOscillator(IndicatorRun& run, LineKind kind) {
 
 // The accumulation/distribution line of high, low, close and volume. A bar
 // with no range (high equal to low) has no location of its close: it writes
-// empty and leaves the line where it was.
+// empty and leaves the line where it was. The line is carried in double, as
+// the other cumulative lines are.
 void AdLine(const IndicatorRun& run, float* out) {
     const float* high = run.In1.data();
     const float* low = run.In2.data();
     const float* close = run.In3.data();
     const float* volume = run.In4.data();
-    float line = 0.0f;
+    double line = 0.0;
     for (std::int32_t i = 0; i < run.rowCount; ++i) {
         const float h = high[i], l = low[i], c = close[i], v = volume[i];
         if (IsEmptyValue(h) || IsEmptyValue(l) || IsEmptyValue(c) || IsEmptyValue(v) ||
@@ -126,8 +129,12 @@ void AdLine(const IndicatorRun& run, float* out) {
             out[i] = EMPTY_VALUE;
             continue;
         }
-        line = line + v * (2.0f * c - l - h) / (h - l);
-        out[i] = line;
+        // The close's place in the range as (c - l) + (c - h): both
+        // differences of nearby prices are exact, where 2c - l - h in 32 bits
+        // cancels most of the digits of the prices.
+        const float location = (c - l) + (c - h);
+        line = line + v * location / (h - l);
+        out[i] = static_cast<float>(line);
     }
 }
 
@@ -305,7 +312,8 @@ void Wad(IndicatorRun& run) {
     const float* close = run.In3.data();
     float* out = run.Out1.data();
     if (rows > 0) {
-        float line = 0.0f;
+        // In double, as the other cumulative lines.
+        double line = 0.0;
         float previousClose = close[0];
         out[0] = 0.0f;
         for (std::int32_t i = 1; i < rows; ++i) {
@@ -320,7 +328,7 @@ void Wad(IndicatorRun& run) {
             } else if (c < previousClose) {
                 line = line + c - (previousClose < h ? h : previousClose);
             }
-            out[i] = line;
+            out[i] = static_cast<float>(line);
             previousClose = c;
         }
     }

@@ -179,7 +179,7 @@ bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& bin
         return false;
     }
     workbook.data.SetColumnLooksAhead(binding.outputStartColumn, ahead);
-    workbook.recipe.Add(OperationStepOf(row, binding));
+    AddResultStep(workbook.recipe, OperationStepOf(row, binding));
     change.Keep();
     return true;
 }

@@ -68,13 +68,14 @@ template <class F> void Differences(OperationRun& run, F f) {
     run.error = kOperationOk;
 }
 
-// A population standard deviation from the float sums. The expression is
-// worked out in double, as the floating-point unit of the platform the
-// system came from did, so that 3, 1, 2 give 0.816497 and not 0.816496;
-// rounding can take the variance of equal values a little below zero,
-// which is zero.
-float StdDev(float sumSquares, float count, float mean) {
-    const double variance = double{sumSquares} / count - double{mean} * mean;
+// A population standard deviation from the sums. The expression is worked
+// out in double, as the floating-point unit of the platform the system came
+// from did, so that 3, 1, 2 give 0.816497 and not 0.816496; rounding can
+// take the variance of equal values a little below zero, which is zero.
+// The whole-column sums are double too: 32-bit sums over a long column
+// lose the values added last.
+float StdDev(double sumSquares, double count, double mean) {
+    const double variance = sumSquares / count - mean * mean;
     return variance > 0 ? static_cast<float>(std::sqrt(variance)) : 0.0f;
 }
 
@@ -147,26 +148,27 @@ void DifferLog(OperationRun& run) {
 void DifferLeastSquare(OperationRun& run) {
     const std::size_t n = Rows(run, false);
     const float* x = run.In1.data();
-    float sx = 0, sxx = 0, sy = 0, sxy = 0;
+    double sx = 0, sxx = 0, sy = 0, sxy = 0;
     std::int32_t count = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (x[i] == EMPTY_VALUE) continue;
-        const float k = static_cast<float>(++count);
+        const double k = ++count;
         sx += k;
         sxx += k * k;
         sy += x[i];
         sxy += k * x[i];
     }
     if (count == 0) return;
-    const float kCount = static_cast<float>(count);
-    const float denominator = sxx - sx * sx / kCount;
+    const double kCount = count;
+    const double denominator = sxx - sx * sx / kCount;
     // One value has no slope: the line is flat through it.
-    const float b = denominator != 0.0f ? (sxy - sx * sy / kCount) / denominator : 0.0f;
-    const float a = (sy - b * sx) / kCount;
+    const double b = denominator != 0.0 ? (sxy - sx * sy / kCount) / denominator : 0.0;
+    const double a = (sy - b * sx) / kCount;
     float* out = run.Out1.data();
     std::int32_t k = 0;
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = x[i] == EMPTY_VALUE ? EMPTY_VALUE : x[i] - (a + b * static_cast<float>(++k));
+        out[i] = x[i] == EMPTY_VALUE ? EMPTY_VALUE
+                                     : x[i] - static_cast<float>(a + b * static_cast<double>(++k));
     EmptyTail(run, n);
     run.error = kOperationOk;
 }
@@ -175,18 +177,17 @@ void Outliers(OperationRun& run) {
     const std::int16_t k = PeriodOf(run.P1);
     const std::size_t n = Rows(run, false);
     const float* x = run.In1.data();
-    float sum = 0, squares = 0;
+    double sum = 0, squares = 0;
     std::int32_t count = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (x[i] == EMPTY_VALUE) continue;
         ++count;
         sum += x[i];
-        squares += x[i] * x[i];
+        squares += double{x[i]} * x[i];
     }
     if (count == 0) return;
-    const float fcount = static_cast<float>(count);
-    const float mean = sum / fcount;
-    const float s = StdDev(squares, fcount, mean);
+    const float mean = static_cast<float>(sum / count);
+    const float s = StdDev(squares, count, sum / count);
     const float high = mean + static_cast<float>(k) * s;
     const float low = mean - static_cast<float>(k) * s;
     float* out = run.Out1.data();
@@ -202,13 +203,13 @@ void Statistics(OperationRun& run) {
     StatisticsResult r;
     r.max = -1.0e11f;
     r.min = 1.0e11f;
-    float squares = 0;
+    double sum = 0, squares = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const float v = x[i];
         if (v == EMPTY_VALUE) continue;
         ++r.total_data;
-        r.sum += v;
-        squares += v * v;
+        sum += v;
+        squares += double{v} * v;
         const auto row = static_cast<std::int32_t>(i + 1);
         if (v > r.max) {
             r.max = v;
@@ -220,11 +221,11 @@ void Statistics(OperationRun& run) {
         }
     }
     if (r.total_data == 0) return;
-    const float count = static_cast<float>(r.total_data);
-    r.mean = r.sum / count;
+    r.sum = static_cast<float>(sum);
+    r.mean = static_cast<float>(sum / r.total_data);
     r.range = r.max - r.min;
     r.median = (r.max + r.min) * 0.5f;
-    r.std_dev = StdDev(squares, count, r.mean);
+    r.std_dev = StdDev(squares, r.total_data, sum / r.total_data);
     run.statistics = r;
     run.error = kOperationOk;
 }

@@ -297,6 +297,12 @@ constexpr CommandRow kCommands[] = {
      {"", ""},
      "Select an indicator from the library TALIB.LIB, computed as TA-Lib defines it",
      L::Frame},
+    {ID_INDICATOR_DECIMALS,
+     M::Indicators,
+     "Decimals of results..",
+     {"", ""},
+     "Choose how many decimals the result columns of indicators and operations are written with",
+     L::Application},
     // Chart
     {ID_CHART_RESET_ALL,
      M::Chart,

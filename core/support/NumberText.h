@@ -26,8 +26,8 @@ double AtofPrefix(std::string_view text);
 float CellTextToFloat(std::string_view text);
 
 // Series rule (indicators and operations): after leading blanks, empty text
-// or text beginning with 'e' is EMPTY_VALUE; anything else reads like atof
-// ('?' and other non-numbers give 0.0), narrowed to float.
+// or text beginning with 'e' or '?' is EMPTY_VALUE; anything else reads like
+// atof (other non-numbers give 0.0), narrowed to float.
 float SeriesTextToFloat(std::string_view text);
 
 // Longest formatted length of FormatFixed, padding aside.
@@ -38,6 +38,15 @@ inline constexpr int kMaxFixedChars = 64;
 // is capped at kMaxFixedChars. Writes no terminator; returns the length.
 int FormatFixed(char* out, float v, int precision, int width);
 
+// The cell text of a 32-bit float with `precision` decimals (0 ... 9),
+// padded to `width` as FormatFixed pads: the shortest decimal that reads
+// back to the same float, padded with zeros to the decimals, when it has
+// no more decimals than that (6975.2 gives "6975.2000", where the exact
+// binary value would print as 6975.2002); otherwise, when the float holds
+// more decimals than shown, the exact value rounded, as FormatFixed gives.
+int FormatFloat(char* out, float v, int precision, int width);
+
+// These use FormatFloat.
 // "%-8.4f": ordinary values.
 std::string FormatValue(float v);
 // "%-6.0f": dates (YYMMDD, with a leading 1 for years from 2000 on).

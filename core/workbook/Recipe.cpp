@@ -100,6 +100,8 @@ std::string Recipe::Text(const std::filesystem::path& baseDir) const {
 
 bool Recipe::Parse(std::string_view text, std::vector<RecipeLine>& out, std::string& error) {
     out.clear();
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::int32_t line = 1;
     std::size_t i = 0;
     const std::size_t n = text.size();

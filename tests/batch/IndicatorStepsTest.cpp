@@ -237,4 +237,67 @@ TEST(BatchIndicator, EveryTaLibEntryRunsWithItsDefaults) {
     std::filesystem::remove_all(dir);
 }
 
+// Result columns of a series priced near 0.0001: 4 decimals by default (the
+// workbench's own form), or as many as asked, or the shortest text that
+// reads back; the choice is recorded in the recipe, so a replay writes the
+// same texts.
+TEST(BatchIndicator, DecimalsOfResults) {
+    std::random_device rd;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tavo-digits-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const std::string csv = (dir / "p.csv").string();
+    const double close[] = {0.00012, 0.00013, 0.00011, 0.000125, 0.00014, 0.00012, 0.00013};
+    {
+        std::ofstream out(csv);
+        out << "Date,Close\n";
+        for (int i = 0; i < 7; ++i)
+            out << "2024-01-1" << i << "," << close[i] << "\n";
+    }
+    const std::string data = std::string(TAVO_SOURCE_DIR) + "/data";
+    auto run = [&](std::vector<std::string> args) {
+        std::ostringstream out, err;
+        args.insert(args.begin(), {"--start-dir", data});
+        const int code = RunBatch(args, out, err);
+        EXPECT_EQ(code, 0) << err.str();
+        return DumpCells(out.str());
+    };
+    const std::vector<std::string> steps = {"open", "csv", csv, "indicator", "sma", "--param",
+                                            "1=2"};
+    auto with = [&](std::vector<std::string> front, std::vector<std::string> back) {
+        front.insert(front.end(), steps.begin(), steps.end());
+        front.insert(front.end(), back.begin(), back.end());
+        return front;
+    };
+    auto plain = run(with({}, {"dump"}));
+    ASSERT_EQ(plain.size(), 8u);
+    EXPECT_EQ(plain[7][2], "0.0001  ");
+
+    auto seven = run(with({"--digits", "7"}, {"dump"}));
+    EXPECT_EQ(seven[7][2], "0.0001250");
+
+    const std::string recipe = (dir / "r.tav").string();
+    auto full = run(with({"--digits", "full"}, {"recipe", recipe, "dump"}));
+    for (int r = 2; r <= 7; ++r) {
+        // Within a float of the exact mean, and no longer than a float's
+        // shortest text needs.
+        const double exact = (close[r - 1] + close[r - 2]) / 2;
+        const std::string& text = full[static_cast<std::size_t>(r)][2];
+        EXPECT_NEAR(std::strtod(text.c_str(), nullptr), exact, exact * 2e-7) << text;
+        EXPECT_LE(text.find_last_not_of(' ') - text.find('.'), 11u) << text;
+    }
+    // The replay, with no --digits, writes the same texts.
+    auto replay = run({"--recipe", recipe, "dump"});
+    EXPECT_EQ(replay, full);
+    // A digits step between two runs: the first keeps 4 decimals.
+    auto mixed = run(with({}, {"digits", "6", "indicator", "sma", "--param", "1=2", "dump"}));
+    EXPECT_EQ(mixed[7][2], "0.0001  ");
+    EXPECT_EQ(mixed[7][3], "0.000125");
+
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBatch({"--digits", "10", "new"}, out, err), 2);
+    EXPECT_EQ(err.str(), "tavo-batch: bad value for --digits: 10\n");
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -169,7 +170,14 @@ void EditingCommandsTest::fillColumnsThroughTheDialog() {
         QTest::mouseClick(w->findChild<QRadioButton*>("1101"), Qt::LeftButton);
         auto* inc = w->findChild<QLineEdit*>("1105");
         inc->selectAll();
-        QTest::keyClicks(inc, "0.5");
+        // A number that could mean two things keeps the dialog open with
+        // the hint; the decimal comma then reads as the point does.
+        QTest::keyClicks(inc, "1,000.5");
+        QTest::mouseClick(w->findChild<QPushButton*>("1"), Qt::LeftButton);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->findChild<QLabel*>("hint")->text(), QString(kFillNumberHint));
+        inc->selectAll();
+        QTest::keyClicks(inc, "0,5");
         QTest::mouseClick(w->findChild<QPushButton*>("1"), Qt::LeftButton);
     });
     QVERIFY(frame_->RunCommand(ID_COLUMN_FILL));

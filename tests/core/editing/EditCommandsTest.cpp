@@ -395,6 +395,52 @@ TEST(EditCommands, FillDialogKeepsItsSettings) {
     EXPECT_EQ(kept.strings, std::string(29, 's'));
 }
 
+// The numbers of the Fill dialog read with either decimal mark; a number
+// that could mean two things is refused with the hint, nothing kept.
+TEST(EditCommands, FillNumbersTakeEitherDecimalMark) {
+    struct Row {
+        FillKind kind;
+        const char* text; // the values text, or "start|increment"
+        bool accepted;
+        float start, increment; // kept (from 3 and 2)
+        const char* values;     // kept (from "1.0")
+    };
+    const Row rows[] = {
+        {FillKind::Sequence, "10|0,5", true, 10.0f, 0.5f, "1.0"},
+        {FillKind::Sequence, "10|0.5", true, 10.0f, 0.5f, "1.0"},
+        {FillKind::Sequence, "-1,25|,5", true, -1.25f, 0.5f, "1.0"},
+        {FillKind::Sequence, " 2,5x|none", true, 2.5f, 2.0f, "1.0"},
+        {FillKind::Sequence, "1,000.5|1", false, 3.0f, 2.0f, "1.0"},
+        {FillKind::Sequence, "1|1.000,5", false, 3.0f, 2.0f, "1.0"},
+        {FillKind::Sequence, "1|0,5,5", false, 3.0f, 2.0f, "1.0"},
+        {FillKind::Values, "0,5", true, 3.0f, 2.0f, "0.5"},
+        {FillKind::Values, " -12,75 ", true, 3.0f, 2.0f, " -12.75 "},
+        {FillKind::Values, "a,b", true, 3.0f, 2.0f, "a,b"},
+        {FillKind::Values, "1,000.25", false, 3.0f, 2.0f, "1.0"},
+    };
+    for (const Row& row : rows) {
+        FillSettings kept;
+        kept.start = 3.0f;
+        kept.increment = 2.0f;
+        FillDialogLogic dialog(kept);
+        dialog.Choose(row.kind);
+        const std::string text = row.text;
+        if (row.kind == FillKind::Values) {
+            dialog.ValuesText() = text;
+        } else {
+            dialog.StartText() = text.substr(0, text.find('|'));
+            dialog.IncrementText() = text.substr(text.find('|') + 1);
+        }
+        EXPECT_EQ(dialog.Ok(), row.accepted) << row.text;
+        EXPECT_EQ(dialog.Accepted(), row.accepted) << row.text;
+        EXPECT_EQ(dialog.Hint(), row.accepted ? "" : kFillNumberHint) << row.text;
+        EXPECT_EQ(kept.kind, row.accepted ? row.kind : FillKind::Blanks) << row.text;
+        EXPECT_EQ(kept.start, row.start) << row.text;
+        EXPECT_EQ(kept.increment, row.increment) << row.text;
+        EXPECT_EQ(kept.values, row.values) << row.text;
+    }
+}
+
 TEST(EditCommands, SequenceTexts) {
     struct Row {
         float start, increment;

@@ -20,7 +20,7 @@ TEST(ColumnSeries, ReadFollowsTheSeriesRule) {
     const std::vector<std::string> cells = {"empty",  "",   "e1",  "   e", "?",  "abc",
                                             "  12.5", "-3", "1e3", "7x",   "   "};
     const std::vector<float> expected = {EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE,
-                                         0.0f,        0.0f,        12.5f,       -3.0f,
+                                         EMPTY_VALUE, 0.0f,        12.5f,       -3.0f,
                                          1000.0f,     7.0f,        EMPTY_VALUE};
     Workbook wb;
     FillWorkbook(wb, {"x"}, {cells}, static_cast<std::int32_t>(cells.size()));

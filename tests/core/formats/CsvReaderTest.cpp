@@ -138,7 +138,11 @@ TEST(CsvReader, RecordsLongerThanTheFirstBufferAndAcrossItsEnd) {
     RecordingMessages messages;
     Loaded l = LoadText(kFileCsv, bytes, messages);
     ASSERT_TRUE(l.ok);
-    EXPECT_TRUE(messages.Texts().empty());
+    // The one text in a column of numbers is named, nothing else.
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("line 2 of the CSV file holds a value that is no number"),
+              std::string::npos)
+        << messages.Texts()[0];
     EXPECT_EQ(l.wb->rowCount, 200002);
     EXPECT_EQ(Cell(*l.wb, 1, 1), big);
     EXPECT_EQ(Cell(*l.wb, 200001, 2), "q199999");

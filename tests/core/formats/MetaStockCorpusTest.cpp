@@ -5,8 +5,11 @@
 
 #include "formats/DataBrowser.h"
 #include "formats/MarketReaders.h"
+#include "support/NumberText.h"
 #include "support/MarketLoad.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -133,6 +136,55 @@ TEST_F(MetaStockCorpus, BarsWithoutHighAreDropped) {
     ASSERT_TRUE(some.ok);
     EXPECT_FALSE(some.wb->data.Cell(1136, 1).empty());
     EXPECT_TRUE(some.wb->data.Cell(1137, 1).empty());
+}
+
+// The significant digits of a number text.
+std::string Significant(std::string_view text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits.push_back(c);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return "";
+    digits.erase(0, first);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return digits;
+}
+
+TEST_F(MetaStockCorpus, PricesShowOnlyTheDigitsTheirFloatsHold) {
+    // Every price of every Cash security: the cell reads back to its float
+    // and shows no more digits than the float's shortest form, though the
+    // exact binary value of many of them prints with more (6975.2 as
+    // 6975.2002).
+    Settings settings = Settings::Defaults(".");
+    RecordingMessages m;
+    DataBrowser browser(kFileMetaStock, kCorpus / "traderjoe1968-metastock/Cash", settings, false,
+                        m);
+    ASSERT_TRUE(browser.Open());
+    std::size_t prices = 0, noisyBefore = 0;
+    for (int entry = 0; entry < static_cast<int>(browser.Listing().lines.size()); ++entry) {
+        fixtures::LoadedWorkbook l = Open("traderjoe1968-metastock/Cash", entry);
+        if (!l.ok) continue;
+        const Workbook& wb = *l.wb;
+        for (int role : {kRoleOpen, kRoleHigh, kRoleLow, kRoleClose}) {
+            if (wb.roles[static_cast<std::size_t>(role)] < 0) continue;
+            const std::int32_t c = wb.roles[static_cast<std::size_t>(role)] + 1;
+            for (std::int32_t r = 1; r < wb.rowCount; ++r) {
+                const std::string text(wb.data.Cell(r, c));
+                if (text.empty()) continue;
+                const float v = std::strtof(text.c_str(), nullptr);
+                char shortest[64], exact[80];
+                const auto s = std::to_chars(shortest, shortest + sizeof shortest, v);
+                ASSERT_LE(Significant(text).size(),
+                          Significant(std::string_view(shortest, s.ptr)).size())
+                    << text << " entry " << entry << " row " << r;
+                ++prices;
+                const int n = FormatFixed(exact, v, 4, 8);
+                if (std::string_view(exact, static_cast<std::size_t>(n)) != text) ++noisyBefore;
+            }
+        }
+    }
+    EXPECT_GT(prices, 60000u);
+    EXPECT_GT(noisyBefore, 1000u);
 }
 
 TEST_F(MetaStockCorpus, MissingDataFileOfAListedEntry) {

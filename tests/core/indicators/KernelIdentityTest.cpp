@@ -19,7 +19,8 @@ using namespace tavo;
 
 namespace {
 
-// The one-row-at-a-time forms, kept here as the reference.
+// The one-row-at-a-time forms, kept here as the reference. Running sums
+// are double, each row's result 32-bit, as in the kernels.
 
 void ReferenceDeviationSeries(const float* x, std::int32_t rows, std::int16_t n, float* out) {
     if (n <= 0) {
@@ -27,7 +28,7 @@ void ReferenceDeviationSeries(const float* x, std::int32_t rows, std::int16_t n,
         return;
     }
     const std::int32_t window = std::min<std::int32_t>(n, rows);
-    float sum = 0.0f;
+    double sum = 0.0;
     std::int16_t count = 0;
     for (std::int32_t i = 0; i < window; ++i) {
         if (!IsEmptyValue(x[i])) {
@@ -36,17 +37,19 @@ void ReferenceDeviationSeries(const float* x, std::int32_t rows, std::int16_t n,
         }
         out[i] = EMPTY_VALUE;
     }
-    if (window == n) out[n - 1] = count > 0 ? sum / count : EMPTY_VALUE;
+    if (window == n) out[n - 1] = count > 0 ? static_cast<float>(sum) / count : EMPTY_VALUE;
     for (std::int32_t i = n; i < rows; ++i) {
+        double in = 0.0, leaving = 0.0;
         if (!IsEmptyValue(x[i])) {
-            sum += x[i];
+            in = x[i];
             ++count;
         }
         if (!IsEmptyValue(x[i - n])) {
-            sum -= x[i - n];
+            leaving = x[i - n];
             --count;
         }
-        out[i] = count > 0 ? sum / count : EMPTY_VALUE;
+        sum += in - leaving;
+        out[i] = count > 0 ? static_cast<float>(sum) / count : EMPTY_VALUE;
     }
     for (std::int32_t r = n - 1; r < rows; ++r) {
         const float mean = out[r];
@@ -101,30 +104,32 @@ void ReferenceMovingLine(const float* x, std::int32_t rows, std::int16_t n, bool
                          float* out) {
     struct Sums {
         std::int32_t c = 0;
-        float k = 0.0f, k2 = 0.0f, y = 0.0f, ky = 0.0f;
+        double k = 0.0, k2 = 0.0, y = 0.0, ky = 0.0;
         void Enter(float value) {
             c = c + 1;
-            const float position = static_cast<float>(c);
+            const double position = c;
             k += position;
-            k2 += static_cast<float>(std::int64_t{c} * c);
+            k2 += static_cast<double>(std::int64_t{c} * c);
             y += value;
             ky += position * value;
         }
         void Leave(float oldest) {
             ky -= y;
-            k2 -= static_cast<float>(std::int64_t{c} * c);
+            k2 -= static_cast<double>(std::int64_t{c} * c);
             y -= oldest;
-            k -= static_cast<float>(c);
+            k -= c;
             c = c - 1;
         }
         bool LineAtNewest(float& value) const {
             if (c <= 1) return false;
-            const float count = static_cast<float>(c);
-            const float divisor = count * k2 - k * k;
-            if (divisor == 0.0f) return false;
-            const float slope = (count * ky - y * k) / divisor;
-            const float intercept = (y - slope * k) / count;
-            value = slope * count + intercept;
+            const double count = c;
+            const double divisor = count * k2 - k * k;
+            if (divisor == 0.0) return false;
+            const float slope =
+                static_cast<float>(count * ky - y * k) * static_cast<float>(1.0 / divisor);
+            const float intercept = (static_cast<float>(y) - slope * static_cast<float>(k)) *
+                                    static_cast<float>(1.0 / count);
+            value = slope * static_cast<float>(count) + intercept;
             return true;
         }
     };
@@ -164,7 +169,7 @@ void ReferenceRsi(const float* x, std::int32_t rows, std::int16_t n, float* out)
     if (f >= rows) return;
     const std::int32_t first = f + n;
     if (first >= rows) return;
-    float up = 0.0f, down = 0.0f;
+    double up = 0.0, down = 0.0;
     for (std::int32_t j = f + 1; j < first; ++j) {
         const float c = change(j);
         up += PositivePart(c);
@@ -172,12 +177,11 @@ void ReferenceRsi(const float* x, std::int32_t rows, std::int16_t n, float* out)
     }
     for (std::int32_t i = first; i < rows; ++i) {
         const float in = change(i);
-        up += PositivePart(in);
-        down += NegativePart(in);
         const float leaving = change(i - n + 1);
-        up -= PositivePart(leaving);
-        down -= NegativePart(leaving);
-        out[i] = up + down > 0.0f ? 100.0f * up / (up + down) : EMPTY_VALUE;
+        up += double{PositivePart(in)} - PositivePart(leaving);
+        down += double{NegativePart(in)} - NegativePart(leaving);
+        const float u = static_cast<float>(up), d = static_cast<float>(down);
+        out[i] = u + d > 0.0f ? 100.0f * u / (u + d) : EMPTY_VALUE;
     }
 }
 

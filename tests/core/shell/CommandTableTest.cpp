@@ -79,6 +79,7 @@ const Expected kMenuItems[] = {
     {32773, MenuId::Indicators, "TaVO indicator library\tCtrl+I", "Ctrl+I", ""},
     {32830, MenuId::Indicators, "User indicator library\tCtrl+U", "Ctrl+U", ""},
     {32831, MenuId::Indicators, "TA-Lib indicator library", "", ""},
+    {32832, MenuId::Indicators, "Decimals of results..", "", ""},
     {32819, MenuId::Chart, "Reset all charts", "", ""},
     {32820, MenuId::Chart, "Clear all charts", "", ""},
     {32821, MenuId::Chart, "Update all charts", "", ""},
