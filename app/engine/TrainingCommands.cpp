@@ -89,7 +89,8 @@ public:
         layout->addWidget(split);
         dropWarmUp_ = new QCheckBox("Leave out warm-up rows (a cell of the table is \"empty\")", this);
         layout->addWidget(dropWarmUp_);
-        note_ = new QCheckBox("Name the columns that look ahead in a note at the top of each file",
+        note_ = new QCheckBox("Name the columns that look ahead in a note at the top of each file "
+                              "(beside a CSV file, in NAME.columns.json)",
                               this);
         layout->addWidget(note_);
         auto* out = new QFormLayout;

@@ -1,10 +1,26 @@
 #include "editing/CopyBuffer.h"
 
+#include <functional>
+
 namespace tavo {
 
 CopyBuffer& ProgramCopyBuffer() {
     static CopyBuffer buffer;
     return buffer;
+}
+
+void CopyBuffer::NoteClipboard(std::string_view clip, std::vector<bool> marks) {
+    clipboardNote.noted = true;
+    clipboardNote.size = clip.size();
+    clipboardNote.hash = std::hash<std::string_view>{}(clip);
+    clipboardNote.marks = std::move(marks);
+}
+
+std::vector<bool> CopyBuffer::ClipboardMarks(std::string_view clip) const {
+    const ClipboardNote& n = clipboardNote;
+    if (!n.noted || clip.size() != n.size || std::hash<std::string_view>{}(clip) != n.hash)
+        return {};
+    return n.marks;
 }
 
 } // namespace tavo

@@ -1,5 +1,6 @@
 #include "formats/SplitExport.h"
 
+#include "formats/CsvWriter.h"
 #include "formats/SaveFile.h"
 #include "support/Progress.h"
 
@@ -63,7 +64,7 @@ bool CheckSplitOptions(const SplitOptions& options, std::string& message) {
 
 SplitResult PlanSplit(const Workbook& wb, const SplitOptions& options) {
     SplitResult result;
-    const std::int32_t last = wb.rowCount - 1;
+    const std::int32_t last = LastDatedRow(wb);
     std::vector<std::int32_t> columns = options.columns;
     if (columns.empty())
         for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c)
@@ -182,6 +183,9 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
     const auto paths = SplitPaths(path);
     const std::string unchanged = "  No file of the set was changed.";
     std::array<AtomicFile, 3> parts;
+    // A CSV part's note on its columns is a file of the set as well.
+    const bool columnsFiles = options.outputType == kFileCsv && options.lookAheadNote;
+    std::array<AtomicFile, 3> sidecars;
     std::string error;
     // Every part complete beside its name first; nothing is replaced yet.
     for (std::size_t i = 0; i < 3; ++i) {
@@ -206,6 +210,13 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
             messages.Inform(SaveFailureMessage(paths[i], error) + unchanged);
             return false;
         }
+        const auto sidecar = ColumnsSidecarPath(paths[i]);
+        if (columnsFiles && !(sidecars[i].Open(sidecar, &error) &&
+                              sidecars[i].Write(ColumnsJson(workbook), &error) &&
+                              sidecars[i].Finish(&error))) {
+            messages.Inform(SaveFailureMessage(sidecar, error) + unchanged);
+            return false;
+        }
     }
     // Then all in place, in part order.
     for (std::size_t i = 0; i < 3; ++i) {
@@ -224,6 +235,13 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
             return false;
         }
         done.written.push_back(paths[i]);
+        if (!columnsFiles) continue;
+        if (!sidecars[i].Commit(&error)) {
+            messages.Inform(SaveFailureMessage(ColumnsSidecarPath(paths[i]), error) +
+                            "\nWritten: " + NameList(done.written) + ".");
+            return false;
+        }
+        done.written.push_back(ColumnsSidecarPath(paths[i]));
     }
     for (std::size_t i = 0; i < 3; ++i) {
         if (split.parts[i].rows != 0 || !IsStalePart(paths[i])) continue;
@@ -234,6 +252,9 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
             return false;
         }
         done.removed.push_back(paths[i]);
+        // Its note on the columns goes with it.
+        const auto sidecar = ColumnsSidecarPath(paths[i]);
+        if (IsStalePart(sidecar) && ::unlink(sidecar.c_str()) == 0) done.removed.push_back(sidecar);
     }
     return true;
 }

@@ -46,7 +46,7 @@ inline constexpr const char* kSplitPartNames[3] = {"train", "validation", "test"
 // or after the validation part. The message says why not.
 bool CheckSplitOptions(const SplitOptions& options, std::string& message);
 
-// Splits data rows 1 .. rowCount - 1, leaving out the rows without any value
+// Splits data rows 1 .. LastDatedRow, leaving out the rows without any value
 // (the writers leave them out too). Fractions are taken of the rows kept;
 // the first two parts are rounded down, the test part takes what remains
 // (the validation part when the test share is 0).

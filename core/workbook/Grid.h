@@ -175,7 +175,7 @@ public:
     }
     void SetColumnLooksAhead(std::int32_t col, bool on) {
         if (col < 0 || col >= Cols() || ColumnLooksAhead(col) == on) return;
-        if (journal_) journal_->BeforeColumn(*this, col);
+        if (journal_) journal_->BeforeLookAhead(col, !on);
         columns_[static_cast<std::size_t>(col)].SetLooksAhead(on);
     }
     void SwapColumn(std::int32_t col, CellColumn& other);
