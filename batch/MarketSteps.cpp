@@ -6,6 +6,7 @@
 #include "formats/FileTypes.h"
 #include "formats/OpenFlow.h"
 
+#include <cstdio>
 
 namespace tavo::batch {
 namespace {
@@ -81,6 +82,34 @@ int OpenMarketWorkbook(BatchContext& ctx, std::int16_t fileType, const StepArgs&
     return LoadCurrentWorkbook(ctx, std::move(wb), request);
 }
 
+std::string TerminalSafe(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&out](unsigned char c) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02X", c);
+        out += buf;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+            // A byte 0x80..0x9F is a C1 control to an 8-bit terminal.
+            escape(c);
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            // U+0080..U+009F, the C1 controls in UTF-8.
+            escape(c);
+            escape(static_cast<unsigned char>(text[++i]));
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
 int StepList(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.size() != 2) return UsageError(ctx, "list takes TYPE and DIR");
     const FileTypeInfo* type = FindFileTypeByName(args.positional[0]);
@@ -90,7 +119,7 @@ int StepList(BatchContext& ctx, const StepArgs& args) {
     BatchBrowser b(ctx, type->code, args.positional[1]);
     if (!b.browser.Open()) return kExitFailure;
     for (const std::string& line : b.browser.Listing().lines)
-        ctx.out << line << '\n';
+        ctx.out << TerminalSafe(line) << '\n';
     return kExitOk;
 }
 

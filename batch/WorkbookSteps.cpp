@@ -1,4 +1,5 @@
 #include "batch/Batch.h"
+#include "batch/MarketSteps.h"
 #include "engine/ColumnSeries.h"
 #include "formats/SaveFile.h"
 #include "shell/AtomicFile.h"
@@ -53,8 +54,8 @@ int StepInfo(BatchContext& ctx, const StepArgs& args) {
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
     ctx.out << "fileType=" << wb->fileType << '\n'
-            << "title=" << wb->title << '\n'
-            << "fileName=" << wb->fileName << '\n'
+            << "title=" << TerminalSafe(wb->title) << '\n'
+            << "fileName=" << TerminalSafe(wb->fileName) << '\n'
             << "rowCount=" << wb->rowCount << '\n'
             << "columnCount=" << wb->columnCount << '\n'
             << "lastUsedColumn=" << wb->lastUsedColumn << '\n'

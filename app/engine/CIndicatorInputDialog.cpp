@@ -12,10 +12,12 @@
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace tavo::app {
 
@@ -107,6 +109,18 @@ CIndicatorInputDialog::CIndicatorInputDialog(CMainFrame& frame, CGridEntry& view
         layout->addWidget(value, row++, 1);
     }
 
+    // A result that will look ahead says so while the inputs are chosen,
+    // with the sign the Indicators dialog gives such entries.
+    auto* warningRow = new QHBoxLayout;
+    warningSign_ = new QLabel(this);
+    warningSign_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    warning_ = new QLabel(this);
+    warning_->setObjectName("lookAheadWarning");
+    warning_->setWordWrap(true);
+    warningRow->addWidget(warningSign_, 0, Qt::AlignTop);
+    warningRow->addWidget(warning_, 1);
+    layout->addLayout(warningRow, row++, 0, 1, 3);
+
     hint_ = new QLabel(this);
     hint_->setObjectName("1077");
     hint_->setWordWrap(true);
@@ -147,6 +161,10 @@ void CIndicatorInputDialog::Show() {
         if (parameters_[k - 1]->text() != text) parameters_[k - 1]->setText(text);
     }
     hint_->setText(CellToQString(l.Hint()));
+    const std::string warning = l.LookAheadWarning();
+    warning_->setText(CellToQString(warning));
+    warning_->setVisible(!warning.empty());
+    warningSign_->setVisible(!warning.empty());
 }
 
 void CIndicatorInputDialog::Finish() {

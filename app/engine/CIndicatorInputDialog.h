@@ -48,6 +48,8 @@ private:
     QLabel* parameterNames_[IndicatorInputDialogLogic::kParameterRows] = {};
     QLineEdit* parameters_[IndicatorInputDialogLogic::kParameterRows] = {};
     QLabel* hint_ = nullptr;
+    QLabel* warning_ = nullptr; // the look-ahead warning, with its sign
+    QLabel* warningSign_ = nullptr;
     bool finished_ = false;
 };
 

@@ -212,7 +212,8 @@ public:
         dropWarmUp_ = new QCheckBox("Leave out warm-up rows (a cell of the table is \"empty\")", this);
         dropWarmUp_->setChecked(last.dropWarmUp);
         layout->addWidget(dropWarmUp_);
-        note_ = new QCheckBox("Name the columns that look ahead in a note at the top of each file",
+        note_ = new QCheckBox("Name the columns that look ahead in a note at the top of each file "
+                              "(beside a CSV file, in NAME.columns.json)",
                               this);
         note_->setChecked(last.note);
         layout->addWidget(note_);

@@ -36,10 +36,16 @@ std::string_view CatalogueKeyword(std::string_view line) {
     std::size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
         ++i;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t')
+    // The first character always belongs to the keyword, as in an entry.
+    std::size_t j = i < line.size() ? i + 1 : i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '-')
         ++j;
     return line.substr(i, j - i);
+}
+
+std::string LookAheadInputWarning(int k, std::string_view columnLetters) {
+    return "Warning - Input " + std::to_string(k) + " reads column " + std::string(columnLetters) +
+           ", which looks ahead: so will the result.";
 }
 
 std::string IndicatorsDialogLogic::EmptyText() const {
@@ -154,6 +160,16 @@ void IndicatorInputDialogLogic::PickInputColumn(std::int32_t column, const std::
     // The pick answered whatever an earlier check asked for.
     hint_ = kIndicatorInputHint;
     Changed();
+}
+
+std::string IndicatorInputDialogLogic::LookAheadWarning() const {
+    if (KeywordLooksAhead(entry_.keyword)) return kLookAheadEntryWarning;
+    for (int k = 1; k <= binding_.inputCount && k <= kInputSlots; ++k) {
+        const std::int16_t column = binding_.slots[Index(k)].column;
+        if (column > 0 && workbook_.data.ColumnLooksAhead(column))
+            return LookAheadInputWarning(k, ColumnLetters(column));
+    }
+    return {};
 }
 
 void IndicatorInputDialogLogic::Fail(std::string message) {

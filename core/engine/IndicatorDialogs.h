@@ -32,7 +32,15 @@ inline constexpr const char* kLookAheadOutputHint =
     "Warning - Row i of this result uses rows after i (it looks ahead).  Rename the output "
     "column label, or accept and click OK.";
 
-// The keyword of a catalogue line (its first word).
+// The warnings of an Input dialog whose result will look ahead.
+inline constexpr const char* kLookAheadEntryWarning =
+    "Warning - This indicator looks ahead: row i of its result uses rows after i.";
+// For input k reading a column that looks ahead (its letters).
+std::string LookAheadInputWarning(int k, std::string_view columnLetters);
+
+// The keyword of a catalogue line, as the library entry of the line has it
+// (its first word, ended by a blank, a tab or a '-' after the first
+// character).
 std::string_view CatalogueKeyword(std::string_view line);
 
 // Labels and boxes of the dialogs hold at most this many characters when
@@ -112,6 +120,10 @@ public:
     bool RadioEnabled(int k) const { return k >= 1 && k <= binding_.inputCount; }
     bool RadioChecked(int k) const { return checked_ == k; }
     const std::string& Hint() const { return hint_; }
+    // The look-ahead warning the dialog shows beside its hint: the entry
+    // reads later rows, or a bound input column looks ahead; empty when
+    // the result will not look ahead.
+    std::string LookAheadWarning() const;
     bool IsOpen() const { return open_; }
 
     // A click on radio button k.

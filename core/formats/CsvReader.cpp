@@ -644,6 +644,7 @@ public:
         for (std::int32_t c = 1; c < wb_.data.Cols(); ++c)
             if (Trim(wb_.data.Cell(0, c)).empty()) wb_.data.SetCell(0, c, ColumnLetters(c));
         SetRoles(widest);
+        ClockTimes();
         // A column of numbers with a text among them: the first such line.
         for (const ColumnTally& t : tallies_) {
             const long line = t.texts > 0 && t.numbers > t.texts ? t.firstText : t.firstGrouped;
@@ -842,6 +843,24 @@ private:
         wb_.data.SetCell(r, c, std::string_view(text, DateChars(d, text)));
         if (o_.timeColumn) wb_.data.SetCell(r, c + 1, WorkbookTimeText(d));
         return last;
+    }
+
+    // A time column of its own in HH:MM[:SS], as the CSV writer writes it,
+    // becomes the workbook's time cells.
+    void ClockTimes() {
+        const std::int32_t c = wb_.roles[kRoleTime] + 1;
+        if (c < 1 || o_.timeColumn) return;
+        for (std::int32_t r = 1; r < wb_.data.Rows(); ++r) {
+            const std::string_view t = Trim(wb_.data.Cell(r, c));
+            CsvDate d;
+            std::size_t i = 0;
+            if (!Digits(t, i, 1, 2, d.hour) || i >= t.size() || t[i++] != ':' ||
+                !Digits(t, i, 2, 2, d.minute))
+                continue;
+            if (i < t.size() && (t[i++] != ':' || !Digits(t, i, 2, 2, d.second))) continue;
+            if (i != t.size() || d.hour > 23 || d.minute > 59 || d.second > 59) continue;
+            wb_.data.SetCell(r, c, WorkbookTimeText(d));
+        }
     }
 
     void SetRoles(std::int32_t widest) {

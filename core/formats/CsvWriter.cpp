@@ -4,6 +4,10 @@
 #include "formats/SaveFile.h"
 #include "shell/AtomicFile.h"
 
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
 #include <new>
 #include <unistd.h>
 
@@ -22,6 +26,32 @@ bool IsMissingCell(std::string_view cell) {
     return cell.empty() || cell == "empty" || cell[0] == '?';
 }
 
+// The length of the valid UTF-8 sequence at the start of s, 0 when there
+// is none (overlong forms, surrogates and values past U+10FFFF are none).
+std::size_t Utf8SequenceAt(std::string_view s) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+    return n;
+}
+
 void AppendField(std::string& out, std::string_view text) {
     bool quote = false;
     for (char c : text)
@@ -30,26 +60,107 @@ void AppendField(std::string& out, std::string_view text) {
             break;
         }
     if (!quote) {
-        out.append(text);
+        AppendUtf8(out, text);
         return;
     }
     out.push_back('"');
-    for (char c : text) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '"') {
+            AppendUtf8(out, text.substr(from, i + 1 - from));
+            out.push_back('"');
+            from = i + 1;
+        }
+    AppendUtf8(out, text.substr(from));
     out.push_back('"');
 }
 
+bool AllDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+int DaysIn(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The header text of a column: its label without the padding blanks, or
+// its letters when it has none (pandas would call it "Unnamed: k").
+std::string HeaderText(const Workbook& wb, std::int32_t c) {
+    const std::string_view label = TrimBlanks(wb.data.Cell(0, c));
+    return label.empty() ? ColumnLetters(c) : std::string(label);
+}
+
+constexpr std::array<const char*, 8> kRoleNames = {"date", "time", "open", "high",
+                                                   "low",  "close", "vol", "oi"};
+
 } // namespace
 
-std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows, bool note) {
-    const std::int32_t n = wb.lastUsedColumn > 0 ? wb.lastUsedColumn : 0;
-    std::string out;
-    if (note) {
-        const std::string ahead = LookAheadColumns(wb);
-        if (!ahead.empty()) out.append("# columns that look ahead: ").append(ahead).append("\r\n");
+void AppendUtf8(std::string& out, std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Runs of ASCII and of valid sequences go over as they are.
+        std::size_t j = i;
+        while (j < text.size()) {
+            if (static_cast<unsigned char>(text[j]) < 0x80) {
+                ++j;
+                continue;
+            }
+            const std::size_t n = Utf8SequenceAt(text.substr(j));
+            if (n == 0) break;
+            j += n;
+        }
+        out.append(text, i, j - i);
+        if (j == text.size()) break;
+        const auto c = static_cast<unsigned char>(text[j]);
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        i = j + 1;
     }
+}
+
+std::optional<std::string> IsoDateOfCell(std::string_view cell) {
+    const std::string_view t = TrimBlanks(cell);
+    if (!AllDigits(t) || t.size() > 7) return std::nullopt;
+    long v = 0;
+    for (char c : t) v = v * 10 + (c - '0');
+    const int year = static_cast<int>(1900 + v / 10000), month = static_cast<int>(v / 100 % 100),
+              day = static_cast<int>(v % 100);
+    if (month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) return std::nullopt;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+    return std::string(buf);
+}
+
+std::optional<std::string> ClockTimeOfCell(std::string_view cell) {
+    const std::string_view t = TrimBlanks(cell);
+    const std::size_t dot = t.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 2) return std::nullopt;
+    const std::string_view whole = t.substr(0, dot), part = t.substr(dot + 1);
+    if (!AllDigits(whole) || !AllDigits(part) || part.size() > 4) return std::nullopt;
+    std::string digits(part);
+    digits.resize(4, '0');
+    const int hour = std::stoi(std::string(whole));
+    const int minute = (digits[0] - '0') * 10 + (digits[1] - '0');
+    const int second = (digits[2] - '0') * 10 + (digits[3] - '0');
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    char buf[32];
+    if (second)
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
+    else
+        std::snprintf(buf, sizeof buf, "%02d:%02d", hour, minute);
+    return std::string(buf);
+}
+
+std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows) {
+    const std::int32_t n = wb.lastUsedColumn > 0 ? wb.lastUsedColumn : 0;
+    // The grid columns of the date and the time role; 0 for none.
+    const std::int32_t dateCol = wb.roles[kRoleDate] + 1, timeCol = wb.roles[kRoleTime] + 1;
+    std::string out;
     std::size_t estimate = 64;
     for (std::int32_t r = 0; r < wb.rowCount; r += 97)
         for (std::int32_t c = 1; c <= n; ++c)
@@ -58,15 +169,13 @@ std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows, 
 
     for (std::int32_t c = 1; c <= n; ++c) {
         if (c > 1) out.push_back(',');
-        std::string_view label = TrimBlanks(wb.data.Cell(0, c));
-        // A header without a name would be read as "Unnamed: k".
-        const std::string letters = label.empty() ? ColumnLetters(c) : std::string();
-        AppendField(out, label.empty() ? std::string_view(letters) : label);
+        AppendField(out, HeaderText(wb, c));
     }
     out.append("\r\n");
-    const std::vector<RowRange> all = {RowRange{1, wb.rowCount - 1}};
+    const std::int32_t last = LastDatedRow(wb);
+    const std::vector<RowRange> all = {RowRange{1, last}};
     for (const RowRange& range : rows ? *rows : all)
-        for (std::int32_t r = std::max(range.first, 1); r <= range.last && r < wb.rowCount; ++r) {
+        for (std::int32_t r = std::max(range.first, 1); r <= range.last && r <= last; ++r) {
             const std::size_t start = out.size();
             bool any = false;
             for (std::int32_t c = 1; c <= n; ++c) {
@@ -74,6 +183,14 @@ std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows, 
                 const std::string_view cell = TrimBlanks(wb.data.Cell(r, c));
                 if (IsMissingCell(cell)) continue;
                 any = true;
+                if (c == dateCol || c == timeCol) {
+                    const std::optional<std::string> iso =
+                        c == dateCol ? IsoDateOfCell(cell) : ClockTimeOfCell(cell);
+                    if (iso) {
+                        out.append(*iso);
+                        continue;
+                    }
+                }
                 AppendField(out, cell);
             }
             if (any)
@@ -84,24 +201,72 @@ std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows, 
     return out;
 }
 
+std::filesystem::path ColumnsSidecarPath(const std::filesystem::path& csvPath) {
+    std::filesystem::path p = csvPath;
+    return p.replace_extension(".columns.json");
+}
+
+std::string ColumnsJson(const Workbook& wb) {
+    nlohmann::ordered_json columns = nlohmann::ordered_json::array();
+    for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c) {
+        nlohmann::ordered_json column;
+        column["column"] = ColumnLetters(c);
+        std::string label;
+        AppendUtf8(label, HeaderText(wb, c));
+        column["label"] = label;
+        column["role"] = nullptr;
+        for (std::size_t k = 0; k < kRoleNames.size(); ++k)
+            if (wb.roles[k] + 1 == c) {
+                column["role"] = kRoleNames[k];
+                break;
+            }
+        column["lookAhead"] = wb.data.ColumnLooksAhead(c);
+        if (const std::int32_t h = wb.data.ColumnLookAheadRows(c)) column["horizon"] = h;
+        columns.push_back(std::move(column));
+    }
+    nlohmann::ordered_json doc;
+    doc["columns"] = std::move(columns);
+    return doc.dump(2) + "\n";
+}
+
 bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, Messages& messages,
                   const std::vector<RowRange>* rows, bool note) {
     WaitScope wait(messages);
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
-        messages.Inform(SaveFailureMessage(path, UnwritableError()));
-        return false;
-    }
-    std::string bytes;
+    const std::filesystem::path sidecar = ColumnsSidecarPath(path);
+    for (const std::filesystem::path& p : {path, sidecar})
+        if ((p == path || note) && ::access(p.c_str(), F_OK) == 0 && ::access(p.c_str(), W_OK) != 0) {
+            messages.Inform(SaveFailureMessage(p, UnwritableError()));
+            return false;
+        }
+    std::string bytes, json;
     try {
-        bytes = CsvFileBytes(workbook, rows, note);
+        bytes = CsvFileBytes(workbook, rows);
+        if (note) json = ColumnsJson(workbook);
     } catch (const std::bad_alloc&) {
         messages.Inform("Not enough memory to write the file.  The file was not saved.");
         return false;
     }
+    // Both files are complete before either replaces anything.
     std::string error;
-    if (WriteFileAtomically(path, bytes, &error)) return true;
-    messages.Inform(SaveFailureMessage(path, error));
-    return false;
+    AtomicFile csv, columns;
+    if (!csv.Open(path, &error) || !csv.Write(bytes, &error) || !csv.Finish(&error)) {
+        messages.Inform(SaveFailureMessage(path, error));
+        return false;
+    }
+    if (note && (!columns.Open(sidecar, &error) || !columns.Write(json, &error) ||
+                 !columns.Finish(&error))) {
+        messages.Inform(SaveFailureMessage(sidecar, error) + "\nThe table was not saved either.");
+        return false;
+    }
+    if (!csv.Commit(&error)) {
+        messages.Inform(SaveFailureMessage(path, error));
+        return false;
+    }
+    if (note && !columns.Commit(&error)) {
+        messages.Inform(SaveFailureMessage(sidecar, error) + "\nThe table itself was saved.");
+        return false;
+    }
+    return true;
 }
 
 } // namespace tavo

@@ -1,5 +1,6 @@
 #include "formats/SplitExport.h"
 
+#include "formats/CsvWriter.h"
 #include "formats/SaveFile.h"
 #include "formats/SplitArrays.h"
 #include "formats/SplitMetadata.h"
@@ -159,7 +160,7 @@ bool CheckSplitOptions(const SplitOptions& options, std::string& message) {
 
 SplitResult PlanSplit(const Workbook& wb, const SplitOptions& options) {
     SplitResult result;
-    const std::int32_t last = wb.rowCount - 1;
+    const std::int32_t last = LastDatedRow(wb);
     std::vector<std::int32_t> columns = options.columns;
     if (columns.empty())
         for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c)
@@ -390,12 +391,20 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
                 return WriteWorkbookInto(f, *scaled, o, messages, e);
             });
         }
+        // A CSV part's note on its columns is a file of the set as well.
+        if (!npy && options.outputType == kFileCsv && options.lookAheadNote)
+            files.emplace_back(ColumnsSidecarPath(SplitPartPath(path, part.name)),
+                               [&workbook](AtomicFile& f, std::string& e) {
+                                   return f.Write(ColumnsJson(workbook), &e);
+                               });
         for (auto& [p, w] : files) {
             if (part.rows == 0)
                 stale.push_back(p);
             else
                 outputs.push_back(Output{p, std::move(w)});
         }
+        // An empty part's earlier note goes with its file.
+        if (part.rows == 0 && !npy) stale.push_back(ColumnsSidecarPath(SplitPartPath(path, part.name)));
     }
     const std::filesystem::path metadata = SplitMetadataPath(path);
     outputs.push_back(Output{metadata, [&](AtomicFile& f, std::string& e) {

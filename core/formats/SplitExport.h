@@ -77,7 +77,7 @@ bool CheckSplitOptions(const SplitOptions& options, std::string& message);
 // column in use when empty): the gap that keeps labels inside their part.
 std::int32_t DefaultSplitGap(const Workbook& workbook, const std::vector<std::int32_t>& columns);
 
-// Splits data rows 1 .. rowCount - 1, leaving out the rows without any value
+// Splits data rows 1 .. LastDatedRow, leaving out the rows without any value
 // (the writers leave them out too). Fractions are taken of the rows kept;
 // the first two parts are rounded down, the test part takes what remains
 // (the validation part when the test share is 0).

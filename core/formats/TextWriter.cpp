@@ -23,7 +23,8 @@ constexpr std::string_view kEol = "\r\n";
 
 
 void AppendLower(std::string& out, std::string_view text) {
-    for (char c : text) out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    for (char c : HeaderSafe(text))
+        out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
 }
 
 std::tm LocalNow() {
@@ -40,9 +41,9 @@ void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& opti
     if (wb.fileType == kFileSynaptrix) {
         // The file's own header, as read: its first six rows.
         for (std::int32_t r = 0; r < 6; ++r) {
-            out.append(wb.header.Cell(r, 0));
+            out.append(HeaderSafe(wb.header.Cell(r, 0)));
             out.push_back('\t');
-            out.append(wb.header.Cell(r, 1));
+            out.append(HeaderSafe(wb.header.Cell(r, 1)));
             out.append(kEol);
         }
     } else {
@@ -59,7 +60,7 @@ void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& opti
                                            : 0;
             target = roles[kRoleClose] >= 0 ? roles[kRoleClose] + 1 : date + 1;
         }
-        out.append("TITLE\t").append(wb.title).append(kEol);
+        out.append("TITLE\t").append(HeaderSafe(wb.title)).append(kEol);
         out.append("TYPE\tTIME").append(kEol);
         std::snprintf(buf, sizeof buf, "COLUMNS\t%ld", columns);
         out.append(buf).append(kEol);
@@ -307,9 +308,29 @@ std::string LookAheadColumns(const Workbook& workbook) {
     std::string out;
     for (std::int32_t c = 1; c <= workbook.lastUsedColumn; ++c)
         if (workbook.data.ColumnLooksAhead(c)) {
-            if (!out.empty()) out += ' ';
+            if (!out.empty()) out += ", ";
             out += ColumnLetters(c);
+            std::string_view label = workbook.data.Cell(0, c);
+            while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+            while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
+            if (!label.empty()) out += " (" + HeaderSafe(label) + ")";
         }
+    return out;
+}
+
+std::int32_t LastDatedRow(const Workbook& workbook) {
+    const std::int32_t last = workbook.rowCount - 1;
+    const std::int32_t date = workbook.roles[kRoleDate] + 1;
+    if (date < 1 || date > workbook.lastUsedColumn) return last;
+    for (std::int32_t r = last; r >= 1; --r)
+        if (!IsMissing(workbook.data.Cell(r, date))) return r;
+    return last;
+}
+
+std::string HeaderSafe(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
     return out;
 }
 

@@ -46,9 +46,19 @@ inline bool IsMissing(std::string_view cell) {
     return cell.empty() || cell[0] == 'e' || cell[0] == '?';
 }
 
-// The letter names of the columns 1 .. last used that look ahead,
-// blank-separated; empty when none does.
+// The columns 1 .. last used that look ahead, each by its letters and its
+// label ("C (bbands), D (lower)"); empty when none does.
 std::string LookAheadColumns(const Workbook& workbook);
+
+// The last grid row a CSV file or a split export writes. With a date
+// column it is the last row that has a date: the rows a reader adds as
+// room after the data (where some indicators still write values) are no
+// rows of the table. Without one, or with no date at all, the last row.
+std::int32_t LastDatedRow(const Workbook& workbook);
+
+// A label or title as a header line holds it: CR, LF and TAB, which would
+// end the line or the field, become blanks.
+std::string HeaderSafe(std::string_view text);
 
 
 // The whole file text, line ends CR LF. The combine question is asked

@@ -12,6 +12,9 @@ namespace tavo {
 
 void* AllocateBlock(std::size_t bytes);
 void FreeBlock(void* p) noexcept;
+// What a block of that many bytes really takes: a large one is a whole
+// number of 2 MiB pages.
+std::size_t BlockFootprint(std::size_t bytes);
 
 template <class T> struct BlockAllocator {
     using value_type = T;

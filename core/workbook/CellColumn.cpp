@@ -227,10 +227,12 @@ CellColumn CellColumn::Clone() const {
     copy.refs_ = refs_;
     copy.pages_.reserve(pages_.size());
     for (const Page& p : pages_) {
+        // Only the bytes in use: a copy kept for undo holds no spare room
+        // (a full page simply takes no more texts).
         Page page;
-        page.capacity = p.capacity;
+        page.capacity = p.used ? p.used : 1;
         page.used = p.used;
-        page.bytes.reset(static_cast<char*>(AllocateBlock(p.capacity)));
+        page.bytes.reset(static_cast<char*>(AllocateBlock(page.capacity)));
         if (p.used) std::memcpy(page.bytes.get(), p.bytes.get(), p.used);
         copy.pages_.push_back(std::move(page));
     }
@@ -293,8 +295,11 @@ void CellColumn::AdoptRows(std::int32_t at, CellColumn&& part) {
 }
 
 std::size_t CellColumn::MemoryBytes() const {
-    std::size_t bytes = refs_.capacity() * sizeof(std::uint32_t) + pages_.capacity() * sizeof(Page);
-    for (const Page& p : pages_) bytes += p.capacity;
+    // As the blocks are really held: a large one in whole 2 MiB pages.
+    std::size_t bytes = (refs_.capacity() ? BlockFootprint(refs_.capacity() * sizeof(std::uint32_t))
+                                          : 0) +
+                        pages_.capacity() * sizeof(Page);
+    for (const Page& p : pages_) bytes += BlockFootprint(p.capacity);
     return bytes;
 }
 

@@ -178,11 +178,14 @@ public:
         return col >= 0 && col < Cols() ? columns_[static_cast<std::size_t>(col)].LookAheadRows()
                                         : 0;
     }
-    void SetColumnLooksAhead(std::int32_t col, bool on, std::int32_t rows = 0) {
+    // rows: how far ahead the column reads (0: not known); -1 keeps what a
+    // marked column has.
+    void SetColumnLooksAhead(std::int32_t col, bool on, std::int32_t rows = -1) {
         if (col < 0 || col >= Cols()) return;
-        if (ColumnLooksAhead(col) == on && (!on || rows <= 0 || ColumnLookAheadRows(col) == rows))
-            return;
-        if (journal_) journal_->BeforeColumn(*this, col);
+        const std::int32_t had = ColumnLookAheadRows(col);
+        if (rows < 0) rows = on ? had : 0;
+        if (ColumnLooksAhead(col) == on && (!on || had == rows)) return;
+        if (journal_) journal_->BeforeLookAhead(col, ColumnLooksAhead(col), had);
         columns_[static_cast<std::size_t>(col)].SetLooksAhead(on, rows);
     }
     void SwapColumn(std::int32_t col, CellColumn& other);

@@ -6,10 +6,20 @@
 
 namespace tavo {
 
+namespace {
+// The heap a string holds beyond itself: none while its text fits inside.
+std::size_t HeapOf(const std::string& s) {
+    return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0;
+}
+} // namespace
+
 void GridJournal::Push(Op op) {
-    bytes_ += sizeof(Op) + op.text.size() + op.column.MemoryBytes();
+    // The record itself is counted by the vector's capacity (see Bytes).
+    bytes_ += HeapOf(op.text) + op.column.MemoryBytes() + op.texts.capacity() * sizeof(std::string) +
+              op.columns.capacity() * sizeof(CellColumn) +
+              op.widths.capacity() * sizeof(std::int32_t);
     for (const std::string& t : op.texts)
-        bytes_ += sizeof(std::string) + t.size();
+        bytes_ += HeapOf(t);
     for (const CellColumn& c : op.columns)
         bytes_ += c.MemoryBytes();
     ops_.push_back(std::move(op));
@@ -117,6 +127,15 @@ void GridJournal::BeforeWidth(std::int32_t col, std::int32_t old) {
     Push(std::move(op));
 }
 
+void GridJournal::BeforeLookAhead(std::int32_t col, bool old, std::int32_t oldRows) {
+    // A copy of the column taken earlier in this change holds its mark.
+    if (Count(col) == kCaptured) return;
+    Op op{Kind::LookAhead};
+    op.a = old ? 1 + oldRows : 0;
+    op.b = col;
+    Push(std::move(op));
+}
+
 void GridJournal::TakeBack(Grid& grid, GridJournal* record) {
     GridJournal* const was = grid.journal_;
     grid.journal_ = record;
@@ -169,10 +188,14 @@ void GridJournal::TakeBack(Grid& grid, GridJournal* record) {
         case Kind::Width:
             grid.SetColWidth(op.b, op.a);
             break;
+        case Kind::LookAhead:
+            grid.SetColumnLooksAhead(op.b, op.a != 0, op.a != 0 ? op.a - 1 : 0);
+            break;
         }
     }
-    ops_.clear();
-    counts_.clear();
+    // Given back, not only emptied: Bytes counts capacity.
+    std::vector<Op>().swap(ops_);
+    std::vector<std::uint32_t>().swap(counts_);
     bytes_ = 0;
     grid.journal_ = was;
 }

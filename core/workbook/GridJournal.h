@@ -24,8 +24,11 @@ public:
     static constexpr std::uint32_t kCellLimit = 1024;
 
     bool Empty() const { return ops_.empty(); }
-    // Bytes held, roughly.
-    std::size_t Bytes() const { return bytes_; }
+    // Bytes held: the texts and columns kept, and the records themselves as
+    // their vector holds them (spare capacity too).
+    std::size_t Bytes() const {
+        return bytes_ + ops_.capacity() * sizeof(Op) + counts_.capacity() * sizeof(std::uint32_t);
+    }
 
     // Replays the journal backwards on the grid; `record`, when given,
     // records the replay (it must be the grid's journal meanwhile).
@@ -43,6 +46,7 @@ private:
         RemovedCols, // a: the first column removed, columns, widths
         Rotate,      // a, b, c: first, middle, last
         Width,       // b: column, a: the width before
+        LookAhead,   // b: column, a: its look-ahead mark before (0 off, else 1 + its rows)
     };
     struct Op {
         explicit Op(Kind k) : kind(k) {}
@@ -66,6 +70,8 @@ private:
     void AfterSetCols(std::int32_t oldCols, std::int32_t cols);
     void BeforeRotate(std::int32_t first, std::int32_t middle, std::int32_t last);
     void BeforeWidth(std::int32_t col, std::int32_t old);
+    // A mark alone costs a few bytes, not a copy of its column.
+    void BeforeLookAhead(std::int32_t col, bool old, std::int32_t oldRows);
     void Captured(std::int32_t col, CellColumn column);
 
     std::uint32_t& Count(std::int32_t col) {

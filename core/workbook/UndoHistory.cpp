@@ -13,6 +13,16 @@ bool SameMarks(const WorkbookMarks& a, const WorkbookMarks& b) {
 }
 } // namespace
 
+std::size_t UndoHistory::Entry::Bytes() const {
+    std::size_t n = sizeof(Entry) + name.capacity() + data.Bytes() + header.Bytes() +
+                    steps.capacity() * sizeof(RecipeStep);
+    for (const RecipeStep& s : steps) {
+        n += s.capacity() * sizeof(std::string);
+        for (const std::string& word : s) n += word.capacity();
+    }
+    return n;
+}
+
 const std::string& UndoHistory::UndoName() const {
     return undo_.empty() ? kNothing : undo_.back()->name;
 }
@@ -136,6 +146,9 @@ bool UndoHistory::Undo(Workbook& wb) {
     std::unique_ptr<Entry> e = std::move(undo_.back());
     undo_.pop_back();
     redo_.push_back(Replay(wb, *e, true));
+    // A change taken back may keep more than it did (the columns it
+    // replaced rather than copies of them).
+    Trim();
     return true;
 }
 
@@ -144,14 +157,22 @@ bool UndoHistory::Redo(Workbook& wb) {
     std::unique_ptr<Entry> e = std::move(redo_.back());
     redo_.pop_back();
     undo_.push_back(Replay(wb, *e, false));
+    Trim();
     return true;
 }
 
 void UndoHistory::Trim() {
     while (undo_.size() > kDepth)
         undo_.pop_front();
-    while (undo_.size() > 1 && Bytes() > kByteLimit)
-        undo_.pop_front();
+    std::size_t bytes = Bytes();
+    // The oldest change first, then the farthest redo; one change stays,
+    // whatever it holds.
+    while (bytes > kByteLimit && undo_.size() + redo_.size() > 1) {
+        std::deque<std::unique_ptr<Entry>>& from =
+            undo_.size() > 1 || redo_.size() <= 1 ? undo_ : redo_;
+        bytes -= from.front()->Bytes();
+        from.pop_front();
+    }
 }
 
 ChangeScope::ChangeScope(Workbook& workbook, std::string name) : workbook_(workbook) {

@@ -29,7 +29,8 @@ struct WorkbookMarks {
 class UndoHistory {
 public:
     static constexpr std::size_t kDepth = 50;
-    // What all kept changes may hold together; older ones go first.
+    // What all kept changes, undone ones too, may hold together, by what
+    // they really keep; the oldest go first, then the farthest redo.
     static constexpr std::size_t kByteLimit = std::size_t{1} << 30;
 
     bool CanUndo() const { return !undo_.empty(); }
@@ -62,7 +63,7 @@ private:
         // The recipe steps the change recorded, after the first recipeAt.
         std::size_t recipeAt = 0;
         std::vector<RecipeStep> steps;
-        std::size_t Bytes() const { return data.Bytes() + header.Bytes() + sizeof(Entry); }
+        std::size_t Bytes() const;
     };
     static WorkbookMarks Mark(const Workbook& workbook);
     static void Restore(Workbook& workbook, const WorkbookMarks& marks);

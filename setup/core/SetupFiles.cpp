@@ -128,6 +128,31 @@ bool MakeDirectory(const std::string& path) {
     return IsDirectory(path);
 }
 
+bool MakeDirectories(const std::string& path) {
+    if (IsDirectory(path)) return true;
+    const fs::path full = fs::path(path).lexically_normal();
+    fs::path at;
+    for (const fs::path& part : full) {
+        if (part.empty()) continue;
+        at /= part;
+        if (at == at.root_path()) continue;
+        if (!MakeDirectory(at.string())) return false;
+    }
+    return IsDirectory(path);
+}
+
+std::string LinkBelow(const std::string& base, const std::string& relative) {
+    fs::path at(base);
+    for (const fs::path& part : fs::path(relative).lexically_normal()) {
+        if (part.empty() || part == ".") continue;
+        at /= part;
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) return {}; // not there yet: nothing planted
+        if (S_ISLNK(st.st_mode)) return at.string();
+    }
+    return {};
+}
+
 bool IsDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -38,8 +38,18 @@ DiskFree GetDiskFreeSpace(const std::string& path);
 // everyone whatever the umask says. True when it exists as a directory.
 bool MakeDirectory(const std::string& path);
 
+// Creates the directory and whichever of its parents are missing, each as
+// MakeDirectory does. True when it exists as a directory.
+bool MakeDirectories(const std::string& path);
+
 // A directory that exists (or a symbolic link to one).
 bool IsDirectory(const std::string& path);
+
+// The first part of `relative` below base (base itself is the user's
+// choice and not looked at) that is a symbolic link, as a full path; empty
+// when none is. Something planted in the destination must not send the
+// copy elsewhere.
+std::string LinkBelow(const std::string& base, const std::string& relative);
 
 enum COPYFILE_ERROR : int {
     COPYFILE_OK = 0,

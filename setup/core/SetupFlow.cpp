@@ -55,7 +55,9 @@ bool CreateDstDirTree(SetupRecords& r, SetupUi& ui, const std::string& destinati
     ui.StatusJob(dirs + 1);
     ui.StatusComplete(0);
     ui.StatusItem(destination);
-    if (!MakeDirectory(destination)) {
+    // The folders above the destination are made as well: the user named
+    // the place, not only its last level.
+    if (!MakeDirectories(destination)) {
         ui.MsgBox(MsgBoxText(IDS_NODIR, destination), MsgStyle::Info);
         return false;
     }
@@ -65,6 +67,11 @@ bool CreateDstDirTree(SetupRecords& r, SetupUi& ui, const std::string& destinati
         SetupInfoSys(r, SI_DIRDESC, j, text);
         const std::string path = ComposePath(destination, NormaliseInfName(text));
         ui.StatusItem(path);
+        if (const std::string link = LinkBelow(destination, NormaliseInfName(text));
+            !link.empty()) {
+            ui.MsgBox(MsgBoxText(IDS_DIRLINK, link), MsgStyle::Info);
+            return false;
+        }
         // One level each: a parent comes earlier in the list.
         if (!MakeDirectory(path)) {
             ui.MsgBox(MsgBoxText(IDS_NODIR, path), MsgStyle::Info);
@@ -111,6 +118,11 @@ bool CopyAllFiles(SetupRecords& r, SetupUi& ui, const std::string& destination,
                 if (compressed) {
                     state = FileState::Done;
                     break;
+                }
+                // Checked at each file: a link may be planted while copying.
+                if (const std::string link = LinkBelow(destination, dir); !link.empty()) {
+                    ui.MsgBox(MsgBoxText(IDS_DIRLINK, link), MsgStyle::Info);
+                    return false;
                 }
                 const std::string from = ComposeFilePath(source, dir, file);
                 switch (CopyFile(from, target)) {
@@ -179,6 +191,10 @@ SetupOutcome WinMain(SetupUi& ui, SetupRun& run) {
     case kReadCannotOpen:
         ui.MsgBox(MsgBoxText(IDS_NOINF, infPath), MsgStyle::Info);
         return SetupOutcome::NoInf;
+    case kReadTooLong:
+        // A cut file would install part of the distribution and call it done.
+        ui.MsgBox(MsgBoxText(IDS_INFTOOLONG, infPath), MsgStyle::Warning);
+        return SetupOutcome::BadInf;
     default:
         break;
     }
@@ -218,7 +234,7 @@ SetupOutcome WinMain(SetupUi& ui, SetupRun& run) {
             if (created) break;
             continue;
         }
-        ui.MsgBox(MsgBoxText(IDS_NOSPACE, destination.front(), static_cast<long>(freeK), needed),
+        ui.MsgBox(MsgBoxText(IDS_NOSPACE, destination, static_cast<long>(freeK), needed),
                   MsgStyle::Warning);
     }
 

@@ -246,13 +246,18 @@ int32_t SetupInfoSys(SetupRecords& r, int code, int index, std::string& buffer) 
         if (!in) return kReadCannotOpen;
         std::string bytes;
         try {
-            bytes.resize(kSetupInfMaxBytes);
+            // One byte more than the limit tells a file that is too long.
+            bytes.resize(kSetupInfMaxBytes + 1);
         } catch (const std::bad_alloc&) {
             return kReadNoMemory;
         }
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         bytes.resize(static_cast<std::size_t>(in.gcount()));
         if (in.bad()) return kReadCannotOpen;
+        if (bytes.size() > kSetupInfMaxBytes) {
+            r = SetupRecords{};
+            return kReadTooLong;
+        }
         ParseSetupInf(bytes, r);
         return kReadDone;
     }

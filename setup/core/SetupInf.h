@@ -12,7 +12,8 @@
 
 namespace tavo::setup {
 
-// The file is read up to this many bytes; the rest is ignored.
+// The most bytes of SETUP.INF the installer reads; a longer file is
+// refused as a whole (a cut one would install part of the distribution).
 inline constexpr std::size_t kSetupInfMaxBytes = 10240;
 
 struct SETUPINFO {
@@ -104,12 +105,15 @@ enum SETUPINFOMSG : int {
 inline constexpr int32_t kReadDone = 0;
 inline constexpr int32_t kReadNoMemory = 1;
 inline constexpr int32_t kReadCannotOpen = 2;
+// The file is longer than kSetupInfMaxBytes: nothing was read.
+inline constexpr int32_t kReadTooLong = 3;
 
 // The leading decimal digits of the text; 0 without any. No sign, no blanks.
 long latoi(std::string_view text);
 
 // Fills the records from the file's bytes (only the first kSetupInfMaxBytes
-// count). The records are cleared first.
+// count; SI_READFILE refuses a longer file before this). The records are
+// cleared first.
 void ParseSetupInf(std::string_view bytes, SetupRecords& records);
 
 // The request interface. For requests that copy a text, buffer receives it;

@@ -1,5 +1,7 @@
 #include "SetupStrings.h"
 
+#include "SetupInf.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -15,7 +17,8 @@ constexpr StringRow kStrings[] = {
     {IDS_NOMETER, "Cannot find the meter.dll file.  \nPlease verify the diskette."},
     {IDS_NOMEMORY, "Not enough memory to run Setup. \nClose some applications and try again."},
     {IDS_NOINF, "The %s file cannot be found. \nPlease verify the diskette."},
-    {IDS_NOSPACE, "Drive %c: contains %ldK of free disk space.\nSetup requies a minimum of "
+    // The disk is named by the destination: a drive letter has no meaning here.
+    {IDS_NOSPACE, "The disk of %s contains %ldK of free disk space.\nSetup requies a minimum of "
                   "%ldK.\nPlease select another drive."},
     {IDS_NODIR, "The %s directory cannot be created.\nEnter another directory or try another "
                 "drive."},
@@ -33,7 +36,14 @@ constexpr StringRow kStrings[] = {
                          "its free space, then try again or cancel Setup."},
     {IDS_BADINF, "The %s file cannot be installed as it stands:\n"},
     {IDS_RUNNING, "Setup is already running."},
+    {IDS_INFTOOLONG, "The %s file is longer than 10,240 bytes, the most Setup reads.\nNothing "
+                     "was installed."},
+    {IDS_DIRLINK, "The %s directory is a link to another place.\nSetup installs only into "
+                  "directories of the destination itself; remove the link or enter another "
+                  "directory."},
 };
+
+static_assert(kSetupInfMaxBytes == 10240, "IDS_INFTOOLONG names the limit");
 
 // Strings are at most 199 characters, as the loader's buffer holds.
 std::string Loaded(int id) {
@@ -62,12 +72,16 @@ std::string MsgBoxText(int id, const std::string& s) {
     return format.substr(0, at) + s + format.substr(at + 2);
 }
 
-std::string MsgBoxText(int id, char drive, long freeK, long neededK) {
+std::string MsgBoxText(int id, const std::string& where, long freeK, long neededK) {
     const std::string format = Loaded(id);
-    char buf[512];
-    // The format is the table's own text with %c, %ld and %ld.
-    std::snprintf(buf, sizeof buf, format.c_str(), drive, freeK, neededK);
-    return buf;
+    // The format is the table's own text with %s, %ld and %ld; the path is
+    // an argument, never part of the format.
+    const int n = std::snprintf(nullptr, 0, format.c_str(), where.c_str(), freeK, neededK);
+    if (n < 0) return format;
+    std::string out(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(out.data(), out.size(), format.c_str(), where.c_str(), freeK, neededK);
+    out.resize(static_cast<std::size_t>(n));
+    return out;
 }
 
 } // namespace tavo::setup

@@ -26,6 +26,10 @@ enum SetupString : int {
     IDS_BADINF = 1014,
     // Our own: another installer is already running (silent mode says so).
     IDS_RUNNING = 1015,
+    // Our own: SETUP.INF is longer than the installer reads.
+    IDS_INFTOOLONG = 1016,
+    // Our own: a folder below the destination is a link to another place.
+    IDS_DIRLINK = 1017,
 };
 
 // The text of a string, or an empty text for a number not in the table.
@@ -35,7 +39,8 @@ const char* LoadSetupString(int id);
 // arguments, as printf would; only the table's own texts are formats.
 std::string MsgBoxText(int id);
 std::string MsgBoxText(int id, const std::string& s);
-std::string MsgBoxText(int id, char drive, long freeK, long neededK);
+// IDS_NOSPACE: the destination, its free space and the space needed.
+std::string MsgBoxText(int id, const std::string& where, long freeK, long neededK);
 
 inline constexpr const char* kStepCreatingTree = "Creating destination directory tree...";
 inline constexpr const char* kStepCopying = "Copying files....";

@@ -1,6 +1,9 @@
 #include "batch/Batch.h"
+#include "batch/MarketSteps.h"
 #include "support/MarketFixtures.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -89,6 +92,99 @@ TEST(BatchMarketSteps, ComputracDirectoryWithDescriptor) {
         << r.out;
     EXPECT_EQ(r.err, "Total number of files =1\nMaster file OK - Total number of files =1\n"
                      "Loading Metastock or Computrac data file\nTotal Rows in file=2\n");
+}
+
+// A MetaStock load keeps five rows of room after the data; rsi and the
+// bands write values there. A CSV file and a split set hold the dated rows
+// only, and the columns file beside each names the bands as looking ahead.
+TEST(BatchMarketSteps, CsvAndSplitFilesLeaveOutTheRoomRows) {
+    fx::TempDir dir, out;
+    fx::MasterEntry e;
+    e.fileNumber = 1;
+    e.name = "ROOM";
+    e.symbol = "R";
+    fx::WriteBytes(dir / "MASTER", fx::MasterFile({e}));
+    fx::WriteBytes(dir / "F1.DAT", fx::MetaStockData(28, fx::Bars7(30, 1240101)));
+    const std::string o = out.Path().string();
+    Result r = RunSteps({"--start-dir", std::string(TAVO_SOURCE_DIR) + "/data", "open", "metastock",
+                         dir.Path().string(), "indicator", "rsi", "indicator", "bbands", "info",
+                         "save", "csv", o + "/all.csv", "export-split", "csv", o + "/set.csv",
+                         "--fractions", "50,50,0", "--look-ahead-note"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("rowCount=36\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("train 15 rows (1-15), validation 15 rows (16-30), test no rows"),
+              std::string::npos)
+        << r.err;
+    const auto lines = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::vector<std::string> v;
+        for (std::string line; std::getline(in, line);) v.push_back(line);
+        return v;
+    };
+    const auto all = lines(out / "all.csv");
+    ASSERT_EQ(all.size(), 31u);
+    EXPECT_EQ(all[0].rfind("date,", 0), 0u) << all[0];
+    EXPECT_EQ(all[1].rfind("2024-01-01,", 0), 0u) << all[1];
+    EXPECT_EQ(all[30].rfind("2024-01-30,", 0), 0u) << all[30];
+    for (const char* part : {"set-train", "set-validation"}) {
+        const auto rows = lines(out / (std::string(part) + ".csv"));
+        ASSERT_EQ(rows.size(), 16u) << part;
+        for (std::size_t k = 1; k < rows.size(); ++k)
+            EXPECT_EQ(rows[k].rfind("2024-01-", 0), 0u) << part << ": " << rows[k];
+        std::ifstream json(out / (std::string(part) + ".columns.json"));
+        const std::string text{std::istreambuf_iterator<char>(json), {}};
+        EXPECT_NE(text.find("\"label\": \"upper\",\n      \"role\": null,\n      \"lookAhead\": true"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\"label\": \"rsi\",\n      \"role\": null,\n      \"lookAhead\": false"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out / "all.columns.json"));
+
+    // A later set without the validation part takes its columns file along.
+    Result again = RunSteps({"--start-dir", std::string(TAVO_SOURCE_DIR) + "/data", "open",
+                             "metastock", dir.Path().string(), "export-split", "csv",
+                             o + "/set.csv", "--fractions", "100,0,0", "--look-ahead-note"});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_TRUE(std::filesystem::exists(out / "set-train.columns.json"));
+    EXPECT_FALSE(std::filesystem::exists(out / "set-validation.csv"));
+    EXPECT_FALSE(std::filesystem::exists(out / "set-validation.columns.json"));
+    EXPECT_NE(again.err.find("set-validation.columns.json"), std::string::npos) << again.err;
+}
+
+// A master name is outside input: its control characters never reach the
+// terminal as they stand, neither in the listing nor in info.
+TEST(BatchMarketSteps, ControlCharactersOfNamesArePrintedEscaped) {
+    fx::TempDir dir;
+    fx::MasterEntry e;
+    e.fileNumber = 1;
+    e.name = "EVIL\x1B[2J\a\\X";
+    e.symbol = "E";
+    fx::WriteBytes(dir / "MASTER", fx::MasterFile({e}));
+    fx::WriteBytes(dir / "F1.DAT", fx::MetaStockData(28, fx::Bars7(3)));
+    Result list = RunSteps({"list", "metastock", dir.Path().string()});
+    ASSERT_EQ(list.code, 0) << list.err;
+    Result info = RunSteps({"open", "metastock", dir.Path().string(), "info"});
+    ASSERT_EQ(info.code, 0) << info.err;
+    for (const std::string& out : {list.out, info.out}) {
+        EXPECT_NE(out.find("EVIL\\x1B[2J\\x07\\\\X"), std::string::npos) << out;
+        for (char c : out)
+            EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << out;
+    }
+    EXPECT_NE(info.out.find("\ntitle=EVIL\\x1B[2J\\x07\\\\X(MetaStock)\n"), std::string::npos)
+        << info.out;
+
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : std::vector<Case>{{"plain\ttab", "plain\ttab"},
+                                           {"a\rb\n", "a\\x0Db\\x0A"},
+                                           {"del\x7F", "del\\x7F"},
+                                           {"csi\x9B", "csi\\x9B"},
+                                           {"utf8 c1 \xC2\x9B", "utf8 c1 \\xC2\\x9B"},
+                                           {"K\xC3\xA4se K\xE4se", "K\xC3\xA4se K\xE4se"}})
+        EXPECT_EQ(TerminalSafe(c.in), c.out) << c.in;
 }
 
 // A security's workbook is named by the security, not by its data file:

@@ -34,7 +34,7 @@ out=$("$batch" open csv "$tmp/c.csv" --delimiter semicolon --decimal-comma dump)
 # Save as CSV and read it back: the same table; by its own type too.
 "$batch" open csv "$tmp/eu.csv" save csv "$tmp/out.csv" || fail "save csv"
 [ "$(head -1 "$tmp/out.csv")" = $'Datum,Schluss\r' ] || fail "header row: $(head -1 "$tmp/out.csv")"
-[ "$(sed -n 2p "$tmp/out.csv")" = $'1240131,1.5\r' ] || fail "data row"
+[ "$(sed -n 2p "$tmp/out.csv")" = $'2024-01-31,1.5\r' ] || fail "data row: $(sed -n 2p "$tmp/out.csv")"
 a=$("$batch" open csv "$tmp/eu.csv" dump)
 b=$("$batch" open csv "$tmp/out.csv" dump)
 [ "$a" = "$b" ] || fail "round trip: $b"

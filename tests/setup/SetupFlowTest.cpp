@@ -7,6 +7,7 @@
 #include "SilentUi.h"
 #include "support/ScratchDir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <deque>
 #include <filesystem>
@@ -124,8 +125,9 @@ TEST(SetupFreeSpace, NotEnoughShowsTheDriveAndAsksAgain) {
     ui.welcomes = {(d.dir / "app").string()};
     EXPECT_EQ(WinMain(ui, run), SetupOutcome::Cancelled);
     ASSERT_EQ(ui.shown.size(), 3u);
-    EXPECT_EQ(ui.shown[1], "Drive /: contains 2K of free disk space.\nSetup requies a minimum of "
-                           "10K.\nPlease select another drive.");
+    EXPECT_EQ(ui.shown[1], "The disk of " + (d.dir / "app").string() +
+                               " contains 2K of free disk space.\nSetup requies a minimum of "
+                               "10K.\nPlease select another drive.");
     EXPECT_EQ(ui.shown[2], "welcome:" + (d.dir / "app").string());
     EXPECT_FALSE(fs::exists(d.dir / "app"));
 }
@@ -361,15 +363,98 @@ TEST(SetupMessages, MissingInfAndRegistrationResult) {
                                 "added it to the Program Manager.");
 }
 
-TEST(SetupTree, ParentMissingGives1004AndTheWelcomeAgain) {
+TEST(SetupTree, MissingParentsAreCreated) {
     Distribution d;
-    SetupRun run = d.Run(d.dir / "no" / "app");
+    const fs::path dest = d.dir / "no" / "such" / "app";
+    SetupRun run = d.Run(dest);
     ScriptedUi ui;
-    ui.welcomes = {(d.dir / "no" / "app").string()};
+    ui.welcomes = {dest.string()};
+    EXPECT_EQ(WinMain(ui, run), SetupOutcome::Installed);
+    EXPECT_EQ(ReadAll(dest / "README.TXT"), "read me\n");
+    EXPECT_EQ(ReadAll(dest / "BIN" / "DATA.DAT"), "data");
+    // Made as the destination is: never writable by everyone.
+    EXPECT_EQ(fs::status(d.dir / "no").permissions() & fs::perms::others_write, fs::perms::none);
+}
+
+TEST(SetupTree, ParentThatIsAFileGives1004AndTheWelcomeAgain) {
+    Distribution d;
+    std::ofstream(d.dir / "file") << "x";
+    const fs::path dest = d.dir / "file" / "app";
+    SetupRun run = d.Run(dest);
+    ScriptedUi ui;
+    ui.welcomes = {dest.string()};
     EXPECT_EQ(WinMain(ui, run), SetupOutcome::Cancelled);
     ASSERT_GE(ui.shown.size(), 3u);
-    EXPECT_EQ(ui.shown[1], MsgBoxText(IDS_NODIR, (d.dir / "no" / "app").string()));
+    EXPECT_EQ(ui.shown[1], MsgBoxText(IDS_NODIR, dest.string()));
     EXPECT_EQ(ui.shown[2].rfind("welcome:", 0), 0u);
+}
+
+TEST(SetupTree, ALinkPlantedInTheDestinationIsNotFollowed) {
+    // A link at a [Dirs] entry, and one planted while the files are copied.
+    for (const bool duringCopy : {false, true}) {
+        Distribution d;
+        const fs::path dest = d.dir / "app", elsewhere = d.dir / "elsewhere";
+        fs::create_directories(dest);
+        fs::create_directories(elsewhere);
+        if (!duringCopy) fs::create_directory_symlink(elsewhere, dest / "BIN");
+        SetupRun run = d.Run(dest);
+        ScriptedUi ui;
+        ui.welcomes = {dest.string()};
+        if (duringCopy) {
+            // Two pumps make the tree, README.TXT goes with the third; at the
+            // fourth, before PROG, BIN is swapped for a link.
+            struct Planting : ScriptedUi {
+                fs::path bin, target;
+                int pumps = 0;
+                bool PumpMessages() override {
+                    if (++pumps == 4) {
+                        fs::remove_all(bin);
+                        fs::create_directory_symlink(target, bin);
+                    }
+                    return false;
+                }
+            } planting;
+            planting.bin = dest / "BIN";
+            planting.target = elsewhere;
+            planting.welcomes = ui.welcomes;
+            EXPECT_EQ(WinMain(planting, run), SetupOutcome::NotInstalled);
+            EXPECT_NE(std::find(planting.shown.begin(), planting.shown.end(),
+                                MsgBoxText(IDS_DIRLINK, (dest / "BIN").string())),
+                      planting.shown.end());
+        } else {
+            EXPECT_EQ(WinMain(ui, run), SetupOutcome::Cancelled);
+            ASSERT_GE(ui.shown.size(), 2u);
+            EXPECT_EQ(ui.shown[1], MsgBoxText(IDS_DIRLINK, (dest / "BIN").string()));
+        }
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << duringCopy;
+    }
+}
+
+TEST(SetupInfLimit, LongerThan10240BytesIsRefusedBeforeAnything) {
+    for (const std::size_t size : {std::size_t{10240}, std::size_t{10241}}) {
+        // Comment lines pad the file to the size; every entry stays early.
+        std::string inf = kInf;
+        const std::string pad = ";" + std::string(60, 'x') + "\r\n";
+        while (inf.size() + pad.size() <= size) inf += pad;
+        inf += ";" + std::string(size - inf.size() - 1, 'y');
+        ASSERT_EQ(inf.size(), size);
+        Distribution d(true, inf);
+        SetupRun run = d.Run(d.dir / "app");
+        ScriptedUi ui;
+        ui.welcomes = {(d.dir / "app").string()};
+        if (size == kSetupInfMaxBytes) {
+            EXPECT_EQ(WinMain(ui, run), SetupOutcome::Installed);
+            EXPECT_TRUE(fs::exists(d.dir / "app" / "BIN" / "DATA.DAT"));
+            continue;
+        }
+        EXPECT_EQ(WinMain(ui, run), SetupOutcome::BadInf);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0], "The " + (d.source / "SETUP.INF").string() +
+                                   " file is longer than 10,240 bytes, the most Setup "
+                                   "reads.\nNothing was installed.");
+        EXPECT_FALSE(fs::exists(d.dir / "app"));
+        EXPECT_EQ(SilentExitCode(SetupOutcome::BadInf), 1);
+    }
 }
 
 TEST(SilentUi, AnswersAndExitCodes) {

@@ -116,12 +116,21 @@ void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
     QVERIFY(input->findChild<QRadioButton*>("1091")->isChecked());
     QVERIFY(!input->findChild<QRadioButton*>("1092")->isEnabled());
 
+    // sma reads past rows only: no warning, until its input looks ahead.
+    auto* warning = input->findChild<QLabel*>("lookAheadWarning");
+    QVERIFY(warning);
+    QVERIFY(warning->isHidden());
+    wb.data.SetColumnLooksAhead(2, true);
+
     // A click on a cell of column B binds input 1.
     QAbstractItemModel* model = view->DataView()->model();
     const QRect cell = view->DataView()->visualRect(model->index(4, 1));
     QTest::mouseClick(view->DataView()->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(input->findChild<QLineEdit*>("1028")->text(), QString("2"));
     QCOMPARE(input->findChild<QLineEdit*>("1032")->text(), QString("B"));
+    QVERIFY(!warning->isHidden());
+    QCOMPARE(warning->text(),
+             QString("Warning - Input 1 reads column B, which looks ahead: so will the result."));
 
     QPointer<CIndicatorInputDialog> watch(input);
     OnNextModal([](QWidget* w) {
@@ -144,6 +153,8 @@ void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
     QVERIFY(wb.cellsChanged);
     QCOMPARE(model->data(model->index(1, 2)).toString(), QString("1.5000  "));
     QCOMPARE(activeInputSlot, std::int16_t(-1));
+    // The result of a column that looks ahead looks ahead too.
+    QVERIFY(wb.data.ColumnLooksAhead(3));
 }
 
 void IndicatorDialogsTest::commandsNeedAWorkbook() {

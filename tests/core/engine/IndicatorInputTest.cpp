@@ -3,12 +3,15 @@
 
 #include "EngineTestSupport.h"
 #include "engine/DispatchIndicator.h"
+#include "engine/DispatchTable.h"
 #include "engine/IndicatorDialogs.h"
 #include "engine/RunIndicator.h"
 #include "support/RecordingMessages.h"
 
 #include "support/Progress.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace tavo;
@@ -420,6 +423,78 @@ TEST_F(RunFixture, CancelledWriteLeavesTheWorkbookAndARunUndoes) {
     EXPECT_EQ(book.wb.recipe.Size(), steps);
     ASSERT_TRUE(book.wb.history.Redo(book.wb));
     EXPECT_EQ(dump(), after);
+}
+
+} // namespace
+
+namespace {
+
+// Every entry of the library whose keyword the dispatch table marks as
+// looking ahead warns in the Input dialog and carries the sign in the
+// Indicators dialog (zigzag and lsf among them); no other entry does,
+// until an input reads a column that looks ahead.
+TEST(LookAheadWarning, EveryMarkedEntryOfTheLibraryWarns) {
+    const auto path = std::filesystem::path(TAVO_SOURCE_DIR) / "data/TAVO.LIB";
+    RecordingMessages messages;
+    IndicatorsDialogLogic catalogue(path, messages);
+    ASSERT_TRUE(catalogue.Create());
+    std::vector<std::string> warned;
+    for (std::size_t k = 0; k < catalogue.Catalogue().size(); ++k) {
+        LibraryEntry entry;
+        ASSERT_EQ(IndicatorLibrary::LoadEntry(path, static_cast<std::int32_t>(k), entry),
+                  LibraryResult::Ok);
+        if (!entry.Usable()) continue;
+        const bool ahead = KeywordLooksAhead(entry.keyword);
+        EXPECT_EQ(KeywordLooksAhead(CatalogueKeyword(catalogue.Catalogue()[k])), ahead)
+            << catalogue.Catalogue()[k];
+        Workbook wb;
+        FillWorkbook(wb, {"date", "open", "high", "low", "close", "vol", "oi"},
+                     std::vector<std::vector<std::string>>(7, std::vector<std::string>(30, "1")),
+                     30);
+        wb.roles = kPriceRoles;
+        InputBinding binding;
+        std::int16_t active = 0;
+        BeginIndicatorInput(wb, entry, binding);
+        IndicatorInputDialogLogic dialog(wb, entry, messages, binding, active);
+        dialog.Initialise();
+        EXPECT_EQ(dialog.LookAheadWarning(), ahead ? kLookAheadEntryWarning : "") << entry.keyword;
+        if (ahead) warned.push_back(entry.keyword);
+    }
+    for (const char* keyword : {"bbands", "lsf", "zigzag"})
+        EXPECT_NE(std::find(warned.begin(), warned.end(), keyword), warned.end()) << keyword;
+}
+
+TEST(LookAheadWarning, AnInputThatLooksAheadWarnsUntilAnotherColumnIsPicked) {
+    Workbook wb;
+    FillWorkbook(wb, {"date", "close", "upper"},
+                 {std::vector<std::string>(30, "950101"), std::vector<std::string>(30, "1"),
+                  std::vector<std::string>(30, "2")},
+                 30);
+    wb.roles = {0, -1, -1, -1, -1, 1, -1, -1};
+    wb.data.SetColumnLooksAhead(3, true);
+    RecordingMessages messages;
+    InputBinding binding;
+    std::int16_t active = 0;
+    const LibraryEntry sma = Entry("sma", {"close"}, {"sma"}, {5});
+    BeginIndicatorInput(wb, sma, binding);
+    IndicatorInputDialogLogic dialog(wb, sma, messages, binding, active);
+    dialog.Initialise();
+    EXPECT_EQ(dialog.LookAheadWarning(), "");
+    dialog.SelectSlot(1);
+    dialog.PickInputColumn(3, "upper", 30);
+    EXPECT_EQ(dialog.LookAheadWarning(), LookAheadInputWarning(1, "C"));
+    EXPECT_EQ(dialog.LookAheadWarning(),
+              "Warning - Input 1 reads column C, which looks ahead: so will the result.");
+    dialog.SelectSlot(1);
+    dialog.PickInputColumn(2, "close", 30);
+    EXPECT_EQ(dialog.LookAheadWarning(), "");
+}
+
+TEST(LookAheadWarning, CatalogueKeywordEndsAsTheEntrysKeywordDoes) {
+    for (const char* line : {"lsf - line", "zigzag-zigzag of moves", "  sma - average", "-x - y",
+                             "bbands               \t- bands"}) {
+        EXPECT_EQ(CatalogueKeyword(line), IndicatorLibrary::ParseEntry(line).keyword) << line;
+    }
 }
 
 } // namespace

@@ -35,6 +35,12 @@ std::unique_ptr<Workbook> Make(const std::vector<std::string>& labels,
     return wb;
 }
 
+std::string_view TrimmedCell(const Workbook& wb, int r, int c) {
+    std::string_view s = wb.data.Cell(r, c);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
 TEST(CsvWriter, HeaderQuotingAndMissingCells) {
     auto wb = Make({"date", "close price", "note", ""},
                    {{"1240131", "1.5000  ", "a,b", "x"},
@@ -126,6 +132,139 @@ out.to_csv(sys.argv[2], index=False)
     EXPECT_EQ(Cell(*back.wb, 2, 3), "q\"r");
     EXPECT_EQ(back.wb->roles[kRoleDate], 0);
     EXPECT_EQ(back.wb->roles[kRoleClose], 1);
+}
+
+// Runs a python script with pandas on the arguments; true when it exits 0.
+bool RunPandas(const std::string& python, const std::filesystem::path& script,
+               const std::vector<std::filesystem::path>& args) {
+    std::string cmd = python + " " + script.string();
+    for (const auto& a : args) cmd += " '" + a.string() + "'";
+    const int rc = std::system(cmd.c_str());
+    return rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+}
+
+TEST(CsvWriter, DateAndTimeCellsAsIsoAndClockTimes) {
+    struct Case {
+        const char* cell;
+        const char* date; // "" when it is none
+        const char* time;
+    };
+    const Case cases[] = {
+        {"1240102", "2024-01-02", ""},   {"950321  ", "1995-03-21", ""},
+        {"1000229", "2000-02-29", ""},   {"990229", "", ""},
+        {"1241301", "", ""},             {"9991231", "2899-12-31", ""},
+        {"12401021", "", ""},            {"abc", "", ""},
+        {"9.30", "", "09:30"},           {"09.30", "", "09:30"},
+        {"14.0515", "", "14:05:15"},     {"9.3000  ", "", "09:30"},
+        {"23.59", "", "23:59"},          {"24.00", "", ""},
+        {"9.61", "", ""},                {"930", "1900-09-30", ""},
+        {"0.00", "", "00:00"},           {"9.30.1", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsoDateOfCell(c.cell).value_or(""), c.date) << c.cell;
+        EXPECT_EQ(ClockTimeOfCell(c.cell).value_or(""), c.time) << c.cell;
+    }
+}
+
+// A table as a reader of market data leaves it: a date and a time column,
+// and the rows a MetaStock load adds as room after the data, into which an
+// indicator has written values but which have no date.
+std::unique_ptr<Workbook> DatedTable() {
+    auto wb = Make({"date", "time", "close", "rsi"}, {{"1240102", "09.30", "1.5000  ", "empty"},
+                                                      {"1240102", "14.0515", "2.0000  ", "55.0000 "},
+                                                      {"991231", "00.00", "2.5000  ", "60.0000 "},
+                                                      {"", "", "", "61.0000 "},
+                                                      {"empty", "", "", "62.0000 "}});
+    wb->roles = kNoRoles;
+    wb->roles[kRoleDate] = 0;
+    wb->roles[kRoleTime] = 1;
+    wb->roles[kRoleClose] = 2;
+    return wb;
+}
+
+TEST(CsvWriter, DatesAndTimesReadBackToTheSameCellsAndRoomRowsAreLeftOut) {
+    auto wb = DatedTable();
+    EXPECT_EQ(LastDatedRow(*wb), 3);
+    EXPECT_EQ(CsvFileBytes(*wb), "date,time,close,rsi\r\n"
+                                 "2024-01-02,09:30,1.5000,\r\n"
+                                 "2024-01-02,14:05:15,2.0000,55.0000\r\n"
+                                 "1999-12-31,00:00,2.5000,60.0000\r\n");
+    ScratchDir dir;
+    RecordingMessages messages;
+    const auto path = dir / "dated.csv";
+    ASSERT_TRUE(WriteCsvFile(*wb, path, messages));
+    Loaded back = LoadFile(kFileCsv, path, messages);
+    ASSERT_TRUE(back.ok);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    ASSERT_EQ(back.wb->rowCount, 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 1; c <= 4; ++c)
+            // A missing value comes back as an empty cell.
+            EXPECT_EQ(Cell(*back.wb, r, c),
+                      IsMissing(TrimmedCell(*wb, r, c)) ? "" : TrimmedCell(*wb, r, c))
+                << r << "," << c;
+    EXPECT_EQ(back.wb->roles[kRoleDate], 0);
+    EXPECT_EQ(back.wb->roles[kRoleTime], 1);
+    EXPECT_EQ(back.wb->roles[kRoleClose], 2);
+
+    // Without a date column every row counts.
+    wb->roles[kRoleDate] = -1;
+    EXPECT_EQ(LastDatedRow(*wb), 5);
+}
+
+TEST(CsvWriter, PandasReadsDatesEncodingAndHeaderAsMeant) {
+    const std::string python = PandasPython();
+    if (python.empty()) GTEST_SKIP() << "python3-pandas is not installed: the pandas checks are not run";
+    ScratchDir dir;
+    RecordingMessages messages;
+    // Dates and times, and the room rows left out.
+    auto dated = DatedTable();
+    // 8-bit labels and cells of the older formats beside UTF-8 ones.
+    auto latin = Make({"Kurs\xE4nderung", "Z\xC3\xBCrich", "caf\xE9 \xE0 \x80"},
+                      {{"1.5", "M\xFCnchen", "\xC3\xA9t\xC3\xA9"}, {"2.5", "\xFF", "x\xC3"}});
+    // A column that looks ahead: named beside the file, not in it.
+    auto noted = Make({"date", "close", "bbands"}, {{"1240102", "1.5", "1.4"}, {"1240103", "1.6", "1.5"}});
+    noted->roles = kNoRoles;
+    noted->roles[kRoleDate] = 0;
+    noted->roles[kRoleClose] = 1;
+    noted->data.SetColumnLooksAhead(3, true);
+    const auto datedPath = dir / "dated.csv", latinPath = dir / "latin.csv",
+               notedPath = dir / "noted.csv";
+    ASSERT_TRUE(WriteCsvFile(*dated, datedPath, messages));
+    ASSERT_TRUE(WriteCsvFile(*latin, latinPath, messages));
+    ASSERT_TRUE(WriteCsvFile(*noted, notedPath, messages, nullptr, true));
+    ASSERT_TRUE(std::filesystem::exists(dir / "noted.columns.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "dated.columns.json"));
+    const auto script = dir.Write("check.py", R"(import json, math, sys
+import pandas as pd
+dated, latin, noted, sidecar = sys.argv[1:5]
+df = pd.read_csv(dated)
+assert list(df.columns) == ["date", "time", "close", "rsi"], list(df.columns)
+assert df.shape == (3, 4), df.shape
+assert df["date"].tolist() == ["2024-01-02", "2024-01-02", "1999-12-31"], df["date"].tolist()
+assert df["time"].tolist() == ["09:30", "14:05:15", "00:00"], df["time"].tolist()
+assert df["date"].isna().sum() == 0
+parsed = pd.read_csv(dated, parse_dates=["date"])
+assert str(parsed["date"].dtype).startswith("datetime64"), parsed["date"].dtype
+assert parsed["date"][2] == pd.Timestamp("1999-12-31")
+assert math.isnan(df["rsi"][0]) and df["rsi"][2] == 60.0
+df = pd.read_csv(latin)
+assert list(df.columns) == ["Kurs\u00e4nderung", "Z\u00fcrich", "caf\u00e9 \u00e0 \u0080"], list(df.columns)
+assert df.iloc[0].tolist() == [1.5, "M\u00fcnchen", "\u00e9t\u00e9"], df.iloc[0].tolist()
+assert df.iloc[1].tolist() == [2.5, "\u00ff", "x\u00c3"], df.iloc[1].tolist()
+df = pd.read_csv(noted)
+assert list(df.columns) == ["date", "close", "bbands"], list(df.columns)
+assert df.shape == (2, 3), df.shape
+with open(sidecar, encoding="utf-8") as f:
+    columns = json.load(f)["columns"]
+assert columns == [
+    {"column": "A", "label": "date", "role": "date", "lookAhead": False},
+    {"column": "B", "label": "close", "role": "close", "lookAhead": False},
+    {"column": "C", "label": "bbands", "role": None, "lookAhead": True},
+], columns
+)");
+    EXPECT_TRUE(RunPandas(python, script, {datedPath, latinPath, notedPath, dir / "noted.columns.json"}))
+        << "pandas check failed";
 }
 
 } // namespace

@@ -192,6 +192,58 @@ TEST(TextWriterRoundTrip, BrainMakerAndSynaptrixReadBackTheSameTable) {
     EXPECT_EQ(Cell(*bm.wb, 0, 2), "vol");
 }
 
+// A label or a title holding CR, LF or TAB would end its line or field:
+// the file would no longer read back as the table.
+TEST(TextWriterRoundTrip, LineBreaksAndTabsInLabelsAndTitlesBecomeBlanks) {
+    auto wb = Table(kFileNew, {{"Close\r\nPrice", "Vol\tume", "oi\n"},
+                               {"1.5", "2", "3"},
+                               {"2.5", "4", "5"}});
+    wb->title = "Two\nlines\tand\rmore";
+    ScratchDir dir;
+    for (std::int16_t type : {kFileBrainMaker, kFileSynaptrix}) {
+        RecordingMessages m;
+        const auto path = dir.Path() / ("out" + std::to_string(type));
+        ASSERT_TRUE(WriteTextFile(*wb, {.outputType = type, .time = FixedTime()}, path, m));
+        RecordingMessages back;
+        Loaded l = LoadFile(type, path, back);
+        ASSERT_TRUE(l.ok) << type;
+        EXPECT_TRUE(back.entries.empty()) << type << ": " << back.Texts().front();
+        ASSERT_EQ(l.wb->lastUsedColumn, 3) << type;
+        EXPECT_EQ(Cell(*l.wb, 2, 1), "2.5") << type;
+        EXPECT_EQ(Cell(*l.wb, 3, 1), "") << type;
+        EXPECT_EQ(Cell(*l.wb, 1, 3), "3") << type;
+        EXPECT_EQ(Cell(*l.wb, 2, 2), "4") << type;
+        // One label line. Synaptrix labels end at a TAB only and come back
+        // whole; BrainMaker's blanks part labels, as that format always has.
+        EXPECT_NE(ReadAll(path).find("close  price\tvol ume\toi \t\r\n"), std::string::npos);
+        const bool whole = type == kFileSynaptrix;
+        EXPECT_EQ(Cell(*l.wb, 0, 1), whole ? "close  price" : "close") << type;
+        EXPECT_EQ(Cell(*l.wb, 0, 2), whole ? "vol ume" : "price") << type;
+        if (type == kFileSynaptrix) {
+            EXPECT_NE(ReadAll(path).find("TITLE\tTwo lines and more\r\nTYPE"), std::string::npos);
+        }
+    }
+}
+
+// The note names each column that looks ahead by its letters and its label,
+// in the formats that have a place for it.
+TEST(TextWriter, LookAheadNoteNamesLettersAndLabels) {
+    auto wb = Table(kFileNew, {{"Close", "bbands", "", "Sma"}, {"1.5", "1.4", "1", "1.3"}});
+    wb->data.SetColumnLooksAhead(2, true);
+    wb->data.SetColumnLooksAhead(3, true);
+    EXPECT_EQ(LookAheadColumns(*wb), "B (bbands), C");
+    RecordingMessages m;
+    WriteOptions o{.outputType = kFileAscii, .time = FixedTime(), .lookAheadNote = true};
+    EXPECT_EQ(TextFileBytes(*wb, o, m).rfind("# columns that look ahead: B (bbands), C\r\n1.5\t", 0),
+              0u);
+    o.outputType = kFileSynaptrix;
+    EXPECT_NE(TextFileBytes(*wb, o, m).find("\r\nCOMMENT\tcolumns that look ahead: B (bbands), "
+                                            "C\r\nLABEL\r\n"),
+              std::string::npos);
+    o.lookAheadNote = false;
+    EXPECT_EQ(TextFileBytes(*wb, o, m).find("look ahead"), std::string::npos);
+}
+
 TEST(TextWriterFailure, FailedWritesKeepTheEarlierFile) {
     ScratchDir dir;
     auto wb = Table(kFileNew, kEmptyRow);

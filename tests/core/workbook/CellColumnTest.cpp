@@ -9,6 +9,7 @@
 #include "support/ScratchDir.h"
 #include "workbook/Grid.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
@@ -103,6 +104,54 @@ TEST(CellColumnLimit, ReaderReportsAFullStore) {
     wb.InitialUpdate([&](Workbook& w) { return ReadDataFile(w, request, messages); });
     EXPECT_FALSE(wb.loadResult);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Not enough memory to load the file."});
+}
+
+// A copy kept for undo holds only the bytes in use; put back into a grid it
+// must still take new texts, short and long (a text longer than a page
+// too), and keep every old one.
+TEST(CellColumnClone, ACopyTakesNewTextsAfterItsPagesWereCutToSize) {
+    CellColumn column(3000);
+    const std::string big(3u << 20, 'b');
+    for (int r = 0; r < 2000; ++r) column.Set(r, TextOf(r));
+    column.Set(2000, big);
+    column.Set(2001, "after the big one");
+    CellColumn copy = column.Clone();
+    EXPECT_LE(copy.MemoryBytes(), column.MemoryBytes());
+    for (int r = 2002; r < 3000; ++r) copy.Set(r, TextOf(r));
+    copy.Set(5, "replaced");
+    copy.Set(2999, big + "!");
+    for (int r = 0; r < 3000; ++r) {
+        const std::string want = r == 5        ? "replaced"
+                                 : r == 2000   ? big
+                                 : r == 2001   ? "after the big one"
+                                 : r == 2999   ? big + "!"
+                                               : TextOf(r);
+        ASSERT_EQ(copy.Get(r), want) << r;
+    }
+    EXPECT_EQ(column.Get(5), TextOf(5));
+}
+
+// Large blocks start on a 2 MiB boundary and hold whole 2 MiB pages,
+// every byte of them writable; small ones are the heap's own.
+TEST(BlockAllocator, LargeBlocksAreWholeAlignedPages) {
+    EXPECT_EQ(BlockFootprint(100), 100u);
+    EXPECT_EQ(BlockFootprint(1u << 20), 2u << 20);
+    EXPECT_EQ(BlockFootprint((2u << 20) + 1), 4u << 20);
+    std::vector<void*> blocks;
+    for (std::size_t bytes : {std::size_t{1} << 20, (std::size_t{3} << 20) + 7, std::size_t{2} << 20,
+                              std::size_t{100}, std::size_t{900000}}) {
+        char* p = static_cast<char*>(AllocateBlock(bytes));
+        ASSERT_NE(p, nullptr);
+        if (bytes >= (1u << 20)) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (2u << 20), 0u);
+        }
+        const std::size_t usable = bytes >= (1u << 20) ? BlockFootprint(bytes) : bytes;
+        p[0] = 'a';
+        p[usable - 1] = 'z';
+        blocks.push_back(p);
+    }
+    for (void* p : blocks) FreeBlock(p);
+    FreeBlock(nullptr);
 }
 
 } // namespace
