@@ -317,6 +317,12 @@ long MoveOutput(const Child& child, bool split, const FileTypeInfo& type, std::s
         }
         rows += n;
     }
+    // The set's metadata goes with it.
+    if (split) {
+        struct stat st;
+        const fs::path meta = SplitMetadataPath(child.work);
+        if (::lstat(meta.c_str(), &st) == 0) moves.emplace_back(meta, SplitMetadataPath(child.output));
+    }
     for (const auto& m : moves)
         if (const char* kind = NotRegularKind(m.second, LinkAtTarget::Replace)) {
             error = "cannot write " + m.second.string() + ": it is " + kind +

@@ -7,12 +7,15 @@
 #include "formats/OpenFlow.h"
 #include "formats/ReadDataFile.h"
 #include "formats/SaveFile.h"
+#include "formats/SplitArrays.h"
 #include "formats/SplitExport.h"
 #include "formats/TextReaders.h"
 #include "formats/TextWriter.h"
 #include "support/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <tuple>
 
 namespace tavo::batch {
 
@@ -147,14 +150,51 @@ template <typename T> bool ParseList(const std::string& text, std::vector<T>& ou
 
 } // namespace
 
+namespace {
+
+// A whole number of at least `least` from an option, or a usage error.
+bool CountOption(BatchContext& ctx, const StepArgs& args, std::string_view name,
+                 std::int32_t least, std::int32_t& value, int& rc) {
+    const std::string* v = args.Value(name);
+    if (!v) return true;
+    const auto n = WholeNumber<std::int32_t>(*v);
+    if (!n || *n < least) {
+        rc = UsageError(ctx, "bad value for --" + std::string(name) + ": " + *v);
+        return false;
+    }
+    value = *n;
+    return true;
+}
+
+} // namespace
+
 int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.size() != 2) return UsageError(ctx, "export-split takes TYPE FILE");
     if (IsStandardOutput(args.positional[1]))
         return UsageError(ctx, "export-split writes three files: its FILE cannot be -");
-    const FileTypeInfo* type = FindFileTypeByName(args.positional[0]);
-    if (!type || !IsWritableType(type->code))
+    const bool npy = args.positional[0] == "npy";
+    const FileTypeInfo* type = npy ? nullptr : FindFileTypeByName(args.positional[0]);
+    if (!npy && (!type || !IsWritableType(type->code)))
         return UsageError(ctx, "unknown type for export-split: " + args.positional[0]);
+    for (const char* o : {"window", "dtype", "y"})
+        if (!npy && args.Has(o)) return UsageError(ctx, "--" + std::string(o) + " is for export-split npy");
     SplitOptions split;
+    int rc = kExitOk;
+    if (!CountOption(ctx, args, "gap", 0, split.gap, rc) ||
+        !CountOption(ctx, args, "embargo", 0, split.embargo, rc) ||
+        !CountOption(ctx, args, "walk-forward", 1, split.folds, rc) ||
+        !CountOption(ctx, args, "train-rows", 1, split.trainRows, rc) ||
+        !CountOption(ctx, args, "test-rows", 1, split.testRows, rc))
+        return rc;
+    if (split.folds > 0) {
+        if (args.Has("fractions") || args.Has("first-rows"))
+            return UsageError(ctx, "--walk-forward takes no --fractions or --first-rows");
+        if (!args.Has("test-rows")) return UsageError(ctx, "--walk-forward needs --test-rows M");
+        if (args.Has("train-rows") && args.Has("expanding"))
+            return UsageError(ctx, "--train-rows or --expanding, not both");
+    } else if (args.Has("train-rows") || args.Has("test-rows") || args.Has("expanding")) {
+        return UsageError(ctx, "--train-rows, --test-rows and --expanding are for --walk-forward");
+    }
     if (const std::string* v = args.Value("fractions")) {
         std::vector<double> f;
         if (!ParseList(*v, f) || f.size() != 3)
@@ -172,18 +212,77 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
         split.byRows = true;
         split.firstRows = {r[0], r[1]};
     }
+    SplitArrays arrays;
+    arrays.npy = npy;
+    if (const std::string* v = args.Value("scale")) {
+        const auto kind = ScaleKindNamed(*v);
+        if (!kind) return UsageError(ctx, "bad value for --scale: " + *v);
+        arrays.scale = *kind;
+    } else if (args.Has("scale-columns")) {
+        return UsageError(ctx, "--scale-columns needs --scale");
+    }
+    if (const std::string* v = args.Value("window")) {
+        const auto w = WholeNumber<std::int32_t>(*v);
+        if (!w || *w < 1) return UsageError(ctx, "bad value for --window: " + *v);
+        arrays.window = *w;
+    }
+    if (const std::string* v = args.Value("dtype")) {
+        if (*v != "float32" && *v != "float64") return UsageError(ctx, "bad value for --dtype: " + *v);
+        arrays.float64 = *v == "float64";
+    }
     const std::string* columns = args.Value("columns");
-    std::vector<std::int32_t> c;
+    std::vector<std::int32_t> c, y, scaled;
     if (columns && !ParseList(*columns, c))
         return UsageError(ctx, "bad value for --columns: " + *columns);
+    const std::string* yText = args.Value("y");
+    if (yText && !ParseList(*yText, y)) return UsageError(ctx, "bad value for --y: " + *yText);
+    const std::string* scaleText = args.Value("scale-columns");
+    if (scaleText && !ParseList(*scaleText, scaled))
+        return UsageError(ctx, "bad value for --scale-columns: " + *scaleText);
     if (ctx.checkOnly) return kExitOk;
     Workbook* wb = RequireWorkbook(ctx);
     if (!wb) return kExitUsage;
-    if (const std::string* v = columns) {
-        for (std::int32_t col : c)
+    for (const auto& [name, list, text] :
+         {std::tuple{"--columns ", &c, columns}, std::tuple{"--y ", &y, yText},
+          std::tuple{"--scale-columns ", &scaled, scaleText}})
+        for (std::int32_t col : *list)
             if (col < 1 || col > wb->lastUsedColumn)
-                return UsageError(ctx, "--columns " + *v + ": no column " + std::to_string(col));
-        split.columns = c;
+                return UsageError(ctx, name + *text + ": no column " + std::to_string(col));
+    if (columns) split.columns = c;
+    if (!npy && arrays.scale != ScaleKind::None) {
+        // Text files: the chosen columns scaled, or every column in use
+        // but the date, the time and the labels.
+        if (scaled.empty())
+            for (std::int32_t col = 1; col <= wb->lastUsedColumn; ++col)
+                if (col - 1 != wb->roles[kRoleDate] && col - 1 != wb->roles[kRoleTime] &&
+                    wb->data.ColumnLookAheadRows(col) == 0)
+                    scaled.push_back(col);
+        arrays.scaleColumns = scaled;
+    }
+    if (npy) {
+        // The labels: the columns given, or those made by label (a mark
+        // with its horizon); the features: the chosen columns, or every
+        // column in use but the date, the time and the labels.
+        if (!yText)
+            for (std::int32_t col = 1; col <= wb->lastUsedColumn; ++col)
+                if (wb->data.ColumnLookAheadRows(col) > 0) y.push_back(col);
+        arrays.y = y;
+        if (columns) {
+            arrays.features = c;
+        } else {
+            for (std::int32_t col = 1; col <= wb->lastUsedColumn; ++col)
+                if (col - 1 != wb->roles[kRoleDate] && col - 1 != wb->roles[kRoleTime] &&
+                    std::find(y.begin(), y.end(), col) == y.end())
+                    arrays.features.push_back(col);
+        }
+        arrays.scaleColumns = scaled;
+        if (arrays.features.empty()) return UsageError(ctx, "export-split npy has no feature columns");
+        // The gap keeps every written column's labels inside their part.
+        if (split.gap < 0 && !args.Has("gap")) {
+            std::vector<std::int32_t> written = arrays.features;
+            written.insert(written.end(), y.begin(), y.end());
+            split.gap = DefaultSplitGap(*wb, written);
+        }
     }
     split.dropWarmUp = args.Has("drop-warmup");
     std::string message;
@@ -193,13 +292,23 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
     }
     WriteOptions options;
     options.currentFileType = wb->fileType;
-    options.outputType = type->code;
+    options.outputType = npy ? std::int16_t{kFileAscii} : type->code;
     options.lookAheadNote = args.Has("look-ahead-note");
     const SplitResult result = PlanSplit(*wb, split);
+    if (!result.error.empty()) {
+        ctx.messages.Inform(result.error);
+        return kExitFailure;
+    }
     SplitFiles files;
-    if (!WriteSplit(*wb, options, result, args.positional[1], ctx.messages, &files))
+    if (!WriteSplit(*wb, options, result, args.positional[1], ctx.messages, &files, &arrays))
         return kExitFailure;
     ctx.messages.Inform(SplitDoneMessage(result, files));
+    if (arrays.scale != ScaleKind::None) {
+        const std::string unscaled = UnscaledColumns(*wb, FitSplitScales(*wb, result, arrays));
+        if (!unscaled.empty())
+            ctx.messages.Inform("Not scaled (no values or no spread in the train rows), written as "
+                                "they are: " + unscaled + ".");
+    }
     return kExitOk;
 }
 

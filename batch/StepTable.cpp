@@ -4,6 +4,7 @@
 #include "batch/MarketSteps.h"
 #include "batch/IndicatorSteps.h"
 #include "batch/EditSteps.h"
+#include "batch/TrainingSteps.h"
 
 namespace tavo::batch {
 namespace {
@@ -48,9 +49,13 @@ constexpr StepRow kSteps[] = {
     {"info", "", StepInfo,
      "",
      "prints key=value lines: fileType, title, rowCount, roles, ..."},
-    {"export-split", "fractions= first-rows= drop-warmup columns= look-ahead-note", StepExportSplit,
+    {"export-split",
+     "fractions= first-rows= drop-warmup columns= look-ahead-note gap= embargo= walk-forward= "
+     "train-rows= test-rows= expanding scale= scale-columns= window= dtype= y=",
+     StepExportSplit,
      "TYPE FILE",
-     "writes the train, validation and test files in time order, never shuffled"},
+     "writes the train, validation and test files (or --walk-forward folds) in time order, "
+     "never shuffled, with a gap between parts; TYPE npy writes NumPy arrays"},
     {"cell", "header", StepCell,
      "ROW COL TEXT",
      "types TEXT into a cell (--header: of the header grid)"},
@@ -70,6 +75,10 @@ constexpr StepRow kSteps[] = {
     {"redo", "", StepRedo,
      "",
      "Edit > Redo"},
+    {"label", "horizon= kind= threshold= label=", StepLabel,
+     "COL",
+     "a column of the value --horizon H rows ahead of COL against today's "
+     "(--kind diff, percent, log or sign), marked as looking ahead H rows"},
 };
 
 } // namespace

@@ -26,14 +26,26 @@ std::vector<bool> MarksOf(const Workbook& wb, std::int32_t c0, std::int32_t c1) 
     return marks;
 }
 
+// How far ahead each of columns c0..c1 reads, when known.
+std::vector<std::int32_t> MarkRowsOf(const Workbook& wb, std::int32_t c0, std::int32_t c1) {
+    std::vector<std::int32_t> rows;
+    for (std::int32_t c = c0; c <= c1; ++c) rows.push_back(wb.data.ColumnLookAheadRows(c));
+    return rows;
+}
+
 // The data of marked columns landed in columns from c0 on, up to `last`:
 // those columns look ahead now. A paste never takes a mark away; the
-// column may still hold other cells that look ahead.
-void AddMarks(Workbook& wb, std::int32_t c0, const std::vector<bool>& marks, std::int32_t last) {
+// column may still hold other cells that look ahead. A horizon comes with
+// its mark; a column keeps the farther of the two it then holds.
+void AddMarks(Workbook& wb, std::int32_t c0, const std::vector<bool>& marks, std::int32_t last,
+              const std::vector<std::int32_t>& rows = {}) {
     for (std::size_t k = 0; k < marks.size(); ++k) {
         const std::int64_t c = std::int64_t{c0} + static_cast<std::int64_t>(k);
         if (c > last || c >= wb.data.Cols()) break;
-        if (marks[k]) wb.data.SetColumnLooksAhead(static_cast<std::int32_t>(c), true);
+        if (!marks[k]) continue;
+        const auto col = static_cast<std::int32_t>(c);
+        const std::int32_t ahead = k < rows.size() ? rows[k] : 0;
+        wb.data.SetColumnLooksAhead(col, true, std::max(ahead, wb.data.ColumnLookAheadRows(col)));
     }
 }
 
@@ -42,6 +54,7 @@ void TakeBlock(Workbook& wb, const Block& b, CopyBuffer& buffer) {
     wb.data.Select(b.r0, b.c0, b.r1, b.c1);
     buffer.text = wb.data.Clip();
     buffer.lookAhead = MarksOf(wb, b.c0, b.c1);
+    buffer.lookAheadRows = MarkRowsOf(wb, b.c0, b.c1);
     wb.copied = {b.c0, b.c1, b.r0, b.r1, b.r1 - b.r0 + 1, b.c1 - b.c0 + 1};
 }
 
@@ -92,7 +105,7 @@ EditOutcome CopySelectedCells(Workbook& wb, const EditSelection& s, EditServices
     const Block b = DataBlock(wb, s);
     TakeBlock(wb, b, sv.buffer);
     sv.clipboard.SetText(sv.buffer.text);
-    sv.buffer.NoteClipboard(sv.buffer.text, sv.buffer.lookAhead);
+    sv.buffer.NoteClipboard(sv.buffer.text, sv.buffer.lookAhead, sv.buffer.lookAheadRows);
     const bool was = wb.updating;
     wb.updating = true;
     wb.data.Select(b.r0, b.c0, b.r1, b.c1);
@@ -106,7 +119,7 @@ EditOutcome EraseSelectedCells(Workbook& wb, const EditSelection& s, EditService
     TakeBlock(wb, b, sv.buffer);
     for (std::int32_t c = b.c0; c <= b.c1; ++c) wb.data.ClearColumnRows(c, b.r0, b.r1);
     sv.clipboard.SetText(sv.buffer.text);
-    sv.buffer.NoteClipboard(sv.buffer.text, sv.buffer.lookAhead);
+    sv.buffer.NoteClipboard(sv.buffer.text, sv.buffer.lookAhead, sv.buffer.lookAheadRows);
     Changed(wb, b.r0, b.c0, b.r1, b.c1, b.row, b.col);
     return EditOutcome::Done;
 }
@@ -125,7 +138,7 @@ EditOutcome PasteToSelectedCells(Workbook& wb, const EditSelection& s, EditServi
         sv.messages.Inform(kBlockTooWideMessage);
         return EditOutcome::Refused;
     }
-    AddMarks(wb, b.c0, sv.buffer.ClipboardMarks(text), LastCol(wb));
+    AddMarks(wb, b.c0, sv.buffer.ClipboardMarks(text), LastCol(wb), sv.buffer.ClipboardMarkRows(text));
     Changed(wb, b.r0, b.c0, b.r1, b.c1, b.row, b.col);
     return EditOutcome::Done;
 }
@@ -141,7 +154,7 @@ EditOutcome PasteToRows(Workbook& wb, const EditSelection& s, EditServices& sv) 
         sv.messages.Inform(kBlockTooWideMessage);
         return EditOutcome::Refused;
     }
-    AddMarks(wb, 1, sv.buffer.lookAhead, LastCol(wb));
+    AddMarks(wb, 1, sv.buffer.lookAhead, LastCol(wb), sv.buffer.lookAheadRows);
     Changed(wb, b.row, 1, b.row, LastCol(wb), b.row, b.col);
     return EditOutcome::Done;
 }
@@ -167,7 +180,8 @@ EditOutcome PasteToColumn(Workbook& wb, const EditSelection& s, EditServices& sv
     wb.data.SetClip(sv.buffer.text);
     wb.data.SetCell(0, col, sv.buffer.label);
     // One column takes the text's first column only.
-    if (!sv.buffer.lookAhead.empty()) AddMarks(wb, col, {sv.buffer.lookAhead.front()}, col);
+    if (!sv.buffer.lookAhead.empty())
+        AddMarks(wb, col, {sv.buffer.lookAhead.front()}, col, sv.buffer.lookAheadRows);
     wb.lastUsedColumn = target->lastUsed;
     Changed(wb, 1, col, LastRow(wb), col, b.row, col);
     return EditOutcome::Done;
@@ -179,6 +193,7 @@ EditOutcome CopyRow(Workbook& wb, const EditSelection& s, EditServices& sv) {
     wb.data.Select(b.row, 1, b.row, LastCol(wb));
     sv.buffer.text = wb.data.Clip();
     sv.buffer.lookAhead = MarksOf(wb, 1, LastCol(wb));
+    sv.buffer.lookAheadRows = MarkRowsOf(wb, 1, LastCol(wb));
     return EditOutcome::Done;
 }
 
@@ -189,6 +204,7 @@ EditOutcome CopyColumn(Workbook& wb, const EditSelection& s, EditServices& sv) {
     sv.buffer.text = wb.data.Clip();
     sv.buffer.label = std::string(wb.data.Cell(0, b.col));
     sv.buffer.lookAhead = {wb.data.ColumnLooksAhead(b.col)};
+    sv.buffer.lookAheadRows = {wb.data.ColumnLookAheadRows(b.col)};
     return EditOutcome::Done;
 }
 

@@ -4,6 +4,7 @@
 // text with other programs through.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,18 +17,24 @@ struct CopyBuffer {
     // The look-ahead marks of the text's columns, from its first on: a
     // paste marks the columns the data lands in.
     std::vector<bool> lookAhead = {};
+    // How many rows ahead each of those columns reads, when known (a
+    // label's horizon; 0 when not): it goes with the mark.
+    std::vector<std::int32_t> lookAheadRows = {};
 
     // The text a copy last put on the clipboard, known by its size and a
     // hash (not kept twice), with the marks of its columns: pasting that
     // same text back brings them along. Other programs' text has none.
-    void NoteClipboard(std::string_view clip, std::vector<bool> marks);
+    void NoteClipboard(std::string_view clip, std::vector<bool> marks,
+                       std::vector<std::int32_t> rows = {});
     // The marks of a clipboard text, when it is the one noted; else none.
     std::vector<bool> ClipboardMarks(std::string_view clip) const;
+    std::vector<std::int32_t> ClipboardMarkRows(std::string_view clip) const;
 
     struct ClipboardNote {
         bool noted = false;
         std::size_t size = 0, hash = 0;
         std::vector<bool> marks;
+        std::vector<std::int32_t> rows;
     } clipboardNote = {};
 };
 

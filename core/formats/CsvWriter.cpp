@@ -221,6 +221,7 @@ std::string ColumnsJson(const Workbook& wb) {
                 break;
             }
         column["lookAhead"] = wb.data.ColumnLooksAhead(c);
+        if (const std::int32_t h = wb.data.ColumnLookAheadRows(c)) column["horizon"] = h;
         columns.push_back(std::move(column));
     }
     nlohmann::ordered_json doc;

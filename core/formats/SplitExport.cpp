@@ -2,12 +2,16 @@
 
 #include "formats/CsvWriter.h"
 #include "formats/SaveFile.h"
+#include "formats/SplitArrays.h"
+#include "formats/SplitMetadata.h"
 #include "support/Progress.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,9 +40,101 @@ void AddRow(SplitPart& part, std::int32_t row) {
     ++part.rows;
 }
 
+void Recount(SplitPart& part) {
+    part.rows = 0;
+    part.firstRow = part.lastRow = 0;
+    for (const RowRange& r : part.ranges) part.rows += r.last - r.first + 1;
+    if (!part.ranges.empty()) {
+        part.firstRow = part.ranges.front().first;
+        part.lastRow = part.ranges.back().last;
+    }
+}
+
+// Leaves out n rows at the end (or the start) of a part.
+void TrimEnd(SplitPart& part, std::int32_t n) {
+    while (n > 0 && !part.ranges.empty()) {
+        RowRange& r = part.ranges.back();
+        const std::int32_t len = r.last - r.first + 1;
+        if (len <= n) {
+            n -= len;
+            part.ranges.pop_back();
+        } else {
+            r.last -= n;
+            n = 0;
+        }
+    }
+    Recount(part);
+}
+
+void TrimStart(SplitPart& part, std::int32_t n) {
+    std::size_t drop = 0;
+    while (n > 0 && drop < part.ranges.size()) {
+        RowRange& r = part.ranges[drop];
+        const std::int32_t len = r.last - r.first + 1;
+        if (len <= n) {
+            n -= len;
+            ++drop;
+        } else {
+            r.first += n;
+            n = 0;
+        }
+    }
+    part.ranges.erase(part.ranges.begin(), part.ranges.begin() + static_cast<std::ptrdiff_t>(drop));
+    Recount(part);
+}
+
+// Kept rows a .. b - 1 (positions in the kept order) as a part.
+SplitPart PartOf(const std::vector<RowRange>& kept, std::int64_t a, std::int64_t b,
+                 std::string name) {
+    SplitPart part;
+    part.name = std::move(name);
+    std::int64_t at = 0;
+    for (const RowRange& r : kept) {
+        const std::int64_t len = r.last - r.first + 1;
+        const std::int64_t lo = std::max(a, at), hi = std::min(b, at + len);
+        if (lo < hi)
+            part.ranges.push_back(RowRange{static_cast<std::int32_t>(r.first + (lo - at)),
+                                           static_cast<std::int32_t>(r.first + (hi - at) - 1)});
+        at += len;
+        if (at >= b) break;
+    }
+    Recount(part);
+    return part;
+}
+
 } // namespace
 
+std::vector<const SplitPart*> SplitResult::Sets() const {
+    std::vector<const SplitPart*> out;
+    if (WalkForward())
+        for (const SplitPart& p : folds) out.push_back(&p);
+    else
+        for (const SplitPart& p : parts) out.push_back(&p);
+    return out;
+}
+
+std::int32_t DefaultSplitGap(const Workbook& wb, const std::vector<std::int32_t>& columns) {
+    std::int32_t gap = 0;
+    auto consider = [&](std::int32_t c) { gap = std::max(gap, wb.data.ColumnLookAheadRows(c)); };
+    if (columns.empty())
+        for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c) consider(c);
+    else
+        for (std::int32_t c : columns) consider(c);
+    return gap;
+}
+
 bool CheckSplitOptions(const SplitOptions& options, std::string& message) {
+    if (options.embargo < 0 || options.gap < -1) {
+        message = "A gap or an embargo is a whole number of rows, 0 or more.";
+        return false;
+    }
+    if (options.folds > 0) {
+        if (options.testRows < 0 || options.trainRows < 0) {
+            message = "The train and test rows of a fold are whole numbers above 0.";
+            return false;
+        }
+        return true;
+    }
     if (options.byRows) {
         if (options.firstRows[0] < 1 || options.firstRows[1] < options.firstRows[0]) {
             message = "The validation part starts at row 1 or later, and the test part at or "
@@ -94,6 +190,35 @@ SplitResult PlanSplit(const Workbook& wb, const SplitOptions& options) {
         ++keptRows;
     }
 
+    result.gap = options.gap >= 0 ? options.gap : DefaultSplitGap(wb, {});
+    result.embargo = options.embargo;
+    if (options.folds > 0) {
+        // As a time-series split with a gap: the tests end at the last row,
+        // each train part ends the gap before its test.
+        const std::int64_t n = keptRows, k = options.folds;
+        const std::int64_t m = options.testRows > 0 ? options.testRows : n / (k + 1);
+        const std::int64_t sep = std::int64_t{result.gap} + result.embargo;
+        if (m < 1 || n - sep - k * m <= 0) {
+            result.error = "Too few rows for " + std::to_string(k) + " folds of " +
+                           std::to_string(m) + " test rows with " + std::to_string(sep) +
+                           " rows left out before each test: the split has " +
+                           std::to_string(n) + " rows.";
+            return result;
+        }
+        for (std::int64_t f = 0; f < k; ++f) {
+            const std::int64_t testStart = n - k * m + f * m;
+            const std::int64_t trainEnd = testStart - sep;
+            const std::int64_t trainStart =
+                options.trainRows > 0 && options.trainRows < trainEnd ? trainEnd - options.trainRows
+                                                                      : 0;
+            const std::string fold = "fold" + std::to_string(f + 1);
+            result.folds.push_back(PartOf(kept, trainStart, trainEnd, fold + "-train"));
+            result.folds.push_back(PartOf(kept, testStart, testStart + m, fold + "-test"));
+        }
+        for (std::size_t i = 0; i < 3; ++i) result.parts[i].name = kSplitPartNames[i];
+        return result;
+    }
+
     std::int32_t counts[3] = {0, 0, 0};
     if (options.byRows) {
         for (const RowRange& range : kept)
@@ -121,6 +246,16 @@ SplitResult PlanSplit(const Workbook& wb, const SplitOptions& options) {
             ++inPart;
         }
     }
+    for (std::size_t i = 0; i < 3; ++i) result.parts[i].name = kSplitPartNames[i];
+    // The purge at the end of a part a later part follows, the embargo at
+    // the start of a part that follows another.
+    for (std::size_t i = 0; i < 3; ++i) {
+        bool later = false, earlier = false;
+        for (std::size_t k = i + 1; k < 3; ++k) later = later || result.parts[k].rows > 0;
+        for (std::size_t k = 0; k < i; ++k) earlier = earlier || result.parts[k].rows > 0;
+        if (earlier && result.embargo > 0) TrimStart(result.parts[i], result.embargo);
+        if (later && result.gap > 0) TrimEnd(result.parts[i], result.gap);
+    }
     return result;
 }
 
@@ -133,12 +268,26 @@ std::array<std::filesystem::path, 3> SplitPaths(const std::filesystem::path& pat
     return out;
 }
 
+std::filesystem::path SplitPartPath(const std::filesystem::path& path, std::string_view part,
+                                    std::string_view suffix, std::string_view ext) {
+    std::string name = path.stem().string() + "-" + std::string(part);
+    if (!suffix.empty()) name += "-" + std::string(suffix);
+    name += ext.empty() ? path.extension().string() : std::string(ext);
+    return path.parent_path() / name;
+}
+
+std::filesystem::path SplitMetadataPath(const std::filesystem::path& path) {
+    return path.parent_path() / (path.stem().string() + ".split.json");
+}
+
 std::string SplitSummary(const SplitResult& split) {
+    if (!split.error.empty()) return split.error;
     std::string out;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const SplitPart& p = split.parts[i];
-        if (i) out += ", ";
-        out += kSplitPartNames[i];
+    const auto sets = split.Sets();
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const SplitPart& p = *sets[i];
+        if (i) out += split.WalkForward() && i % 2 == 0 ? "; " : ", ";
+        out += p.name;
         if (p.rows == 0) {
             out += " no rows";
         } else {
@@ -147,6 +296,11 @@ std::string SplitSummary(const SplitResult& split) {
         }
     }
     if (split.dropped) out += "; " + std::to_string(split.dropped) + " warm-up rows left out";
+    if (split.gap > 0 || split.embargo > 0) {
+        out += "; gap " + std::to_string(split.gap) + " rows";
+        if (split.embargo > 0) out += " and embargo " + std::to_string(split.embargo) + " rows";
+        out += " at each boundary";
+    }
     return out;
 }
 
@@ -171,35 +325,109 @@ bool IsStalePart(const std::filesystem::path& p) {
 } // namespace
 
 bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const SplitResult& split,
-                const std::filesystem::path& path, Messages& messages, SplitFiles* files) {
+                const std::filesystem::path& path, Messages& messages, SplitFiles* files,
+                const SplitArrays* arrays) {
     SplitFiles local;
     SplitFiles& done = files ? *files : local;
     done = {};
+    if (!split.error.empty()) {
+        messages.Inform(split.error);
+        return false;
+    }
     WaitScope wait(messages);
     WriteOptions each = options;
-    if (options.outputType == kFileSynaptrix && !each.combine && workbook.roles[kRoleDate] >= 0 &&
-        workbook.roles[kRoleTime] >= 0)
+    const bool npy = arrays && arrays->npy;
+    if (!npy && options.outputType == kFileSynaptrix && !each.combine &&
+        workbook.roles[kRoleDate] >= 0 && workbook.roles[kRoleTime] >= 0)
         each.combine = messages.Ask(kCombineQuestion, Buttons::YesNo) == Answer::Yes;
-    const auto paths = SplitPaths(path);
+
+    // Every file of the set, in order: the parts (each as its arrays), then
+    // the metadata.
+    struct Output {
+        std::filesystem::path path;
+        std::function<bool(AtomicFile&, std::string&)> write;
+    };
+    std::vector<Output> outputs;
+    std::vector<std::filesystem::path> stale;
+    SplitArrays plain;
+    const SplitArrays& arr = arrays ? *arrays : plain;
+    std::vector<FoldScales> scales;
+    try {
+        scales = FitSplitScales(workbook, split, arr);
+    } catch (const std::bad_alloc&) {
+        messages.Inform("Not enough memory to write the file.  The file was not saved.");
+        return false;
+    }
+    const auto sets = split.Sets();
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const SplitPart& part = *sets[i];
+        const FoldScales* fold =
+            scales.empty() ? nullptr : &scales[std::min(i / (split.WalkForward() ? 2 : 3),
+                                                        scales.size() - 1)];
+        std::vector<std::pair<std::filesystem::path, std::function<bool(AtomicFile&, std::string&)>>>
+            files;
+        if (npy) {
+            auto array = [&, fold](NpyArray which) {
+                return [&workbook, &part, &arr, which, fold](AtomicFile& f, std::string& e) {
+                    return WriteNpyArray(f, workbook, part, arr, which, fold, e);
+                };
+            };
+            files.emplace_back(SplitPartPath(path, part.name, "X", ".npy"), array(NpyArray::X));
+            if (!arr.y.empty())
+                files.emplace_back(SplitPartPath(path, part.name, "y", ".npy"), array(NpyArray::Y));
+            if (workbook.roles[kRoleDate] >= 0)
+                files.emplace_back(SplitPartPath(path, part.name, "dates", ".npy"),
+                                   array(NpyArray::Dates));
+        } else {
+            files.emplace_back(SplitPartPath(path, part.name), [&workbook, &part, &each, &messages,
+                                                                fold](AtomicFile& f, std::string& e) {
+                WriteOptions o = each;
+                if (!fold) {
+                    o.rows = &part.ranges;
+                    return WriteWorkbookInto(f, workbook, o, messages, e);
+                }
+                // Scaled: a copy of the part's rows, one part at a time.
+                const auto scaled = ScaledPartCopy(workbook, part, *fold);
+                return WriteWorkbookInto(f, *scaled, o, messages, e);
+            });
+        }
+        // A CSV part's note on its columns is a file of the set as well.
+        if (!npy && options.outputType == kFileCsv && options.lookAheadNote)
+            files.emplace_back(ColumnsSidecarPath(SplitPartPath(path, part.name)),
+                               [&workbook](AtomicFile& f, std::string& e) {
+                                   return f.Write(ColumnsJson(workbook), &e);
+                               });
+        for (auto& [p, w] : files) {
+            if (part.rows == 0)
+                stale.push_back(p);
+            else
+                outputs.push_back(Output{p, std::move(w)});
+        }
+        // An empty part's earlier note goes with its file.
+        if (part.rows == 0 && !npy) stale.push_back(ColumnsSidecarPath(SplitPartPath(path, part.name)));
+    }
+    const std::filesystem::path metadata = SplitMetadataPath(path);
+    outputs.push_back(Output{metadata, [&](AtomicFile& f, std::string& e) {
+                                 return f.Write(SplitMetadataText(workbook, split, arr, scales,
+                                                                  path, npy),
+                                                &e);
+                             }});
+
     const std::string unchanged = "  No file of the set was changed.";
-    std::array<AtomicFile, 3> parts;
-    // A CSV part's note on its columns is a file of the set as well.
-    const bool columnsFiles = options.outputType == kFileCsv && options.lookAheadNote;
-    std::array<AtomicFile, 3> sidecars;
+    std::vector<std::unique_ptr<AtomicFile>> pending;
     std::string error;
-    // Every part complete beside its name first; nothing is replaced yet.
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (split.parts[i].rows == 0) continue;
-        each.rows = &split.parts[i].ranges;
+    // Every file complete beside its name first; nothing is replaced yet.
+    for (const Output& out : outputs) {
+        pending.push_back(std::make_unique<AtomicFile>());
+        AtomicFile& file = *pending.back();
         bool written = false;
         error.clear();
-        if (::access(paths[i].c_str(), F_OK) == 0 && ::access(paths[i].c_str(), W_OK) != 0) {
+        if (::access(out.path.c_str(), F_OK) == 0 && ::access(out.path.c_str(), W_OK) != 0) {
             error = UnwritableError();
         } else {
             try {
-                written = parts[i].Open(paths[i], &error) &&
-                          WriteWorkbookInto(parts[i], workbook, each, messages, error) &&
-                          parts[i].Finish(&error);
+                written = file.Open(out.path, &error) && out.write(file, error) &&
+                          file.Finish(&error);
             } catch (const std::bad_alloc&) {
                 messages.Inform("Not enough memory to write the file.  The file was not saved.");
                 return false;
@@ -207,25 +435,17 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
         }
         if (!written) {
             if (ProgressCancelled()) return false;
-            messages.Inform(SaveFailureMessage(paths[i], error) + unchanged);
-            return false;
-        }
-        const auto sidecar = ColumnsSidecarPath(paths[i]);
-        if (columnsFiles && !(sidecars[i].Open(sidecar, &error) &&
-                              sidecars[i].Write(ColumnsJson(workbook), &error) &&
-                              sidecars[i].Finish(&error))) {
-            messages.Inform(SaveFailureMessage(sidecar, error) + unchanged);
+            if (error.empty()) error = "the file could not be made";
+            messages.Inform(SaveFailureMessage(out.path, error) + unchanged);
             return false;
         }
     }
-    // Then all in place, in part order.
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (split.parts[i].rows == 0) continue;
-        if (!parts[i].Commit(&error)) {
+    // Then all in place, in order.
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (!pending[i]->Commit(&error)) {
             std::vector<std::filesystem::path> left;
-            for (std::size_t k = i; k < 3; ++k)
-                if (split.parts[k].rows > 0) left.push_back(paths[k]);
-            std::string text = SaveFailureMessage(paths[i], error);
+            for (std::size_t k = i; k < outputs.size(); ++k) left.push_back(outputs[k].path);
+            std::string text = SaveFailureMessage(outputs[i].path, error);
             if (done.written.empty())
                 text += unchanged;
             else
@@ -234,27 +454,17 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
             messages.Inform(text);
             return false;
         }
-        done.written.push_back(paths[i]);
-        if (!columnsFiles) continue;
-        if (!sidecars[i].Commit(&error)) {
-            messages.Inform(SaveFailureMessage(ColumnsSidecarPath(paths[i]), error) +
-                            "\nWritten: " + NameList(done.written) + ".");
-            return false;
-        }
-        done.written.push_back(ColumnsSidecarPath(paths[i]));
+        done.written.push_back(outputs[i].path);
     }
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (split.parts[i].rows != 0 || !IsStalePart(paths[i])) continue;
-        if (::unlink(paths[i].c_str()) != 0) {
-            messages.Inform("Error - The earlier file " + paths[i].string() +
+    for (const std::filesystem::path& p : stale) {
+        if (!IsStalePart(p)) continue;
+        if (::unlink(p.c_str()) != 0) {
+            messages.Inform("Error - The earlier file " + p.string() +
                             " of this set could not be removed (" + std::strerror(errno) +
                             ").\nWritten: " + NameList(done.written) + ".");
             return false;
         }
-        done.removed.push_back(paths[i]);
-        // Its note on the columns goes with it.
-        const auto sidecar = ColumnsSidecarPath(paths[i]);
-        if (IsStalePart(sidecar) && ::unlink(sidecar.c_str()) == 0) done.removed.push_back(sidecar);
+        done.removed.push_back(p);
     }
     return true;
 }

@@ -185,6 +185,10 @@ bool AtomicFile::Write(std::string_view bytes, std::string* error) {
     return true;
 }
 
+void AtomicFile::StartWriteBack() {
+    if (fd_ >= 0 && !failed_) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool AtomicFile::Finish(std::string* error) {
     if (failed_ || fd_ < 0) {
         if (error) *error = firstError_;

@@ -39,6 +39,9 @@ public:
               LinkAtTarget links = LinkAtTarget::WriteThrough);
     // Appends bytes; false once any write has failed (error set).
     bool Write(std::string_view bytes, std::string* error = nullptr);
+    // Starts putting what was written on the disk without waiting for it:
+    // a long file's final sync then has little left to do.
+    void StartWriteBack();
     // Syncs the complete file and gives it its temporary name beside the
     // target, which is still unchanged: a set of files is finished one by
     // one, then committed when every one of them is complete.

@@ -278,6 +278,13 @@ constexpr CommandRow kCommands[] = {
      "Detrend a column by taking the least square",
      L::View},
     {ID_OP_OUTLIERS, M::Operations, "Outliers..", {}, "Remove the outliers of a column", L::View},
+    {ID_OP_MAKE_LABEL,
+     M::Operations,
+     "Make &label...",
+     {},
+     "Make a training label from the value some rows ahead of a column",
+     L::View,
+     true},
     // Indicators
     {ID_INDICATOR_TAVO,
      M::Indicators,

@@ -238,6 +238,7 @@ CellColumn CellColumn::Clone() const {
     }
     copy.liveBytes_ = liveBytes_;
     copy.looksAhead_ = looksAhead_;
+    copy.lookAheadRows_ = lookAheadRows_;
     copy.garbageBytes_ = garbageBytes_;
     return copy;
 }
@@ -245,6 +246,7 @@ CellColumn CellColumn::Clone() const {
 void CellColumn::Clear() {
     size_ = 0;
     looksAhead_ = false;
+    lookAheadRows_ = 0;
     refs_.clear();
     refs_.shrink_to_fit();
     pages_.clear();

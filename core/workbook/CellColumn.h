@@ -56,7 +56,13 @@ public:
     // Whether the column was computed from later rows than its own (it
     // moves with the column; clearing the column clears it).
     bool LooksAhead() const { return looksAhead_; }
-    void SetLooksAhead(bool on) { looksAhead_ = on; }
+    // How many rows ahead it reads when that is known (a label H rows
+    // ahead); 0 for a column that reads the whole series or none.
+    std::int32_t LookAheadRows() const { return looksAhead_ ? lookAheadRows_ : 0; }
+    void SetLooksAhead(bool on, std::int32_t rows = 0) {
+        looksAhead_ = on;
+        lookAheadRows_ = on && rows > 0 ? rows : 0;
+    }
 
     // Bytes held: references, pages and their bookkeeping.
     std::size_t MemoryBytes() const;
@@ -123,6 +129,7 @@ private:
     std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> refs_; // rows 0 .. refs_.size() - 1
     std::vector<Page> pages_;
     bool looksAhead_ = false;
+    std::int32_t lookAheadRows_ = 0;
     std::uint64_t liveBytes_ = 0;
     std::uint64_t garbageBytes_ = 0;
     std::uint32_t pageLimit_ = kMaxPages;

@@ -173,10 +173,20 @@ public:
     bool ColumnLooksAhead(std::int32_t col) const {
         return col >= 0 && col < Cols() && columns_[static_cast<std::size_t>(col)].LooksAhead();
     }
-    void SetColumnLooksAhead(std::int32_t col, bool on) {
-        if (col < 0 || col >= Cols() || ColumnLooksAhead(col) == on) return;
-        if (journal_) journal_->BeforeLookAhead(col, !on);
-        columns_[static_cast<std::size_t>(col)].SetLooksAhead(on);
+    // The rows ahead a marked column reads, when known (0: not known).
+    std::int32_t ColumnLookAheadRows(std::int32_t col) const {
+        return col >= 0 && col < Cols() ? columns_[static_cast<std::size_t>(col)].LookAheadRows()
+                                        : 0;
+    }
+    // rows: how far ahead the column reads (0: not known); -1 keeps what a
+    // marked column has.
+    void SetColumnLooksAhead(std::int32_t col, bool on, std::int32_t rows = -1) {
+        if (col < 0 || col >= Cols()) return;
+        const std::int32_t had = ColumnLookAheadRows(col);
+        if (rows < 0) rows = on ? had : 0;
+        if (ColumnLooksAhead(col) == on && (!on || had == rows)) return;
+        if (journal_) journal_->BeforeLookAhead(col, ColumnLooksAhead(col), had);
+        columns_[static_cast<std::size_t>(col)].SetLooksAhead(on, rows);
     }
     void SwapColumn(std::int32_t col, CellColumn& other);
     // Clears rows r0..r1 of a column (the label row too when r0 is 0).

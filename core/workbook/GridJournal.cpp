@@ -127,11 +127,11 @@ void GridJournal::BeforeWidth(std::int32_t col, std::int32_t old) {
     Push(std::move(op));
 }
 
-void GridJournal::BeforeLookAhead(std::int32_t col, bool old) {
+void GridJournal::BeforeLookAhead(std::int32_t col, bool old, std::int32_t oldRows) {
     // A copy of the column taken earlier in this change holds its mark.
     if (Count(col) == kCaptured) return;
     Op op{Kind::LookAhead};
-    op.a = old ? 1 : 0;
+    op.a = old ? 1 + oldRows : 0;
     op.b = col;
     Push(std::move(op));
 }
@@ -189,7 +189,7 @@ void GridJournal::TakeBack(Grid& grid, GridJournal* record) {
             grid.SetColWidth(op.b, op.a);
             break;
         case Kind::LookAhead:
-            grid.SetColumnLooksAhead(op.b, op.a != 0);
+            grid.SetColumnLooksAhead(op.b, op.a != 0, op.a != 0 ? op.a - 1 : 0);
             break;
         }
     }

@@ -46,7 +46,7 @@ private:
         RemovedCols, // a: the first column removed, columns, widths
         Rotate,      // a, b, c: first, middle, last
         Width,       // b: column, a: the width before
-        LookAhead,   // b: column, a: its look-ahead mark before
+        LookAhead,   // b: column, a: its look-ahead mark before (0 off, else 1 + its rows)
     };
     struct Op {
         explicit Op(Kind k) : kind(k) {}
@@ -71,7 +71,7 @@ private:
     void BeforeRotate(std::int32_t first, std::int32_t middle, std::int32_t last);
     void BeforeWidth(std::int32_t col, std::int32_t old);
     // A mark alone costs a few bytes, not a copy of its column.
-    void BeforeLookAhead(std::int32_t col, bool old);
+    void BeforeLookAhead(std::int32_t col, bool old, std::int32_t oldRows);
     void Captured(std::int32_t col, CellColumn column);
 
     std::uint32_t& Count(std::int32_t col) {

@@ -91,7 +91,7 @@ mkdir sets && echo stale >sets/CL-test.csv
 out=$("$batch" --start-dir "$tmp" --recipe split.tav --each run/MS --out sets --jobs 2) ||
   fail "split sets: $out"
 printf '%s\n' "$out" | grep -q $'^CL\t200 rows\t' || fail "split rows: $out"
-[ "$(ls sets | tr '\n' ' ')" = "ACME-train.csv ACME-validation.csv CL-train.csv CL-validation.csv SMPL-train.csv SMPL-validation.csv STEC-train.csv STEC-validation.csv TVX-train.csv TVX-validation.csv " ] ||
+[ "$(LC_ALL=C ls sets | tr '\n' ' ')" = "ACME-train.csv ACME-validation.csv ACME.split.json CL-train.csv CL-validation.csv CL.split.json SMPL-train.csv SMPL-validation.csv SMPL.split.json STEC-train.csv STEC-validation.csv STEC.split.json TVX-train.csv TVX-validation.csv TVX.split.json " ] ||
   fail "split set names: $(ls sets)"
 [ ! -e ignored-train.csv ] || fail "the recipe's own name was written"
 "$batch" --start-dir "$tmp" --recipe ms.tav --input run/MS --input-security 1 \

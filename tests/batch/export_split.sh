@@ -15,7 +15,7 @@ for i in $(seq 1 40); do echo "$((950100 + i)) $((100 + i % 7))"; done >p.txt
 err=$("$batch" --start-dir "$tmp" open ascii p.txt indicator sma --param 1=5 \
   export-split brainmaker out.dat --drop-warmup 2>&1 >/dev/null) || fail "export: $err"
 [ "$err" = "train 25 rows (5-29), validation 5 rows (30-34), test 6 rows (35-40); 4 warm-up rows left out
-Written: out-train.dat, out-validation.dat, out-test.dat." ] ||
+Written: out-train.dat, out-validation.dat, out-test.dat, out.split.json." ] ||
   fail "summary: $err"
 for part in train validation test; do
   [ -f "out-$part.dat" ] || fail "no out-$part.dat"
@@ -30,11 +30,11 @@ first=$("$batch" open brainmaker out-test.dat dump | sed -n 2p | cut -f1)
 err=$("$batch" open ascii p.txt export-split ascii pct.txt --fractions 80,20,0 2>&1) ||
   fail "percent: $err"
 [ "$err" = "train 32 rows (1-32), validation 8 rows (33-40), test no rows
-Written: pct-train.txt, pct-validation.txt." ] || fail "percent: $err"
+Written: pct-train.txt, pct-validation.txt, pct.split.json." ] || fail "percent: $err"
 [ ! -e pct-test.txt ] || fail "an empty part was written"
 err=$("$batch" open ascii p.txt export-split ascii fr.txt --first-rows 21,31 2>&1) || fail "rows: $err"
 [ "$err" = "train 20 rows (1-20), validation 10 rows (21-30), test 10 rows (31-40)
-Written: fr-train.txt, fr-validation.txt, fr-test.txt." ] ||
+Written: fr-train.txt, fr-validation.txt, fr-test.txt, fr.split.json." ] ||
   fail "first rows: $err"
 
 # An export with a zero share over an earlier one of three parts: the stale
@@ -44,7 +44,7 @@ Written: fr-train.txt, fr-validation.txt, fr-test.txt." ] ||
 [ -f set-test.csv ] || fail "no set-test.csv"
 err=$("$batch" open ascii p.txt export-split csv set.csv --fractions 80,20,0 2>&1) || fail "80/20/0: $err"
 [ "$err" = "train 32 rows (1-32), validation 8 rows (33-40), test no rows
-Written: set-train.csv, set-validation.csv.  Removed (its part has no rows now): set-test.csv." ] ||
+Written: set-train.csv, set-validation.csv, set.split.json.  Removed (its part has no rows now): set-test.csv." ] ||
   fail "stale part: $err"
 [ ! -e set-test.csv ] || fail "the stale test part is still there"
 

@@ -191,12 +191,19 @@ TEST_F(OperationDialogs, StatisticsFillsANewWorkbook) {
 
 TEST(OperationCatalogueTable, MatchesTheMenu) {
     std::size_t menuItems = 0;
+    bool label = false;
     for (const CommandRow& row : CommandTable()) {
         if (row.menu != MenuId::Operations) continue;
+        // Make label... has a dialog of its own, not the operations' pair.
+        if (row.id == ID_OP_MAKE_LABEL) {
+            label = true;
+            continue;
+        }
         ++menuItems;
         EXPECT_NE(FindOperation(row.id), nullptr) << row.text;
     }
     EXPECT_EQ(menuItems, OperationCatalogue().size());
+    EXPECT_TRUE(label);
     EXPECT_EQ(FindCommandRow(ID_OP_SUB2)->text, "Substract 2 columns..");
     EXPECT_EQ(FindOperation("multiply2")->outputLabel, "mulitply");
     EXPECT_EQ(FindOperation("outliers")->outputLabel, " ");

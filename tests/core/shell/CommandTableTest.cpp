@@ -76,6 +76,7 @@ const Expected kMenuItems[] = {
     {32814, MenuId::Operations, "Detrend by log difference..", "", ""},
     {32815, MenuId::Operations, "Detrend by least square..", "", ""},
     {32817, MenuId::Operations, "Outliers..", "", ""},
+    {32880, MenuId::Operations, "Make &label...", "", ""},
     {32773, MenuId::Indicators, "TaVO indicator library\tCtrl+I", "Ctrl+I", ""},
     {32830, MenuId::Indicators, "User indicator library\tCtrl+U", "Ctrl+U", ""},
     {32831, MenuId::Indicators, "TA-Lib indicator library", "", ""},
