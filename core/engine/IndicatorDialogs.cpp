@@ -18,6 +18,9 @@ std::string NegativeParameterMessage(int k) {
 std::string ParameterTooLongMessage(int k) {
     return "Error - Not enough data or parameter " + std::to_string(k) + " is too long.";
 }
+std::string ParameterNotNumberMessage(int k) {
+    return "Error - Parameter " + std::to_string(k) + " is not a number.";
+}
 std::string InputUndefinedMessage(int k) {
     return "Error - Input data " + std::to_string(k) +
            " undefined. Click on a column cell to select.";
@@ -188,7 +191,7 @@ bool IndicatorInputDialogLogic::Ok() {
         // value will do.
         if (ParameterKindOf(entry_.keyword, k) == ParameterKind::kLevel) {
             if (!std::isfinite(v)) {
-                Fail(ParameterTooLongMessage(k));
+                Fail(std::isnan(v) ? ParameterNotNumberMessage(k) : ParameterTooLongMessage(k));
                 return false;
             }
             continue;
@@ -197,8 +200,13 @@ bool IndicatorInputDialogLogic::Ok() {
             Fail(NegativeParameterMessage(k));
             return false;
         }
-        // "nan" and "inf" read as numbers but are none a run can use.
-        if (v > static_cast<float>(n - 5) || !std::isfinite(v)) {
+        // "nan" reads as a number but is none; "inf" and numbers past a
+        // float's range are too long for any series.
+        if (std::isnan(v)) {
+            Fail(ParameterNotNumberMessage(k));
+            return false;
+        }
+        if (v > static_cast<float>(n - 5)) {
             Fail(ParameterTooLongMessage(k));
             return false;
         }

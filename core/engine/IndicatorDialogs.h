@@ -54,6 +54,8 @@ std::string ParameterBoxText(float v);
 // The hint texts of a failed input check, for parameter or input k.
 std::string NegativeParameterMessage(int k);
 std::string ParameterTooLongMessage(int k);
+// "nan" in a parameter box.
+std::string ParameterNotNumberMessage(int k);
 std::string InputUndefinedMessage(int k);
 
 // The Indicators dialog.

@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         OkCase{"TextReadsAsZero", {"abc"}, nullptr},
         // Not finite numbers are refused as a period would be that is
         // too long for the data.
-        OkCase{"NotANumber", {"nan"}, "Error - Not enough data or parameter 1 is too long."},
+        OkCase{"NotANumber", {"nan"}, "Error - Parameter 1 is not a number."},
         OkCase{"SecondIsInfinite", {"3", "inf"}, "Error - Not enough data or parameter 2 is too long."},
         OkCase{"BeyondFloat", {"1e39"}, "Error - Not enough data or parameter 1 is too long."},
         OkCase{"NegativeInfinity", {"-inf"}, "Error - Negative parameter 1 not accepted."},

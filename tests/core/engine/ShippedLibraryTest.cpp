@@ -130,7 +130,7 @@ TEST(ShippedLibraries, LevelsAreNotCheckedAsLengths) {
         {"tabbands", {5, 80, -1}, nullptr},
         {"hlc", {-1, 1, 1, 300}, nullptr},
         {"zigzag", {150}, nullptr},
-        {"zigzag", {NAN}, "Error - Not enough data or parameter 1 is too long."},
+        {"zigzag", {NAN}, "Error - Parameter 1 is not a number."},
         {"sma", {56}, "Error - Not enough data or parameter 1 is too long."},
     };
     for (const Case& c : cases) {
