@@ -63,17 +63,9 @@ const char* PlotKindName(std::int16_t kind) {
 }
 
 int ScrolledPosition(int position, ScrollAction action, int thumb, int line, int page) {
-    int p = position;
-    switch (action) {
-    case ScrollAction::LineLeft: p -= line; break;
-    case ScrollAction::LineRight: p += line; break;
-    case ScrollAction::PageLeft: p -= page; break;
-    case ScrollAction::PageRight: p += page; break;
-    case ScrollAction::Thumb: p = thumb; break;
-    case ScrollAction::Top: p = 0; break;
-    case ScrollAction::Bottom: p = 100; break;
-    }
-    return std::clamp(p, 0, 100);
+    // Whole steps from a whole position stay whole.
+    return static_cast<int>(ScrolledPosition(static_cast<double>(position), action,
+                                             static_cast<double>(thumb), line, page));
 }
 
 std::span<const float> ChartTickSteps() {

@@ -1,6 +1,7 @@
 #include "formats/CsvReader.h"
 
 #include "formats/TextReaders.h"
+#include "support/Calendar.h"
 #include "support/TextCase.h"
 
 #include <algorithm>
@@ -142,11 +143,6 @@ bool Digits(std::string_view s, std::size_t& i, int minDigits, int maxDigits, in
     return n >= minDigits;
 }
 
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
 
 std::size_t DateChars(const CsvDate& d, char* out);
 

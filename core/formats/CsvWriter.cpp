@@ -1,8 +1,10 @@
 #include "formats/CsvWriter.h"
 
-#include "formats/TextReaders.h"
 #include "formats/SaveFile.h"
+#include "formats/TextReaders.h"
 #include "shell/AtomicFile.h"
+#include "support/Calendar.h"
+#include "support/TextCase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,14 +15,6 @@
 
 namespace tavo {
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool IsMissingCell(std::string_view cell) {
     return cell.empty() || cell == "empty" || cell[0] == '?';
@@ -82,12 +76,6 @@ bool AllDigits(std::string_view s) {
     return true;
 }
 
-int DaysIn(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // The header text of a column: its label without the padding blanks, or
 // its letters when it has none (pandas would call it "Unnamed: k").
 std::string HeaderText(const Workbook& wb, std::int32_t c) {
@@ -130,7 +118,7 @@ std::optional<std::string> IsoDateOfCell(std::string_view cell) {
     for (char c : t) v = v * 10 + (c - '0');
     const int year = static_cast<int>(1900 + v / 10000), month = static_cast<int>(v / 100 % 100),
               day = static_cast<int>(v % 100);
-    if (month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
     return std::string(buf);

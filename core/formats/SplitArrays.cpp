@@ -1,7 +1,9 @@
 #include "formats/SplitArrays.h"
 
 #include "shell/AtomicFile.h"
+#include "support/Calendar.h"
 #include "support/Progress.h"
+#include "support/TextCase.h"
 #include "workbook/Workbook.h"
 
 #include <algorithm>
@@ -13,11 +15,6 @@
 namespace tavo {
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 // Days from 1970-01-01 of a civil date (proleptic Gregorian).
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -30,10 +27,7 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 }
 
 std::optional<std::int64_t> CheckedDays(std::int64_t y, std::int64_t m, std::int64_t d) {
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return std::nullopt;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (m == 2 && d == 29 && !leap) return std::nullopt;
+    if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, static_cast<int>(m))) return std::nullopt;
     return DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
 }
 
@@ -123,7 +117,7 @@ std::optional<ScaleKind> ScaleKindNamed(std::string_view name) {
 }
 
 double CellNumber(std::string_view cell) {
-    const std::string_view t = Trimmed(cell);
+    const std::string_view t = TrimBlanks(cell);
     if (IsMissing(t)) return std::nan("");
     double v = 0;
     const char* begin = t.data() + (t.front() == '+' ? 1 : 0);
@@ -134,7 +128,7 @@ double CellNumber(std::string_view cell) {
 }
 
 std::optional<std::int64_t> CellDays(std::string_view cell) {
-    const std::string_view t = Trimmed(cell);
+    const std::string_view t = TrimBlanks(cell);
     if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
         std::int64_t y = 0, m = 0, d = 0;
         const char* p = t.data();
@@ -216,7 +210,7 @@ std::string UnscaledColumns(const Workbook& wb, const std::vector<FoldScales>& s
         for (const ScaleStats& s : fold.columns) {
             if (s.usable) continue;
             if (!out.empty()) out += ", ";
-            out += ColumnLetters(s.column) + " " + std::string(Trimmed(wb.data.Cell(0, s.column))) +
+            out += ColumnLetters(s.column) + " " + std::string(TrimBlanks(wb.data.Cell(0, s.column))) +
                    " (" + fold.from + ")";
         }
     return out;

@@ -182,25 +182,23 @@ void TaRsi(IndicatorRun& run) {
     if (!n) return;
     OverFullStretches(run, 1, 1, n, [n](const Stretch& s) {
         double gain = 0.0, loss = 0.0;
-        for (std::int32_t i = 1; i <= n; ++i) {
+        auto add = [&](std::int32_t i) {
             const double d = s.In(0, i) - s.In(0, i - 1);
             if (d < 0)
                 loss -= d;
             else
                 gain += d;
-        }
+        };
+        for (std::int32_t i = 1; i <= n; ++i)
+            add(i);
         gain /= n;
         loss /= n;
         auto value = [&] { return IsZero(gain + loss) ? 0.0 : 100.0 * (gain / (gain + loss)); };
         s.out[0][n] = Stored(value());
         for (std::int32_t i = n + 1; i < s.rows; ++i) {
-            const double d = s.In(0, i) - s.In(0, i - 1);
             gain *= n - 1;
             loss *= n - 1;
-            if (d < 0)
-                loss -= d;
-            else
-                gain += d;
+            add(i);
             gain /= n;
             loss /= n;
             s.out[0][i] = Stored(value());
