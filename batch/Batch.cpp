@@ -1,7 +1,7 @@
 #include "batch/Batch.h"
-#include "engine/ColumnSeries.h"
 
 #include "batch/EachRun.h"
+#include "engine/ColumnSeries.h"
 #include "support/MemoryGuard.h"
 
 #include <algorithm>
@@ -76,8 +76,9 @@ int WriteStandardOutput(BatchContext& ctx, std::string_view bytes) {
     ctx.out.flush();
     if (!ctx.out) {
         const int err = errno;
-        ctx.messages.Inform(std::string("Error - The file could not be written to standard output") +
-                            (err ? std::string(" (") + std::strerror(err) + ")." : "."));
+        ctx.messages.Inform(
+            std::string("Error - The file could not be written to standard output") +
+            (err ? std::string(" (") + std::strerror(err) + ")." : "."));
         return kExitFailure;
     }
     return kExitOk;

@@ -4,7 +4,6 @@
 #include "formats/SaveFile.h"
 #include "shell/AtomicFile.h"
 
-
 namespace tavo::batch {
 
 int StepChart(BatchContext& ctx, const StepArgs& args) {

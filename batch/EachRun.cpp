@@ -147,7 +147,8 @@ private:
             const std::string name = it->path().filename().string();
             if (name.rfind(kWorkPrefix, 0) != 0 || !it->is_directory(ec) || it->is_symlink(ec))
                 continue;
-            const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int fd =
+                ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0) continue;
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 std::error_code rc;
@@ -302,7 +303,8 @@ long MoveOutput(const Child& child, bool split, const FileTypeInfo& type, std::s
             struct stat st;
             if (::lstat(from[k].c_str(), &st) == 0)
                 moves.emplace_back(from[k], to[k]);
-            else if (::lstat(to[k].c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            else if (::lstat(to[k].c_str(), &st) == 0 &&
+                     (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
                 stale.push_back(to[k]);
         }
     } else {
@@ -321,12 +323,13 @@ long MoveOutput(const Child& child, bool split, const FileTypeInfo& type, std::s
     if (split) {
         struct stat st;
         const fs::path meta = SplitMetadataPath(child.work);
-        if (::lstat(meta.c_str(), &st) == 0) moves.emplace_back(meta, SplitMetadataPath(child.output));
+        if (::lstat(meta.c_str(), &st) == 0)
+            moves.emplace_back(meta, SplitMetadataPath(child.output));
     }
     for (const auto& m : moves)
         if (const char* kind = NotRegularKind(m.second, LinkAtTarget::Replace)) {
-            error = "cannot write " + m.second.string() + ": it is " + kind +
-                    ", not a regular file";
+            error =
+                "cannot write " + m.second.string() + ": it is " + kind + ", not a regular file";
             return -1;
         }
     for (const auto& m : moves)
@@ -514,7 +517,8 @@ int RunEach(BatchContext& ctx, const EachOptions& options) {
     ::close(nullFd);
     if (gStopSignal) {
         // Stopped: the children end with the run, and nothing is left.
-        for (const auto& [pid, i] : running) ::kill(pid, SIGKILL);
+        for (const auto& [pid, i] : running)
+            ::kill(pid, SIGKILL);
         for (const auto& [pid, i] : running) {
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

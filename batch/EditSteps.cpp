@@ -13,8 +13,9 @@ namespace {
 bool ParseRange(const std::string& text, std::int32_t& a, std::int32_t& b) {
     const std::size_t dash = text.find('-', 1);
     const auto first = WholeNumber<std::int32_t>(std::string_view(text).substr(0, dash));
-    const auto last = dash == std::string::npos ? first
-                                                : WholeNumber<std::int32_t>(std::string_view(text).substr(dash + 1));
+    const auto last = dash == std::string::npos
+                          ? first
+                          : WholeNumber<std::int32_t>(std::string_view(text).substr(dash + 1));
     if (!first || !last || *first < 0 || *last < 0) return false;
     a = *first;
     b = *last;
@@ -99,7 +100,7 @@ int StepEdit(BatchContext& ctx, const StepArgs& args) {
         return true;
     };
     return RunEditCommand(*command, *wb, selection, services) == EditOutcome::Done ? kExitOk
-                                                                                    : kExitFailure;
+                                                                                   : kExitFailure;
 }
 
 int StepOperation(BatchContext& ctx, const StepArgs& args) {

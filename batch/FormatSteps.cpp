@@ -46,7 +46,8 @@ int CsvOptionsOf(BatchContext& ctx, const StepArgs& args, LoadRequest& request) 
     CsvChoice fixed;
     if (const std::string* d = args.Value("delimiter")) {
         const std::optional<char> c = CsvMarkFromName(*d);
-        if (!c || *c == '\0' || *c == '\n' || *c == '\r') return UsageError(ctx, "bad value for --delimiter: " + *d);
+        if (!c || *c == '\0' || *c == '\n' || *c == '\r')
+            return UsageError(ctx, "bad value for --delimiter: " + *d);
         fixed.delimiter = *c;
     }
     if (args.Has("decimal-comma") && args.Has("decimal-point"))
@@ -81,7 +82,8 @@ int CsvOptionsOf(BatchContext& ctx, const StepArgs& args, LoadRequest& request) 
     return kExitOk;
 }
 
-int LoadCurrentWorkbook(BatchContext& ctx, std::unique_ptr<Workbook> wb, const LoadRequest& request) {
+int LoadCurrentWorkbook(BatchContext& ctx, std::unique_ptr<Workbook> wb,
+                        const LoadRequest& request) {
     wb->InitialUpdate([&](Workbook& w) { return ReadDataFile(w, request, ctx.messages); });
     if (!wb->loadResult) {
         ctx.messages.Inform(kUnableToLoad);
@@ -123,7 +125,7 @@ int StepSave(BatchContext& ctx, const StepArgs& args) {
         return WriteStandardOutput(ctx, bytes);
     }
     return WriteWorkbookFile(*wb, options, args.positional.back(), ctx.messages) ? kExitOk
-                                                                              : kExitFailure;
+                                                                                 : kExitFailure;
 }
 
 namespace {
@@ -153,8 +155,8 @@ template <typename T> bool ParseList(const std::string& text, std::vector<T>& ou
 namespace {
 
 // A whole number of at least `least` from an option, or a usage error.
-bool CountOption(BatchContext& ctx, const StepArgs& args, std::string_view name,
-                 std::int32_t least, std::int32_t& value, int& rc) {
+bool CountOption(BatchContext& ctx, const StepArgs& args, std::string_view name, std::int32_t least,
+                 std::int32_t& value, int& rc) {
     const std::string* v = args.Value(name);
     if (!v) return true;
     const auto n = WholeNumber<std::int32_t>(*v);
@@ -177,7 +179,8 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
     if (!npy && (!type || !IsWritableType(type->code)))
         return UsageError(ctx, "unknown type for export-split: " + args.positional[0]);
     for (const char* o : {"window", "dtype", "y"})
-        if (!npy && args.Has(o)) return UsageError(ctx, "--" + std::string(o) + " is for export-split npy");
+        if (!npy && args.Has(o))
+            return UsageError(ctx, "--" + std::string(o) + " is for export-split npy");
     SplitOptions split;
     int rc = kExitOk;
     if (!CountOption(ctx, args, "gap", 0, split.gap, rc) ||
@@ -227,7 +230,8 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
         arrays.window = *w;
     }
     if (const std::string* v = args.Value("dtype")) {
-        if (*v != "float32" && *v != "float64") return UsageError(ctx, "bad value for --dtype: " + *v);
+        if (*v != "float32" && *v != "float64")
+            return UsageError(ctx, "bad value for --dtype: " + *v);
         arrays.float64 = *v == "float64";
     }
     const std::string* columns = args.Value("columns");
@@ -276,7 +280,8 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
                     arrays.features.push_back(col);
         }
         arrays.scaleColumns = scaled;
-        if (arrays.features.empty()) return UsageError(ctx, "export-split npy has no feature columns");
+        if (arrays.features.empty())
+            return UsageError(ctx, "export-split npy has no feature columns");
         // The gap keeps every written column's labels inside their part.
         if (split.gap < 0 && !args.Has("gap")) {
             std::vector<std::int32_t> written = arrays.features;
@@ -307,7 +312,8 @@ int StepExportSplit(BatchContext& ctx, const StepArgs& args) {
         const std::string unscaled = UnscaledColumns(*wb, FitSplitScales(*wb, result, arrays));
         if (!unscaled.empty())
             ctx.messages.Inform("Not scaled (no values or no spread in the train rows), written as "
-                                "they are: " + unscaled + ".");
+                                "they are: " +
+                                unscaled + ".");
     }
     return kExitOk;
 }

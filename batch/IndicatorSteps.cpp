@@ -2,7 +2,6 @@
 
 #include "engine/IndicatorDialogs.h"
 #include "engine/RunIndicator.h"
-
 #include "support/NumberText.h"
 
 #include <cmath>

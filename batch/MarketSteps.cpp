@@ -1,7 +1,6 @@
 #include "batch/MarketSteps.h"
 
 #include "batch/FormatSteps.h"
-
 #include "formats/DataBrowser.h"
 #include "formats/FileTypes.h"
 #include "formats/OpenFlow.h"

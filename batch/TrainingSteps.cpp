@@ -11,7 +11,8 @@ int StepLabel(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.size() != 1) return UsageError(ctx, "label takes one COL");
     LabelOptions options;
     const auto column = WholeNumber<std::int32_t>(args.positional[0]);
-    if (!column || *column < 1) return UsageError(ctx, "bad column for label: " + args.positional[0]);
+    if (!column || *column < 1)
+        return UsageError(ctx, "bad column for label: " + args.positional[0]);
     options.column = *column;
     const std::string* h = args.Value("horizon");
     if (!h) return UsageError(ctx, "label needs --horizon H");

@@ -4,7 +4,6 @@
 #include "formats/SaveFile.h"
 #include "shell/AtomicFile.h"
 
-
 namespace tavo::batch {
 
 int StepNew(BatchContext& ctx, const StepArgs& args) {
@@ -70,7 +69,8 @@ int StepCell(BatchContext& ctx, const StepArgs& args) {
     if (args.positional.size() != 3) return UsageError(ctx, "cell takes ROW COL TEXT");
     const auto rowNumber = WholeNumber<std::int32_t>(args.positional[0]);
     const auto colNumber = WholeNumber<std::int32_t>(args.positional[1]);
-    if (!rowNumber || *rowNumber < 0) return UsageError(ctx, "bad row for cell: " + args.positional[0]);
+    if (!rowNumber || *rowNumber < 0)
+        return UsageError(ctx, "bad row for cell: " + args.positional[0]);
     if (!colNumber || *colNumber < 0)
         return UsageError(ctx, "bad column for cell: " + args.positional[1]);
     if (ctx.checkOnly) return kExitOk;

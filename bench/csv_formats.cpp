@@ -74,18 +74,27 @@ void Load(benchmark::State& state, Form form) {
         auto wb = tavo::MakeTextWorkbook(type, path.filename().string(), 0);
         const tavo::LoadRequest request =
             tavo::MakeFileRequest(type, path.parent_path(), path.filename().string(), false);
-        wb->InitialUpdate([&](tavo::Workbook& w) { return tavo::ReadDataFile(w, request, messages); });
+        wb->InitialUpdate(
+            [&](tavo::Workbook& w) { return tavo::ReadDataFile(w, request, messages); });
         if (wb->rowCount < kRows) state.SkipWithError("short read");
     }
-    state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
     ReportMemory(state);
 }
 
-void BM_LoadAscii(benchmark::State& state) { Load(state, Form::Ascii); }
-void BM_LoadCsv(benchmark::State& state) { Load(state, Form::Csv); }
-void BM_LoadCsvIsoDates(benchmark::State& state) { Load(state, Form::CsvIsoDates); }
-void BM_LoadCsvDecimalComma(benchmark::State& state) { Load(state, Form::CsvDecimalComma); }
+void BM_LoadAscii(benchmark::State& state) {
+    Load(state, Form::Ascii);
+}
+void BM_LoadCsv(benchmark::State& state) {
+    Load(state, Form::Csv);
+}
+void BM_LoadCsvIsoDates(benchmark::State& state) {
+    Load(state, Form::CsvIsoDates);
+}
+void BM_LoadCsvDecimalComma(benchmark::State& state) {
+    Load(state, Form::CsvDecimalComma);
+}
 
 void BM_SaveCsv(benchmark::State& state) {
     const auto& path = Sample(Form::Csv);
@@ -95,9 +104,10 @@ void BM_SaveCsv(benchmark::State& state) {
         tavo::MakeFileRequest(tavo::kFileCsv, path.parent_path(), "prices.csv", false);
     wb->InitialUpdate([&](tavo::Workbook& w) { return tavo::ReadDataFile(w, request, messages); });
     for (auto _ : state)
-        if (!tavo::WriteCsvFile(*wb, kDir / "saved.csv", messages)) state.SkipWithError("write failed");
-    state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
+        if (!tavo::WriteCsvFile(*wb, kDir / "saved.csv", messages))
+            state.SkipWithError("write failed");
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
     ReportMemory(state);
 }
 

@@ -43,7 +43,9 @@ Workbook& BigWorkbook() {
     return wb;
 }
 
-EditSelection Column(std::int32_t c) { return {1, 1, c, c, 1, c}; }
+EditSelection Column(std::int32_t c) {
+    return {1, 1, c, c, 1, c};
+}
 
 void RunEdit(EditFunction f, const EditSelection& s) {
     SilentMessages messages;
@@ -110,7 +112,8 @@ void BM_FillColumnWithSequence(benchmark::State& state) {
 BENCHMARK(BM_FillColumnWithSequence)->Unit(benchmark::kMillisecond);
 
 void BM_ZeroColumn(benchmark::State& state) {
-    for (auto _ : state) RunEdit(ZeroColumns, Column(kCols + 1));
+    for (auto _ : state)
+        RunEdit(ZeroColumns, Column(kCols + 1));
 }
 BENCHMARK(BM_ZeroColumn)->Unit(benchmark::kMillisecond);
 
@@ -162,7 +165,7 @@ void BM_Operation(benchmark::State& state, const char* keyword) {
     }
 }
 
-#define OPERATION_BENCH(keyword) \
+#define OPERATION_BENCH(keyword)                                                                   \
     BENCHMARK_CAPTURE(BM_Operation, keyword, #keyword)->Unit(benchmark::kMillisecond)
 OPERATION_BENCH(absolute);
 OPERATION_BENCH(squareroot);
@@ -183,7 +186,8 @@ OPERATION_BENCH(differleastsquare);
 
 // Last, as it shortens the shared workbook by 10,000 rows each time.
 void BM_DeleteTenThousandRows(benchmark::State& state) {
-    for (auto _ : state) RunEdit(DeleteRows, {1000, 10999, 1, 1, 1000, 1});
+    for (auto _ : state)
+        RunEdit(DeleteRows, {1000, 10999, 1, 1, 1000, 1});
     state.counters["rows_left"] = static_cast<double>(BigWorkbook().rowCount - 1);
 }
 BENCHMARK(BM_DeleteTenThousandRows)->Iterations(3)->Unit(benchmark::kMillisecond);

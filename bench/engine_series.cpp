@@ -126,13 +126,18 @@ template <int (*Format)(char*, float, int, int)> void BM_FormatPrices(benchmark:
     char buf[kMaxFixedChars + 8];
     for (auto _ : state) {
         std::size_t total = 0;
-        for (float v : prices) total += static_cast<std::size_t>(Format(buf, v, 4, 8));
+        for (float v : prices)
+            total += static_cast<std::size_t>(Format(buf, v, 4, 8));
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_FormatPrices<FormatFloat>)->Name("BM_FormatFloatPrices")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormatPrices<FormatFixed>)->Name("BM_FormatFixedPrices")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatPrices<FormatFloat>)
+    ->Name("BM_FormatFloatPrices")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatPrices<FormatFixed>)
+    ->Name("BM_FormatFixedPrices")
+    ->Unit(benchmark::kMillisecond);
 
 // Read, dispatch and write one output, as OK of both dialogs does.
 void BM_RunIndicatorSma(benchmark::State& state) {

@@ -2,8 +2,9 @@
 // rows: block reads and writes, text to float against fast_float, float to
 // "%-8.4f" against std::to_chars and snprintf, and the memory per cell.
 
-#include "support/NumberText.h"
 #include "workbook/Grid.h"
+
+#include "support/NumberText.h"
 
 #include <benchmark/benchmark.h>
 #include <charconv>
@@ -50,12 +51,15 @@ Grid& BigGrid(std::size_t* textBytes = nullptr) {
 
 void BM_MemoryPerCell(benchmark::State& state) {
     std::size_t textBytes = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(BigGrid(&textBytes).MemoryBytes());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BigGrid(&textBytes).MemoryBytes());
     const Grid& g = BigGrid();
     state.counters["text_MB"] = static_cast<double>(textBytes) / 1e6;
     state.counters["store_MB"] = static_cast<double>(g.MemoryBytes()) / 1e6;
-    state.counters["store_per_text"] = static_cast<double>(g.MemoryBytes()) / static_cast<double>(textBytes);
-    state.counters["bytes_per_cell"] = static_cast<double>(g.MemoryBytes()) / (double(kRows) * (kCols + 1));
+    state.counters["store_per_text"] =
+        static_cast<double>(g.MemoryBytes()) / static_cast<double>(textBytes);
+    state.counters["bytes_per_cell"] =
+        static_cast<double>(g.MemoryBytes()) / (double(kRows) * (kCols + 1));
 }
 BENCHMARK(BM_MemoryPerCell)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -70,7 +74,8 @@ void BM_BlockReadFloats(benchmark::State& state) {
         for (int b = 1; b <= kRows; b += 25) {
             g.SetSelStartRow(b);
             g.SetSelEndRow(std::min(b + 24, kRows));
-            g.ForEachSelectedCell([&](int, int, std::string_view t) { out[k++] = CellTextToFloat(t); });
+            g.ForEachSelectedCell(
+                [&](int, int, std::string_view t) { out[k++] = CellTextToFloat(t); });
         }
         benchmark::DoNotOptimize(out.data());
     }
@@ -130,14 +135,16 @@ BENCHMARK(BM_SetCellColumn)->Unit(benchmark::kMillisecond);
 std::vector<std::string> SampleTexts() {
     std::mt19937 rng(11);
     std::vector<std::string> v;
-    for (int i = 0; i < 100000; ++i) v.push_back(CellText(rng, 1 + i % kCols));
+    for (int i = 0; i < 100000; ++i)
+        v.push_back(CellText(rng, 1 + i % kCols));
     return v;
 }
 
 void BM_TextToFloat_Ours(benchmark::State& state) {
     const auto texts = SampleTexts();
     for (auto _ : state)
-        for (const std::string& t : texts) benchmark::DoNotOptimize(CellTextToFloat(t));
+        for (const std::string& t : texts)
+            benchmark::DoNotOptimize(CellTextToFloat(t));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
 }
 BENCHMARK(BM_TextToFloat_Ours);
@@ -158,7 +165,8 @@ std::vector<float> SampleValues() {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> d(-5000.0f, 5000.0f);
     std::vector<float> v(100000);
-    for (float& x : v) x = d(rng);
+    for (float& x : v)
+        x = d(rng);
     return v;
 }
 
@@ -166,7 +174,8 @@ void BM_FloatToText_Ours(benchmark::State& state) {
     const auto values = SampleValues();
     char buf[kMaxFixedChars + 8];
     for (auto _ : state)
-        for (float v : values) benchmark::DoNotOptimize(FormatFixed(buf, v, 4, 8));
+        for (float v : values)
+            benchmark::DoNotOptimize(FormatFixed(buf, v, 4, 8));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
 }
 BENCHMARK(BM_FloatToText_Ours);
@@ -176,7 +185,8 @@ void BM_FloatToText_ToChars(benchmark::State& state) {
     char buf[64];
     for (auto _ : state)
         for (float v : values) {
-            auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 4);
+            auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v),
+                                   std::chars_format::fixed, 4);
             benchmark::DoNotOptimize(r.ptr);
         }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
@@ -187,7 +197,9 @@ void BM_FloatToText_Snprintf(benchmark::State& state) {
     const auto values = SampleValues();
     char buf[64];
     for (auto _ : state)
-        for (float v : values) benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%-8.4f", static_cast<double>(v)));
+        for (float v : values)
+            benchmark::DoNotOptimize(
+                std::snprintf(buf, sizeof buf, "%-8.4f", static_cast<double>(v)));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
 }
 BENCHMARK(BM_FloatToText_Snprintf);
@@ -200,7 +212,8 @@ void BM_WriteToFullColumn(benchmark::State& state) {
     const std::string text(100, 'x');
     std::int32_t rows = 0;
     try {
-        for (;; ++rows) column.Set(rows, text);
+        for (;; ++rows)
+            column.Set(rows, text);
     } catch (const std::bad_alloc&) {
     }
     std::int64_t failed = 0;
@@ -223,13 +236,16 @@ void BM_RefillFullColumnAfterClearingHalf(benchmark::State& state) {
         CellColumn column(1 << 24, 16);
         std::int32_t rows = 0;
         try {
-            for (;; ++rows) column.Set(rows, text);
+            for (;; ++rows)
+                column.Set(rows, text);
         } catch (const std::bad_alloc&) {
         }
-        for (std::int32_t r = 0; r < rows; r += 2) column.Set(r, {});
+        for (std::int32_t r = 0; r < rows; r += 2)
+            column.Set(r, {});
         state.ResumeTiming();
         // Fill the emptied rows again: a compaction or two, then plain writes.
-        for (std::int32_t r = 0; r < rows * 2 / 5; r += 2) column.Set(r, text);
+        for (std::int32_t r = 0; r < rows * 2 / 5; r += 2)
+            column.Set(r, text);
     }
 }
 BENCHMARK(BM_RefillFullColumnAfterClearingHalf)->Unit(benchmark::kMillisecond);

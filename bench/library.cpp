@@ -15,11 +15,12 @@ namespace fs = std::filesystem;
 
 const fs::path& Library() {
     static const fs::path path = [] {
-        const fs::path p =
-            fs::temp_directory_path() / ("tavo-bench-library-" + std::to_string(::getpid()) + ".lib");
+        const fs::path p = fs::temp_directory_path() /
+                           ("tavo-bench-library-" + std::to_string(::getpid()) + ".lib");
         std::ofstream out(p, std::ios::binary);
         const std::string comment = "// " + std::string(100, 'c') + "\r\n";
-        for (std::size_t n = 0; n < (std::size_t{2} << 20); n += comment.size()) out << comment;
+        for (std::size_t n = 0; n < (std::size_t{2} << 20); n += comment.size())
+            out << comment;
         for (int k = 0; k < 130; ++k)
             out << "k" << k << " - entry " << k << " = close , out = o , period=10\r\n";
         return p;

@@ -4,7 +4,6 @@
 #include "tools/sample-data/MarketFileWriter.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -60,11 +59,10 @@ struct Directory {
 
 void BM_EachDirectory(benchmark::State& state) {
     static Directory dir;
-    const std::string command = std::string(TAVO_BATCH_PATH) + " --start-dir " +
-                                dir.root.string() + " --recipe " + (dir.root / "r.tav").string() +
-                                " --each " + (dir.root / "MS").string() + " --out " +
-                                (dir.root / "out").string() + " --jobs " +
-                                std::to_string(state.range(0)) + " >/dev/null";
+    const std::string command =
+        std::string(TAVO_BATCH_PATH) + " --start-dir " + dir.root.string() + " --recipe " +
+        (dir.root / "r.tav").string() + " --each " + (dir.root / "MS").string() + " --out " +
+        (dir.root / "out").string() + " --jobs " + std::to_string(state.range(0)) + " >/dev/null";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("tavo-batch --each failed");
     }

@@ -47,7 +47,8 @@ Workbook& Table() {
         w->data.SetCols(kFeatures + 3);
         w->SyncCounts();
         w->data.SetCell(0, 1, "date");
-        for (int c = 0; c < kFeatures; ++c) w->data.SetCell(0, c + 2, "f" + std::to_string(c));
+        for (int c = 0; c < kFeatures; ++c)
+            w->data.SetCell(0, c + 2, "f" + std::to_string(c));
         unsigned x = 1;
         char text[32];
         for (std::int32_t r = 1; r <= kRows; ++r) {
@@ -74,7 +75,8 @@ void BM_WindowedFloat32Export(benchmark::State& state) {
     SplitArrays arrays;
     arrays.npy = true;
     arrays.window = kWindow;
-    for (int c = 0; c < kFeatures; ++c) arrays.features.push_back(c + 2);
+    for (int c = 0; c < kFeatures; ++c)
+        arrays.features.push_back(c + 2);
     std::filesystem::create_directories(kDir);
     const long before = ResidentBytes();
     const long peakBefore = PeakBytes();

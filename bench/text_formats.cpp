@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -52,12 +52,13 @@ void BM_ReadBytes(benchmark::State& state) {
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
         std::size_t total = 0, n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
+            total += n;
         std::fclose(f);
         benchmark::DoNotOptimize(total);
     }
-    state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The argument is the thread count (TAVO_THREADS); 0 is the machine's.
@@ -76,11 +77,12 @@ void BM_LoadAscii(benchmark::State& state) {
         auto wb = tavo::MakeTextWorkbook(tavo::kFileAscii, "prices.txt", 0);
         const tavo::LoadRequest request =
             tavo::MakeFileRequest(tavo::kFileAscii, path.parent_path(), "prices.txt", false);
-        wb->InitialUpdate([&](tavo::Workbook& w) { return tavo::ReadDataFile(w, request, messages); });
+        wb->InitialUpdate(
+            [&](tavo::Workbook& w) { return tavo::ReadDataFile(w, request, messages); });
         if (wb->rowCount < kRows) state.SkipWithError("short read");
     }
-    state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
     ReportMemory(state);
 }
 
@@ -97,8 +99,8 @@ void BM_SaveAscii(benchmark::State& state) {
         if (!tavo::WriteTextFile(*wb, options, kDir / "saved.txt", messages))
             state.SkipWithError("write failed");
     }
-    state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
     ReportMemory(state);
 }
 

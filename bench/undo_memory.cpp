@@ -43,7 +43,8 @@ void Changes(benchmark::State& state) {
         wb.InitialUpdate(nullptr);
         wb.data.SetRows(kRows + 1);
         wb.data.SetCols(kCols + 1);
-        for (int c = 1; c <= kCols; ++c) Fill(wb, c, 0.01);
+        for (int c = 1; c <= kCols; ++c)
+            Fill(wb, c, 0.01);
         wb.SyncCounts();
         wb.lastUsedColumn = kCols;
         const std::size_t resident = ResidentBytes(), grid = wb.data.MemoryBytes();

@@ -28,11 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavo::EditServices services(messages, clipboard, buffer);
     // Rows and columns past the grid are clamped by the commands.
     const std::int32_t row = at % 40, col = (at >> 3) % 24;
-    const tavo::EditSelection selection{row, row + (pick >> 6), col, col + ((pick >> 3) & 3), row, col};
+    const tavo::EditSelection selection{row, row + (pick >> 6), col, col + ((pick >> 3) & 3), row,
+                                        col};
     switch ((pick >> 5) % 3) {
-    case 0: tavo::PasteToSelectedCells(wb, selection, services); break;
-    case 1: tavo::PasteToRows(wb, selection, services); break;
-    default: tavo::PasteToColumn(wb, selection, services); break;
+    case 0:
+        tavo::PasteToSelectedCells(wb, selection, services);
+        break;
+    case 1:
+        tavo::PasteToRows(wb, selection, services);
+        break;
+    default:
+        tavo::PasteToColumn(wb, selection, services);
+        break;
     }
     if (wb.data.Rows() != rows) std::abort();
     // Paste to a column may add columns past a full grid, never fewer.
@@ -40,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::size_t total = 0;
     for (std::int32_t r = 0; r < wb.data.Rows(); ++r)
-        for (std::int32_t c = 0; c < wb.data.Cols(); ++c) total += wb.data.Cell(r, c).size();
+        for (std::int32_t c = 0; c < wb.data.Cols(); ++c)
+            total += wb.data.Cell(r, c).size();
     if (total > text.size() + 64 * 1024) std::abort(); // nothing but the text and the numbers
     return 0;
 }

@@ -1,13 +1,14 @@
 // The CSV reader on in-memory files: the first two bytes choose the options
 // (separator, marks, header, dates, thousands, missing values; or ask for
-// them to be detected as the preview does), the rest is the file. What was read is written as CSV and read back.
+// them to be detected as the preview does), the rest is the file. What was read is written as CSV
+// and read back.
 
 #include "formats/CsvReader.h"
 #include "formats/CsvWriter.h"
 
 #include <cstddef>
-#include <string>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

@@ -47,11 +47,12 @@ void FillPrices(tavo::Workbook& wb) {
     wb.fileName = "fuzz.txt";
     wb.data.SetCols(12);
     wb.data.SetRows(41);
-    for (int c = 0; c < 7; ++c) wb.data.SetCell(0, c + 1, kLabels[c]);
+    for (int c = 0; c < 7; ++c)
+        wb.data.SetCell(0, c + 1, kLabels[c]);
     for (int r = 1; r <= 40; ++r) {
         const double close = 100 + (r * 37 % 11) - (r % 3 ? 0 : 7.5);
-        const double values[7] = {950100.0 + r, close - 1, close + 2, close - 3, close, 1000.0 * r,
-                                  50.0 + r};
+        const double values[7] = {950100.0 + r, close - 1,  close + 2, close - 3,
+                                  close,        1000.0 * r, 50.0 + r};
         for (int c = 0; c < 7; ++c) {
             char buf[32];
             std::snprintf(buf, sizeof buf, c == 0 ? "%-6.0f" : "%-8.4f", values[c]);
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t split = bytes.find(std::string_view("\0\0", 2));
     const std::string_view library = bytes.substr(0, split);
-    std::string_view rest = split == std::string_view::npos ? std::string_view() : bytes.substr(split + 2);
+    std::string_view rest =
+        split == std::string_view::npos ? std::string_view() : bytes.substr(split + 2);
     // The fuzzer may end the process at any input: no file outlives one.
     struct RemoveAfter {
         ~RemoveAfter() { std::remove(LibraryPath().c_str()); }
@@ -86,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() > tavo::kCatalogueMaxChars) __builtin_trap();
     if (catalogue.empty()) return 0;
 
-    const std::size_t pick = rest.empty() ? 0 : static_cast<unsigned char>(rest[0]) % catalogue.size();
+    const std::size_t pick =
+        rest.empty() ? 0 : static_cast<unsigned char>(rest[0]) % catalogue.size();
     if (!rest.empty()) rest.remove_prefix(1);
     tavo::LibraryEntry entry;
     if (tavo::IndicatorLibrary::LoadEntry(path, static_cast<std::int32_t>(pick), entry) !=
@@ -123,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever was written reads back.
     std::size_t total = 0;
     for (std::int32_t r = 0; r < wb.data.Rows(); ++r)
-        for (std::int32_t c = 0; c < wb.data.Cols(); ++c) total += wb.data.Cell(r, c).size();
+        for (std::int32_t c = 0; c < wb.data.Cols(); ++c)
+            total += wb.data.Cell(r, c).size();
     return total > 0 ? 0 : -1;
 }

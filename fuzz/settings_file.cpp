@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ok = Read(data, size, s);
     if (s.displayCharts < 0 || s.displayCharts > 1 || s.header < 0 || s.header > 1 ||
         s.loadAll < 0 || s.loadAll > 1 || s.lastFileType < 0 || s.lastFileType > 8 ||
-        s.rowsToLoad < 10 || s.rowsToLoad > 1000 || s.maxListedFiles < 10 ||
-        s.maxListedFiles > 500)
+        s.rowsToLoad < 10 || s.rowsToLoad > 1000 || s.maxListedFiles < 10 || s.maxListedFiles > 500)
         __builtin_trap();
     if (!ok) return 0;
     const std::string text = tavo::SettingsText(s);

@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,8 +42,8 @@ std::FILE* Reopen(const std::string& bytes) {
     if (fd < 0 || ::ftruncate(fd, 0) != 0) return nullptr;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n <= 0) return nullptr;
         done += static_cast<std::size_t>(n);
     }
@@ -72,11 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // more, so that an input stays quick.
     const std::size_t most = std::min(kMaxFile, 2 * limits.buffer + 2 * limits.line + 64);
     std::size_t repeat = std::size_t{1} << ((pick >> 6) * 3);
-    if (unit.empty()) repeat = 0;
-    else if (repeat * unit.size() > most) repeat = most / unit.size() + 1;
+    if (unit.empty())
+        repeat = 0;
+    else if (repeat * unit.size() > most)
+        repeat = most / unit.size() + 1;
     std::string bytes;
     bytes.reserve(repeat * unit.size());
-    for (std::size_t k = 0; k < repeat; ++k) bytes += unit;
+    for (std::size_t k = 0; k < repeat; ++k)
+        bytes += unit;
 
     std::FILE* in = Reopen(bytes);
     if (!in) return 0;

@@ -22,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (pick & 0x04) limits.line = 64;
             tavo::TextLines lines(bytes, limits);
             switch (pick % 3) {
-            case 0: return tavo::ReadSynaptrixLines(w, lines, request, messages, loading);
-            case 1: return tavo::ReadTableLines(w, lines, true, request, messages, loading);
-            default: return tavo::ReadTableLines(w, lines, false, request, messages, loading);
+            case 0:
+                return tavo::ReadSynaptrixLines(w, lines, request, messages, loading);
+            case 1:
+                return tavo::ReadTableLines(w, lines, true, request, messages, loading);
+            default:
+                return tavo::ReadTableLines(w, lines, false, request, messages, loading);
             }
         });
     };

@@ -24,13 +24,20 @@ namespace tavo::app {
 
 ScrollAction ScrollActionOf(int sliderAction) {
     switch (sliderAction) {
-    case QAbstractSlider::SliderSingleStepSub: return ScrollAction::LineLeft;
-    case QAbstractSlider::SliderSingleStepAdd: return ScrollAction::LineRight;
-    case QAbstractSlider::SliderPageStepSub: return ScrollAction::PageLeft;
-    case QAbstractSlider::SliderPageStepAdd: return ScrollAction::PageRight;
-    case QAbstractSlider::SliderToMinimum: return ScrollAction::Top;
-    case QAbstractSlider::SliderToMaximum: return ScrollAction::Bottom;
-    default: return ScrollAction::Thumb;
+    case QAbstractSlider::SliderSingleStepSub:
+        return ScrollAction::LineLeft;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return ScrollAction::LineRight;
+    case QAbstractSlider::SliderPageStepSub:
+        return ScrollAction::PageLeft;
+    case QAbstractSlider::SliderPageStepAdd:
+        return ScrollAction::PageRight;
+    case QAbstractSlider::SliderToMinimum:
+        return ScrollAction::Top;
+    case QAbstractSlider::SliderToMaximum:
+        return ScrollAction::Bottom;
+    default:
+        return ScrollAction::Thumb;
     }
 }
 
@@ -185,16 +192,34 @@ void CChartView::keyPressEvent(QKeyEvent* e) {
     const int step = std::max(State().axisX / 10, 10);
     const int x = owner_.LastMouseX() >= 0 ? owner_.LastMouseX() : State().axisX / 2;
     switch (e->key()) {
-    case Qt::Key_Left: owner_.ScrollByPixels(-step); break;
-    case Qt::Key_Right: owner_.ScrollByPixels(step); break;
-    case Qt::Key_PageUp: owner_.ScrollByPixels(-State().axisX); break;
-    case Qt::Key_PageDown: owner_.ScrollByPixels(State().axisX); break;
-    case Qt::Key_Home: owner_.ScrollTo(0); break;
-    case Qt::Key_End: owner_.ScrollTo(100); break;
+    case Qt::Key_Left:
+        owner_.ScrollByPixels(-step);
+        break;
+    case Qt::Key_Right:
+        owner_.ScrollByPixels(step);
+        break;
+    case Qt::Key_PageUp:
+        owner_.ScrollByPixels(-State().axisX);
+        break;
+    case Qt::Key_PageDown:
+        owner_.ScrollByPixels(State().axisX);
+        break;
+    case Qt::Key_Home:
+        owner_.ScrollTo(0);
+        break;
+    case Qt::Key_End:
+        owner_.ScrollTo(100);
+        break;
     case Qt::Key_Plus:
-    case Qt::Key_Equal: owner_.ZoomAt(x, 1); break;
-    case Qt::Key_Minus: owner_.ZoomAt(x, -1); break;
-    default: QWidget::keyPressEvent(e); return;
+    case Qt::Key_Equal:
+        owner_.ZoomAt(x, 1);
+        break;
+    case Qt::Key_Minus:
+        owner_.ZoomAt(x, -1);
+        break;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
     }
     e->accept();
 }
@@ -277,7 +302,8 @@ CChartSplitter::CChartSplitter(Workbook& workbook, int initialWidth, QWidget* pa
         const double thumb = hscroll_->sliderPosition() / double(kScrollUnits);
         if (window_.Scroll(a, thumb)) RepaintCharts();
         // The bar shows the window's position, whatever the step did.
-        QMetaObject::invokeMethod(this, [this] { ShowScroll(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ShowScroll(); }, Qt::QueuedConnection);
     });
     // The viewport takes its new size after this widget's resize event:
     // the charts follow the viewport.

@@ -4,8 +4,8 @@
 #include "app/charts/CClipBoard.h"
 #include "app/charts/QtCanvas.h"
 #include "app/shell/CMainFrame.h"
-#include "app/workbook/GridModel.h"
 #include "app/workbook/CSplitterFrame.h"
+#include "app/workbook/GridModel.h"
 #include "charts/ChartImage.h"
 
 #include <QApplication>

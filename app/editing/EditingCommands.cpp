@@ -30,13 +30,15 @@ void RunEdit(CommandContext& c, const EditCommandRow& row) {
     c.view->PlaceEditor();
 }
 
-bool WorkbookActive(const CommandContext& c) { return c.view != nullptr; }
+bool WorkbookActive(const CommandContext& c) {
+    return c.view != nullptr;
+}
 
 // The context menu's items: the Edit menu, then the row and column copies
 // and pastes.
-constexpr int kContextItems[] = {ID_EDIT_COPY, ID_EDIT_ERASE, ID_EDIT_PASTE, 0,
-                                 ID_ROW_COPY,  ID_ROW_PASTE,  0,             ID_COLUMN_COPY,
-                                 ID_COLUMN_PASTE};
+constexpr int kContextItems[] = {
+    ID_EDIT_COPY,   ID_EDIT_ERASE,  ID_EDIT_PASTE, 0, ID_ROW_COPY, ID_ROW_PASTE, 0,
+    ID_COLUMN_COPY, ID_COLUMN_PASTE};
 
 QString ContextText(int id) {
     if (id == ID_ROW_COPY) return "Copy row";
@@ -77,7 +79,8 @@ void ShowGridContextMenu(CGridEntry& view, const QPoint& globalPos) {
 
 void RegisterEditingCommands() {
     for (const EditCommandRow& row : EditCommandTable())
-        RegisterCommand(row.command, {[&row](CommandContext& c) { RunEdit(c, row); }, WorkbookActive});
+        RegisterCommand(row.command,
+                        {[&row](CommandContext& c) { RunEdit(c, row); }, WorkbookActive});
 }
 
 } // namespace tavo::app

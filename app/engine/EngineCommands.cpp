@@ -68,8 +68,7 @@ void RegisterEngineCommands() {
 
 void LoadResultDecimalsSetting() {
     const QString word = QSettings("Tavoscope", "tavo").value(kDecimalsKey).toString();
-    SetResultDecimals(
-        ParseResultDecimals(word.toStdString()).value_or(kDefaultResultDecimals));
+    SetResultDecimals(ParseResultDecimals(word.toStdString()).value_or(kDefaultResultDecimals));
 }
 
 } // namespace tavo::app

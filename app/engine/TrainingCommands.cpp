@@ -7,9 +7,9 @@
 #include "app/shell/QtMessages.h"
 #include "app/workbook/CGridEntry.h"
 #include "app/workbook/GridModel.h"
+#include "engine/MakeLabel.h"
 #include "formats/FileTypes.h"
 #include "formats/SaveFile.h"
-#include "engine/MakeLabel.h"
 #include "formats/SplitArrays.h"
 #include "formats/SplitExport.h"
 #include "shell/AtomicFile.h"
@@ -26,12 +26,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QPainter>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -50,8 +49,8 @@ void SaveRecipe(CommandContext& c) {
     QString suggested = CellToQString(wb.fileName.empty() ? std::string("workbook") : wb.fileName);
     const int dot = suggested.lastIndexOf('.');
     if (dot > 0) suggested.truncate(dot);
-    const QString file = QFileDialog::getSaveFileName(
-        &c.frame, "Save recipe", suggested + ".tav", "Recipes (*.tav);;All files (*)");
+    const QString file = QFileDialog::getSaveFileName(&c.frame, "Save recipe", suggested + ".tav",
+                                                      "Recipes (*.tav);;All files (*)");
     if (file.isEmpty()) return;
     const std::filesystem::path path = QStringToCell(file);
     std::string error;
@@ -105,8 +104,8 @@ protected:
         p.fillRect(rect(), palette().base());
         const int folds = static_cast<int>(split_.folds.size() / 2);
         if (folds == 0) {
-            p.drawText(rect(), Qt::AlignCenter, split_.error.empty() ? QString() :
-                                                    CellToQString(split_.error));
+            p.drawText(rect(), Qt::AlignCenter,
+                       split_.error.empty() ? QString() : CellToQString(split_.error));
             return;
         }
         const int left = 50, right = width() - 8, rowH = std::max(8, (height() - 8) / folds);
@@ -123,7 +122,8 @@ protected:
             const QColor colours[2] = {QColor(0x3a, 0x7b, 0xd5), QColor(0xe0, 0x8a, 0x1e)};
             for (int k = 0; k < 2; ++k) {
                 if (parts[k]->rows == 0) continue;
-                const int x0 = x(parts[k]->firstRow - 1), x1 = std::max(x(parts[k]->lastRow), x0 + 1);
+                const int x0 = x(parts[k]->firstRow - 1),
+                          x1 = std::max(x(parts[k]->lastRow), x0 + 1);
                 p.fillRect(QRect(x0, y + 2, x1 - x0, rowH - 4), colours[k]);
             }
         }
@@ -168,8 +168,8 @@ public:
         byShare.fractions = {last.shares[0] / 100, last.shares[1] / 100, last.shares[2] / 100};
         byShare.gap = 0;
         std::string ignored;
-        const SplitResult planned = CheckSplitOptions(byShare, ignored) ? PlanSplit(wb, byShare)
-                                                                        : SplitResult{};
+        const SplitResult planned =
+            CheckSplitOptions(byShare, ignored) ? PlanSplit(wb, byShare) : SplitResult{};
         for (int i = 0; i < 2; ++i) {
             first_[i] = new QSpinBox(split);
             first_[i]->setRange(1, last1 + 1);
@@ -189,10 +189,9 @@ public:
         expanding_ = new QCheckBox("expanding train", split);
         expanding_->setChecked(last.expanding);
         trainRows_ = Spin(split, 1, last1, std::max(last.trainRows, 1), "train rows");
-        for (QWidget* w : std::initializer_list<QWidget*>{new QLabel("folds", split), folds_,
-                                                          new QLabel("test rows", split), testRows_,
-                                                          expanding_, new QLabel("or train rows", split),
-                                                          trainRows_})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 new QLabel("folds", split), folds_, new QLabel("test rows", split), testRows_,
+                 expanding_, new QLabel("or train rows", split), trainRows_})
             folds->addWidget(w);
         grid->addRow(byFolds_, folds);
         picture_ = new FoldPicture(split);
@@ -209,7 +208,8 @@ public:
         grid->addRow(gaps);
         (last.walkForward ? byFolds_ : last.byRows ? byRows_ : byShares_)->setChecked(true);
         layout->addWidget(split);
-        dropWarmUp_ = new QCheckBox("Leave out warm-up rows (a cell of the table is \"empty\")", this);
+        dropWarmUp_ =
+            new QCheckBox("Leave out warm-up rows (a cell of the table is \"empty\")", this);
         dropWarmUp_->setChecked(last.dropWarmUp);
         layout->addWidget(dropWarmUp_);
         note_ = new QCheckBox("Name the columns that look ahead in a note at the top of each file "
@@ -262,7 +262,8 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::Accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         connect(browse, &QPushButton::clicked, this, [this] {
-            const QString f = QFileDialog::getSaveFileName(this, "Export for training", file_->text());
+            const QString f =
+                QFileDialog::getSaveFileName(this, "Export for training", file_->text());
             if (!f.isEmpty()) file_->setText(f);
         });
         auto update = [this] { Preview(); };
@@ -386,7 +387,8 @@ private:
         }
         ExportSettings& keep = LastExport();
         keep.byRows = byRows_->isChecked();
-        for (int i = 0; i < 3; ++i) keep.shares[static_cast<std::size_t>(i)] = share_[i]->value();
+        for (int i = 0; i < 3; ++i)
+            keep.shares[static_cast<std::size_t>(i)] = share_[i]->value();
         keep.firstRows = std::array<int, 2>{first_[0]->value(), first_[1]->value()};
         keep.dropWarmUp = dropWarmUp_->isChecked();
         keep.note = note_->isChecked();
@@ -440,7 +442,8 @@ void ExportForTraining(CommandContext& c) {
         const std::string unscaled = UnscaledColumns(wb, FitSplitScales(wb, split, arrays));
         if (!unscaled.empty())
             done += "\nNot scaled (no values or no spread in the train rows), written as they "
-                    "are: " + unscaled + ".";
+                    "are: " +
+                    unscaled + ".";
     }
     AppMessages().Inform(done);
 }
@@ -455,9 +458,8 @@ public:
         column_ = new QComboBox(this);
         column_->setAccessibleName("column");
         for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c)
-            column_->addItem(CellToQString(ColumnLetters(c) + "  " +
-                                           std::string(wb.data.Cell(0, c))),
-                             c);
+            column_->addItem(
+                CellToQString(ColumnLetters(c) + "  " + std::string(wb.data.Cell(0, c))), c);
         // The close column, or the current one.
         std::int32_t start = wb.roles[kRoleClose] >= 0 ? wb.roles[kRoleClose] + 1 : current;
         column_->setCurrentIndex(std::max(column_->findData(start), 0));
@@ -471,8 +473,10 @@ public:
         kind_ = new QComboBox(this);
         kind_->setAccessibleName("kind");
         kind_->addItem("diff: the value ahead minus today's", static_cast<int>(LabelKind::Diff));
-        kind_->addItem("percent: the change in percent of today's", static_cast<int>(LabelKind::Percent));
-        kind_->addItem("log: the log of the value ahead over today's", static_cast<int>(LabelKind::Log));
+        kind_->addItem("percent: the change in percent of today's",
+                       static_cast<int>(LabelKind::Percent));
+        kind_->addItem("log: the log of the value ahead over today's",
+                       static_cast<int>(LabelKind::Log));
         kind_->addItem("sign: 1, 0 or -1 by the change", static_cast<int>(LabelKind::Sign));
         form->addRow("Kind", kind_);
         band_ = new QDoubleSpinBox(this);
@@ -566,18 +570,16 @@ void RegisterTrainingCommands() {
     RegisterCommand(ID_FILE_SAVE_RECIPE, {SaveRecipe, WorkbookActive});
     RegisterCommand(ID_FILE_EXPORT_SPLIT, {ExportForTraining, WorkbookActive});
     RegisterCommand(ID_OP_MAKE_LABEL, {MakeLabelCommand, WorkbookActive});
-    RegisterCommand(ID_EDIT_UNDO,
-                    {[](CommandContext& c) { UndoOrRedo(c, true); },
-                     [](const CommandContext& c) {
-                         if (!c.view) return false;
-                         const Workbook& wb = c.view->GetWorkbook();
-                         return wb.history.CanUndo() || wb.editPending;
-                     }});
-    RegisterCommand(ID_EDIT_REDO,
-                    {[](CommandContext& c) { UndoOrRedo(c, false); },
-                     [](const CommandContext& c) {
-                         return c.view && c.view->GetWorkbook().history.CanRedo();
-                     }});
+    RegisterCommand(ID_EDIT_UNDO, {[](CommandContext& c) { UndoOrRedo(c, true); },
+                                   [](const CommandContext& c) {
+                                       if (!c.view) return false;
+                                       const Workbook& wb = c.view->GetWorkbook();
+                                       return wb.history.CanUndo() || wb.editPending;
+                                   }});
+    RegisterCommand(ID_EDIT_REDO, {[](CommandContext& c) { UndoOrRedo(c, false); },
+                                   [](const CommandContext& c) {
+                                       return c.view && c.view->GetWorkbook().history.CanRedo();
+                                   }});
 }
 
 } // namespace tavo::app

@@ -18,7 +18,6 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
 #include <iterator>
 
 namespace tavo::app {
@@ -43,10 +42,14 @@ constexpr CsvDateFormat kFormats[] = {CsvDateFormat::None, CsvDateFormat::Iso,
                                       CsvDateFormat::DayMonthYear, CsvDateFormat::MonthDayYear};
 const char* FormatText(CsvDateFormat f) {
     switch (f) {
-    case CsvDateFormat::None: return "as written (no conversion)";
-    case CsvDateFormat::Iso: return "2024-01-31 (ISO), optional time";
-    case CsvDateFormat::DayMonthYear: return "31.01.2024, optional time";
-    case CsvDateFormat::MonthDayYear: return "01/31/2024, optional time";
+    case CsvDateFormat::None:
+        return "as written (no conversion)";
+    case CsvDateFormat::Iso:
+        return "2024-01-31 (ISO), optional time";
+    case CsvDateFormat::DayMonthYear:
+        return "31.01.2024, optional time";
+    case CsvDateFormat::MonthDayYear:
+        return "01/31/2024, optional time";
     }
     return "";
 }
@@ -72,7 +75,8 @@ CsvPreviewDialog::CsvPreviewDialog(const std::filesystem::path& path, const CsvO
     delimiter_ = new QComboBox(this);
     delimiter_->setObjectName("delimiter");
     delimiter_->setAccessibleName("Separator");
-    for (const DelimiterRow& d : kDelimiters) delimiter_->addItem(d.name);
+    for (const DelimiterRow& d : kDelimiters)
+        delimiter_->addItem(d.name);
     other_ = new QLineEdit(this);
     other_->setObjectName("otherDelimiter");
     other_->setAccessibleName("Other separator");
@@ -103,7 +107,8 @@ CsvPreviewDialog::CsvPreviewDialog(const std::filesystem::path& path, const CsvO
     thousands_ = new QComboBox(this);
     thousands_->setObjectName("thousands");
     thousands_->setAccessibleName("Thousands separator");
-    for (const ThousandsRow& t : kThousands) thousands_->addItem(t.name);
+    for (const ThousandsRow& t : kThousands)
+        thousands_->addItem(t.name);
     form->addRow("&Thousands separator:", thousands_);
 
     missing_ = new QLineEdit(this);
@@ -124,7 +129,8 @@ CsvPreviewDialog::CsvPreviewDialog(const std::filesystem::path& path, const CsvO
     dateFormat_ = new QComboBox(this);
     dateFormat_->setObjectName("dateFormat");
     dateFormat_->setAccessibleName("Date form");
-    for (CsvDateFormat f : kFormats) dateFormat_->addItem(FormatText(f));
+    for (CsvDateFormat f : kFormats)
+        dateFormat_->addItem(FormatText(f));
     form->addRow("Date &form:", dateFormat_);
 
     table_ = new QTableView(this);
@@ -183,7 +189,9 @@ CsvPreviewDialog::~CsvPreviewDialog() {
     delete model_;
 }
 
-QString CsvPreviewDialog::Warning() const { return warning_->text(); }
+QString CsvPreviewDialog::Warning() const {
+    return warning_->text();
+}
 
 void CsvPreviewDialog::ShowOptions() {
     showing_ = true;
@@ -215,9 +223,8 @@ void CsvPreviewDialog::ShowOptions() {
         dateColumn_->addItem(QString("%1: %2")
                                  .arg(CellToQString(ColumnLetters(c)))
                                  .arg(CellToQString(first.data.Cell(0, c))));
-    dateColumn_->setCurrentIndex(options_.dateColumn >= 0 && options_.dateColumn < 256
-                                     ? options_.dateColumn + 1
-                                     : 0);
+    dateColumn_->setCurrentIndex(
+        options_.dateColumn >= 0 && options_.dateColumn < 256 ? options_.dateColumn + 1 : 0);
     int f = 0;
     for (int i = 0; i < 4; ++i)
         if (kFormats[i] == options_.dateFormat) f = i;
@@ -232,7 +239,8 @@ void CsvPreviewDialog::DelimiterChosen() {
     char d = i >= 0 && i < 3 ? kDelimiters[i].delimiter : 0;
     if (i == 3) {
         const QString t = other_->text();
-        if (t.size() != 1 || t[0].unicode() >= 0x80 || t[0] == '"' || t[0] == '\n' || t[0] == '\r') {
+        if (t.size() != 1 || t[0].unicode() >= 0x80 || t[0] == '"' || t[0] == '\n' ||
+            t[0] == '\r') {
             other_->setEnabled(true);
             other_->setFocus();
             return;
@@ -250,7 +258,8 @@ void CsvPreviewDialog::DelimiterChosen() {
 void CsvPreviewDialog::ThousandsChosen() {
     if (showing_) return;
     const int i = thousands_->currentIndex();
-    const char mark = i >= 0 && i < static_cast<int>(std::size(kThousands)) ? kThousands[i].mark : 0;
+    const char mark =
+        i >= 0 && i < static_cast<int>(std::size(kThousands)) ? kThousands[i].mark : 0;
     // The decimal mark cannot group digits.
     if (mark != 0 && mark == (options_.decimalComma ? ',' : '.')) {
         ShowOptions();

@@ -1,17 +1,17 @@
 #include "app/formats/FormatCommands.h"
 
+#include "app/formats/CsvPreviewDialog.h"
 #include "app/formats/LoadProgress.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/DirectoryPathsDialog.h"
 #include "app/shell/OpenHooks.h"
-#include "app/formats/CsvPreviewDialog.h"
 #include "app/shell/QtMessages.h"
 #include "app/shell/RecentMenu.h"
 #include "app/workbook/GridModel.h"
 #include "formats/FileTypes.h"
-#include "formats/ReadDataFile.h"
 #include "formats/OpenNamed.h"
+#include "formats/ReadDataFile.h"
 #include "formats/SaveFile.h"
 #include "formats/TextReaders.h"
 
@@ -109,7 +109,9 @@ OpenState& AppOpenState() {
     return state;
 }
 
-int QtOpenUi::WorkbookWindowCount() { return frame_.Windows().Count(); }
+int QtOpenUi::WorkbookWindowCount() {
+    return frame_.Windows().Count();
+}
 
 OpenUi::DialogResult QtOpenUi::ShowDirectoryPaths(Settings& settings, std::int16_t& chosenType,
                                                   bool& stepMessages) {
@@ -184,7 +186,8 @@ namespace {
 // then the preview.
 void RunOpenCsv(CMainFrame& frame) {
     const FileTypeInfo* info = FindFileType(kFileCsv);
-    const QString filter = CellToQString(info->openFilter) + " (*.csv *.tsv *.txt *.CSV *.TSV *.TXT);;all (*)";
+    const QString filter =
+        CellToQString(info->openFilter) + " (*.csv *.tsv *.txt *.CSV *.TSV *.TXT);;all (*)";
     std::string start = AppOpenState().currentDirectory.string();
     if (start.empty()) start = frame.AppSettings().directories[kDirAscii];
     QFileDialog dlg(&frame, "Open CSV file", CellToQString(start), filter);
@@ -219,7 +222,8 @@ void RegisterFormatCommands() {
             if (c.view) RunSave(c.frame, *c.view, saveAs);
         };
     };
-    add(ID_FILE_OPEN_CSV, [](CommandContext& c) { RunOpenCsv(c.frame); }, false);
+    add(
+        ID_FILE_OPEN_CSV, [](CommandContext& c) { RunOpenCsv(c.frame); }, false);
     add(ID_FILE_SAVE, save(std::nullopt), true);
     add(ID_FILE_SAVE_CSV, save(kFileCsv), true);
     add(ID_FILE_SAVE_ASCII, save(kFileAscii), true);

@@ -33,7 +33,8 @@ template <class F> void OnThreadOf(QObject* owner, F&& f) {
 // The reader's messages, shown by the window's thread while the box waits.
 class RelayMessages : public Messages {
 public:
-    RelayMessages(LoadProgress& progress, Messages& target) : progress_(progress), target_(target) {}
+    RelayMessages(LoadProgress& progress, Messages& target)
+        : progress_(progress), target_(target) {}
     void Inform(std::string_view text) override {
         const std::string copy(text);
         OnThreadOf(&progress_, [&] { progress_.ShowMessage([&] { target_.Inform(copy); }); });
@@ -106,7 +107,9 @@ LoadProgressBox::LoadProgressBox(const QString& label, QWidget* parent) : QDialo
     connect(cancel_, &QPushButton::clicked, this, &LoadProgressBox::cancelRequested);
 }
 
-void LoadProgressBox::reject() { emit cancelRequested(); }
+void LoadProgressBox::reject() {
+    emit cancelRequested();
+}
 
 void LoadProgressBox::closeEvent(QCloseEvent* e) {
     emit cancelRequested();
@@ -128,7 +131,9 @@ LoadProgress::LoadProgress(QWidget* parent, const QString& label, Messages& mess
     connect(timer_, &QTimer::timeout, this, &LoadProgress::Refresh);
 }
 
-LoadProgress::~LoadProgress() { delete box_; }
+LoadProgress::~LoadProgress() {
+    delete box_;
+}
 
 bool LoadProgress::Report(std::uint64_t done, std::uint64_t total) {
     done_.store(done, std::memory_order_relaxed);
@@ -151,7 +156,8 @@ void LoadProgress::Run(const std::function<void()>& work) {
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::AllEvents);
     worker.join();

@@ -58,7 +58,9 @@ OperationPickRouter& Router() {
 
 } // namespace
 
-COperationInputDialog* COperationInputDialog::Current() { return OpenDialog(); }
+COperationInputDialog* COperationInputDialog::Current() {
+    return OpenDialog();
+}
 
 COperationInputDialog* COperationInputDialog::Begin(CMainFrame& frame, CGridEntry& view,
                                                     const OperationRow& row) {

@@ -7,7 +7,8 @@ namespace tavo::app {
 void RegisterOperationCommands() {
     for (const OperationRow& row : OperationCatalogue())
         RegisterCommand(row.command, {[&row](CommandContext& c) {
-                                          if (c.view) COperationInputDialog::Begin(c.frame, *c.view, row);
+                                          if (c.view)
+                                              COperationInputDialog::Begin(c.frame, *c.view, row);
                                       },
                                       [](const CommandContext& c) { return c.view != nullptr; }});
 }

@@ -45,9 +45,9 @@ CAboutDlg::CAboutDlg(QWidget* parent, const std::filesystem::path& startDir) : Q
     outer->addWidget(panel);
 
     if (!startDir.empty()) {
-        auto* where = new QLabel(
-            QString("Settings and indicator libraries:\n%1").arg(QString::fromStdString(startDir.string())),
-            this);
+        auto* where = new QLabel(QString("Settings and indicator libraries:\n%1")
+                                     .arg(QString::fromStdString(startDir.string())),
+                                 this);
         where->setObjectName("startDirectory");
         where->setTextFormat(Qt::PlainText);
         where->setWordWrap(true);

@@ -2,7 +2,6 @@
 // The About box: product name, version, the publisher's notice and OK.
 
 #include <QDialog>
-
 #include <filesystem>
 
 namespace tavo::app {

@@ -113,7 +113,8 @@ void CDialogBar::ShowCell(const QString& reference, const QString& text) {
 bool CDialogBar::eventFilter(QObject* watched, QEvent* e) {
     // Undo and Redo in the text box are the workbook's, as in the cell
     // editor: the box's own undo would leave the cell and the box apart.
-    if (watched == text_ && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
+    if (watched == text_ &&
+        (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString keys = QKeySequence(k->keyCombination()).toString(QKeySequence::PortableText);
         const std::int32_t id = CommandOfKeys(keys.toStdString());

@@ -9,15 +9,15 @@
 #include "app/shell/CHelpWindow.h"
 #include "app/shell/CPalette.h"
 #include "app/shell/CommandIcons.h"
+#include "app/shell/CommandProgress.h"
 #include "app/shell/DisabledPrompts.h"
 #include "app/shell/GridPrinter.h"
-#include "app/shell/ScreenFit.h"
-#include "app/shell/CommandProgress.h"
-#include "operations/OperationCatalogue.h"
-#include "app/shell/ProgramIcon.h"
 #include "app/shell/OpenByName.h"
-#include "app/shell/RecentMenu.h"
+#include "app/shell/ProgramIcon.h"
 #include "app/shell/QtMessages.h"
+#include "app/shell/RecentMenu.h"
+#include "app/shell/ScreenFit.h"
+#include "operations/OperationCatalogue.h"
 #include "shell/CloseQuestion.h"
 #include "shell/GridSizing.h"
 #include "support/MemoryGuard.h"
@@ -27,20 +27,20 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QStyle>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -392,8 +392,9 @@ bool CMainFrame::RunCommand(int id) {
     // shows how far it is, with Cancel.
     const CommandRow* row = FindCommandRow(id);
     CommandProgress progress(this);
-    ProgressScope scope(&progress, row && !row->text.empty() ? row->text : row ? row->prompt
-                                                                               : std::string_view());
+    ProgressScope scope(&progress, row && !row->text.empty() ? row->text
+                                   : row                     ? row->prompt
+                                                             : std::string_view());
     RunGuardingMemory(AppMessages(), [&] { h->run(ctx); });
     UpdateCommandStates();
     return true;
@@ -637,9 +638,10 @@ void RegisterShellCommands() {
     RegisterCommand(ID_FILE_PRINT, {[](CommandContext& c) { c.frame.PrintActive(false); }, {}});
     // With the Clipper active there is no workbook view: its page prints.
     for (int id : {ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT})
-        RegisterCommand(id, CommandLevel::MainFrame,
-                        {[id](CommandContext& c) { c.frame.PrintActive(id == ID_FILE_PRINT_PREVIEW); },
-                         [](const CommandContext& c) { return ActiveClipper(c.frame) != nullptr; }});
+        RegisterCommand(
+            id, CommandLevel::MainFrame,
+            {[id](CommandContext& c) { c.frame.PrintActive(id == ID_FILE_PRINT_PREVIEW); },
+             [](const CommandContext& c) { return ActiveClipper(c.frame) != nullptr; }});
     RegisterCommand(
         ID_WINDOW_CASCADE,
         {[](CommandContext& c) { c.frame.MdiArea()->cascadeSubWindows(); },
@@ -683,9 +685,10 @@ void RegisterShellCommands() {
                          c.view->ResizeDataGrid([&](Grid& g) { RestoreDataGridSize(g, width); });
                      },
                      [](const CommandContext& c) { return c.view != nullptr; }});
-    const std::pair<int, void (*)(Grid&)> sizing[] = {{ID_SIZE_GRID_WIDER, &IncreaseDataGridWidth},
-                                                      {ID_SIZE_GRID_TALLER, &IncreaseDataGridHeight},
-                                                      {ID_SIZE_UNUSED, nullptr}};
+    const std::pair<int, void (*)(Grid&)> sizing[] = {
+        {ID_SIZE_GRID_WIDER, &IncreaseDataGridWidth},
+        {ID_SIZE_GRID_TALLER, &IncreaseDataGridHeight},
+        {ID_SIZE_UNUSED, nullptr}};
     for (auto [id, action] : sizing)
         RegisterCommand(id, {[action](CommandContext& c) {
                                  if (!c.view) return;

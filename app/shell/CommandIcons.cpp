@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QImage>
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>

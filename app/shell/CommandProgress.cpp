@@ -9,7 +9,8 @@ QString ProgressLabel(std::string_view what) {
     label.remove('&');
     const int tab = label.indexOf('\t');
     if (tab >= 0) label.truncate(tab);
-    while (!label.isEmpty() && (label.back() == '.' || label.back().isSpace())) label.chop(1);
+    while (!label.isEmpty() && (label.back() == '.' || label.back().isSpace()))
+        label.chop(1);
     return label + " ...";
 }
 

@@ -72,7 +72,8 @@ DirectoryPathsDialog::DirectoryPathsDialog(Settings& settings, QWidget* parent)
 }
 
 void DirectoryPathsDialog::ShowChoice() {
-    for (auto& [type, box] : selects_) box->setChecked(logic_.IsSelected(type));
+    for (auto& [type, box] : selects_)
+        box->setChecked(logic_.IsSelected(type));
 }
 
 void DirectoryPathsDialog::BrowseFor(std::int16_t type) {
@@ -87,7 +88,8 @@ void DirectoryPathsDialog::BrowseFor(std::int16_t type) {
 }
 
 void DirectoryPathsDialog::accept() {
-    for (auto& [type, edit] : edits_) logic_.SetDirectory(type, QStringToCell(edit->text()));
+    for (auto& [type, edit] : edits_)
+        logic_.SetDirectory(type, QStringToCell(edit->text()));
     logic_.Accept(settings_);
     QDialog::accept();
 }

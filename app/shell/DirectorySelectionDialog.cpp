@@ -64,11 +64,15 @@ void DirectorySelectionDialog::ChooseDirectory(const QString& entry) {
 
 void DirectorySelectionDialog::Refresh() {
     files_->clear();
-    for (const std::string& f : logic_.Files()) files_->addItem(CellToQString(f));
+    for (const std::string& f : logic_.Files())
+        files_->addItem(CellToQString(f));
     directories_->clear();
-    for (const std::string& d : logic_.Directories()) directories_->addItem(CellToQString(d));
+    for (const std::string& d : logic_.Directories())
+        directories_->addItem(CellToQString(d));
 }
 
-std::string DirectorySelectionDialog::ChosenPath() const { return QStringToCell(path_->text()); }
+std::string DirectorySelectionDialog::ChosenPath() const {
+    return QStringToCell(path_->text());
+}
 
 } // namespace tavo::app

@@ -14,7 +14,8 @@ namespace tavo::app {
 
 int OpenNamedFiles(CMainFrame& frame, const QStringList& paths) {
     std::vector<std::filesystem::path> named;
-    for (const QString& p : paths) named.emplace_back(QStringToCell(p));
+    for (const QString& p : paths)
+        named.emplace_back(QStringToCell(p));
     QtOpenUi ui(frame);
     return OpenNamedPaths(ui, frame.AppSettings(), AppOpenState(), named, AppMessages());
 }

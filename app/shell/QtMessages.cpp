@@ -47,10 +47,18 @@ Answer QtMessages::Ask(std::string_view text, Buttons buttons) {
     QMessageBox::StandardButtons set;
     QMessageBox::StandardButton preferred = QMessageBox::NoButton;
     switch (buttons) {
-    case Buttons::Ok: set = QMessageBox::Ok; break;
-    case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
-    case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::Ok:
+        set = QMessageBox::Ok;
+        break;
+    case Buttons::OkCancel:
+        set = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case Buttons::YesNo:
+        set = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case Buttons::YesNoCancel:
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
     case Buttons::SaveDiscardCancel:
         set = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
         preferred = QMessageBox::Save;
@@ -65,20 +73,28 @@ Answer QtMessages::Ask(std::string_view text, Buttons buttons) {
         box.button(QMessageBox::Cancel)->setText("&Cancel");
     }
     switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Ok:
+        return Answer::Ok;
     case QMessageBox::Yes:
     case QMessageBox::Save:
         return Answer::Yes;
     case QMessageBox::No:
     case QMessageBox::Discard:
         return Answer::No;
-    default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    default:
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
 }
 
-void QtMessages::Beep() { QApplication::beep(); }
-void QtMessages::BeginWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-void QtMessages::EndWait() { QApplication::restoreOverrideCursor(); }
+void QtMessages::Beep() {
+    QApplication::beep();
+}
+void QtMessages::BeginWait() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+void QtMessages::EndWait() {
+    QApplication::restoreOverrideCursor();
+}
 
 QtMessages& AppMessages() {
     static QtMessages messages;

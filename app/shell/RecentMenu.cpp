@@ -11,7 +11,9 @@ namespace tavo::app {
 
 namespace {
 constexpr const char* kKey = "recentFiles";
-QSettings UserSettings() { return QSettings("Tavoscope", "tavo"); }
+QSettings UserSettings() {
+    return QSettings("Tavoscope", "tavo");
+}
 } // namespace
 
 void RecentMenu::UseUserSettings() {
@@ -26,7 +28,8 @@ void RecentMenu::UseUserSettings() {
 void RecentMenu::Save() {
     if (!persistent_) return;
     QStringList lines;
-    for (const std::string& line : list_.Lines()) lines.push_back(CellToQString(line));
+    for (const std::string& line : list_.Lines())
+        lines.push_back(CellToQString(line));
     QSettings settings = UserSettings();
     settings.setValue(kKey, lines);
 }

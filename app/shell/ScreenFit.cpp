@@ -5,14 +5,14 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QScrollArea>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QVBoxLayout>
 
 namespace tavo::app {
 
@@ -91,8 +91,10 @@ void FitDialogToScreen(QDialog* dialog) {
     if (size != dialog->size()) dialog->resize(size);
     // Wholly on the screen.
     QRect g = dialog->frameGeometry();
-    g.moveLeft(std::clamp(g.left(), area.left(), std::max(area.right() - g.width() + 1, area.left())));
-    g.moveTop(std::clamp(g.top(), area.top(), std::max(area.bottom() - g.height() + 1, area.top())));
+    g.moveLeft(
+        std::clamp(g.left(), area.left(), std::max(area.right() - g.width() + 1, area.left())));
+    g.moveTop(
+        std::clamp(g.top(), area.top(), std::max(area.bottom() - g.height() + 1, area.top())));
     if (g.topLeft() != dialog->frameGeometry().topLeft()) dialog->move(g.topLeft());
 }
 

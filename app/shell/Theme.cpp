@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QStyleOption>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <cmath>
 
 namespace tavo::app {
@@ -123,18 +123,24 @@ void ApplyColorScheme(ColorScheme scheme) {
         QApplication::setStyle(new DarkIndicatorStyle(QStyleFactory::create("Fusion")));
     else if (QStyle* fusion = QStyleFactory::create("Fusion"))
         QApplication::setStyle(fusion);
-    QApplication::setPalette(scheme == ColorScheme::Dark ? DarkPalette()
-                                                         : QApplication::style()->standardPalette());
+    QApplication::setPalette(
+        scheme == ColorScheme::Dark ? DarkPalette() : QApplication::style()->standardPalette());
 }
 
 bool IsDarkPalette(const QPalette& palette) {
     return Luminance(palette.color(QPalette::Base)) < Luminance(palette.color(QPalette::Text));
 }
 
-bool IsDarkPalette() { return IsDarkPalette(QApplication::palette()); }
+bool IsDarkPalette() {
+    return IsDarkPalette(QApplication::palette());
+}
 
-QColor ChartBackground(const QPalette& palette) { return palette.color(QPalette::Base); }
-QColor ChartForeground(const QPalette& palette) { return palette.color(QPalette::Text); }
+QColor ChartBackground(const QPalette& palette) {
+    return palette.color(QPalette::Base);
+}
+QColor ChartForeground(const QPalette& palette) {
+    return palette.color(QPalette::Text);
+}
 
 QColor ChartColor(std::uint32_t bgr, const QPalette& palette) {
     const QColor c(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -144,14 +150,20 @@ QColor ChartColor(std::uint32_t bgr, const QPalette& palette) {
     return StandOut(c, ChartBackground(palette), 3.0);
 }
 
-QColor ChartColor(std::uint32_t bgr) { return ChartColor(bgr, QApplication::palette()); }
+QColor ChartColor(std::uint32_t bgr) {
+    return ChartColor(bgr, QApplication::palette());
+}
 
 QColor ThemedChartColor(std::uint32_t bgr, const QPalette& palette) {
     switch (bgr & 0xFFFFFF) {
-    case 0xFFFFFF: return ChartBackground(palette);
-    case 0x000000: return ChartForeground(palette);
-    case 0xC0C0C0: return palette.color(QPalette::Window);
-    default: return ChartColor(bgr, palette);
+    case 0xFFFFFF:
+        return ChartBackground(palette);
+    case 0x000000:
+        return ChartForeground(palette);
+    case 0xC0C0C0:
+        return palette.color(QPalette::Window);
+    default:
+        return ChartColor(bgr, palette);
     }
 }
 

@@ -6,8 +6,8 @@
 #include "workbook/KeySelection.h"
 
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -67,9 +67,8 @@ CGridEntry::CGridEntry(std::unique_ptr<Workbook> workbook, QWidget* parent)
     // The editor lies over the current cell: a right click there offers the
     // grid's edit commands too.
     editor_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        ShowGridContextMenu(*this, editor_->mapToGlobal(at));
-    });
+    connect(editor_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowGridContextMenu(*this, editor_->mapToGlobal(at)); });
     connect(editor_, &CMyEdit::moveKey, this, &CGridEntry::OnMoveKey);
     connect(editor_, &CMyEdit::escapePressed, this, &CGridEntry::OnEscape);
     connect(editor_, &CMyEdit::charTyped, this, [this](char c) { workbook_->EditorCharTyped(c); });
@@ -362,7 +361,8 @@ bool CGridEntry::OnSelectionKey(QKeyEvent* e) {
         if (mods == Qt::ControlModifier) key = SelectionKey::Column;
         if (shift && !typing) key = SelectionKey::Row;
         break;
-    default: break;
+    default:
+        break;
     }
     if (!key) return false;
     // A page is the rows the view shows whole, as for Page Up and Down.
@@ -529,7 +529,8 @@ void CGridEntry::ApplyGridGeometry() {
 
 bool CGridEntry::eventFilter(QObject* watched, QEvent* e) {
     if (watched == editor_) {
-        if (e->type() == QEvent::KeyPress && OnSelectionKey(static_cast<QKeyEvent*>(e))) return true;
+        if (e->type() == QEvent::KeyPress && OnSelectionKey(static_cast<QKeyEvent*>(e)))
+            return true;
         return QWidget::eventFilter(watched, e);
     }
     // A press on a column label or row number activates the view as a press

@@ -124,10 +124,10 @@ private:
     GridModel* dataModel_ = nullptr;
     CMyEdit* editor_ = nullptr;
     bool geometryPending_ = false;
-    bool rowsUniform_ = true; // the view's rows all have the default height
+    bool rowsUniform_ = true;     // the view's rows all have the default height
     bool editorAway_ = false;     // moved out of sight by a mouse press until placed again
     bool sectionPressed_ = false; // a label or row number, not a border, was pressed
-    bool loading_ = false; // the workbook is being filled off the window's thread
+    bool loading_ = false;        // the workbook is being filled off the window's thread
 };
 
 } // namespace tavo::app

@@ -49,8 +49,7 @@ void CMyEdit::keyPressEvent(QKeyEvent* e) {
     // history apart. With nothing to undo or redo, the keys do nothing.
     if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) return;
     {
-        const QString keys =
-            QKeySequence(e->keyCombination()).toString(QKeySequence::PortableText);
+        const QString keys = QKeySequence(e->keyCombination()).toString(QKeySequence::PortableText);
         const std::int32_t id = CommandOfKeys(keys.toStdString());
         if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO) return;
     }

@@ -18,14 +18,18 @@ QString CellToQString(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string QStringToCell(const QString& text) { return text.toUtf8().toStdString(); }
+std::string QStringToCell(const QString& text) {
+    return text.toUtf8().toStdString();
+}
 
 GridModel::GridModel(Grid& grid, bool fixedAsHeaders, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), offset_(fixedAsHeaders ? 1 : 0) {
     grid_.SetObserver(this);
 }
 
-GridModel::~GridModel() { grid_.SetObserver(nullptr); }
+GridModel::~GridModel() {
+    grid_.SetObserver(nullptr);
+}
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : std::max(0, grid_.Rows() - offset_);
@@ -41,7 +45,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || offset_ == 0) return QAbstractTableModel::headerData(section, orientation, role);
+    if (role != Qt::DisplayRole || offset_ == 0)
+        return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal) return CellToQString(grid_.Cell(0, section + 1));
     return CellToQString(grid_.Cell(section + 1, 0));
 }
@@ -56,8 +61,10 @@ void GridModel::GridReset() {
 }
 
 void GridModel::CellsChanged(std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1) {
-    if (offset_ == 1 && r0 == 0) emit headerDataChanged(Qt::Horizontal, std::max(c0 - 1, 0), std::max(c1 - 1, 0));
-    if (offset_ == 1 && c0 == 0) emit headerDataChanged(Qt::Vertical, std::max(r0 - 1, 0), std::max(r1 - 1, 0));
+    if (offset_ == 1 && r0 == 0)
+        emit headerDataChanged(Qt::Horizontal, std::max(c0 - 1, 0), std::max(c1 - 1, 0));
+    if (offset_ == 1 && c0 == 0)
+        emit headerDataChanged(Qt::Vertical, std::max(r0 - 1, 0), std::max(r1 - 1, 0));
     const int mr0 = std::max(r0 - offset_, 0), mc0 = std::max(c0 - offset_, 0);
     const int mr1 = r1 - offset_, mc1 = c1 - offset_;
     if (mr1 < mr0 || mc1 < mc0) return;

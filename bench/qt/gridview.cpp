@@ -29,7 +29,8 @@ bool FillBig(Workbook& w) {
     w.data.SetRows(kRows + 1);
     w.data.SetCols(9);
     for (int r = 1; r <= kRows; ++r)
-        for (int c = 1; c <= 8; ++c) w.data.SetCell(r, c, FormatValue(static_cast<float>(rng() % 100000) / 10.0f));
+        for (int c = 1; c <= 8; ++c)
+            w.data.SetCell(r, c, FormatValue(static_cast<float>(rng() % 100000) / 10.0f));
     w.lastUsedColumn = 8;
     return true;
 }

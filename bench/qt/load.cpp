@@ -30,7 +30,8 @@ constexpr int kRows = 1000000;
 struct BigFile {
     std::filesystem::path dir, path;
     BigFile() {
-        dir = std::filesystem::temp_directory_path() / ("tavo-bench-load-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("tavo-bench-load-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         path = dir / "big.txt";
         std::ofstream out(path);
@@ -70,7 +71,9 @@ LoadTimes LoadOnce(int cancelAfterMs) {
     SilentMessages messages;
     LoadProgress progress(&window, "Loading big.txt", messages);
     LoadRequest request = MakeFileRequest(kFileAscii, File().dir, "big.txt", false);
-    request.progress = [&](std::uint64_t done, std::uint64_t total) { return progress.Report(done, total); };
+    request.progress = [&](std::uint64_t done, std::uint64_t total) {
+        return progress.Report(done, total);
+    };
     auto wb = MakeTextWorkbook(kFileAscii, "big.txt", 0);
     LoadTimes times;
     QElapsedTimer clock, sinceTick, sinceCancel;
@@ -88,7 +91,8 @@ LoadTimes LoadOnce(int cancelAfterMs) {
     });
     ticks.start();
     progress.Run([&] {
-        wb->InitialUpdate([&](Workbook& w) { return ReadDataFile(w, request, progress.ReaderMessages()); });
+        wb->InitialUpdate(
+            [&](Workbook& w) { return ReadDataFile(w, request, progress.ReaderMessages()); });
     });
     if (sinceCancel.isValid()) times.cancelMs = sinceCancel.nsecsElapsed() / 1e6;
     times.totalMs = clock.nsecsElapsed() / 1e6;

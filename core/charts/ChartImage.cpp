@@ -72,7 +72,8 @@ std::string ChartWindowSvg(ChartWindow& window, const ChartImageOptions& o) {
     svg.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
             w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-            "\" font-family=\"sans-serif\" font-size=\"" + std::to_string(ChartImageFontSize(o.ch)) +
+            "\" font-family=\"sans-serif\" font-size=\"" +
+            std::to_string(ChartImageFontSize(o.ch)) +
             "\" xml:space=\"preserve\" style=\"white-space:pre\">\n<defs>\n");
     std::array<PixelRect, kChartCount> rects{};
     for (int n = 1; n <= kChartCount; ++n) {

@@ -24,7 +24,7 @@ struct ChartImageOptions {
     int dpiX = 96, dpiY = 96;                     // 1 pixel = 15 twips
     int cw = 7, ch = 15;                          // character width and height of the chart font
     std::function<int(std::string_view)> measure; // text widths; empty: cw per character
-    int ascent = 0; // the font's ascent in pixels; 0: that of the font size the SVG names
+    int ascent = 0;       // the font's ascent in pixels; 0: that of the font size the SVG names
     bool readOut = false; // draw the read-out (title, date line, cursor) as well
 };
 

@@ -81,13 +81,27 @@ std::span<const float> RoundTickSteps() {
 double ScrolledPosition(double position, ScrollAction action, double thumb, int line, int page) {
     double p = position;
     switch (action) {
-    case ScrollAction::LineLeft: p -= line; break;
-    case ScrollAction::LineRight: p += line; break;
-    case ScrollAction::PageLeft: p -= page; break;
-    case ScrollAction::PageRight: p += page; break;
-    case ScrollAction::Thumb: p = thumb; break;
-    case ScrollAction::Top: p = 0; break;
-    case ScrollAction::Bottom: p = 100; break;
+    case ScrollAction::LineLeft:
+        p -= line;
+        break;
+    case ScrollAction::LineRight:
+        p += line;
+        break;
+    case ScrollAction::PageLeft:
+        p -= page;
+        break;
+    case ScrollAction::PageRight:
+        p += page;
+        break;
+    case ScrollAction::Thumb:
+        p = thumb;
+        break;
+    case ScrollAction::Top:
+        p = 0;
+        break;
+    case ScrollAction::Bottom:
+        p = 100;
+        break;
     }
     if (!(p >= 0)) return 0; // NaN too
     return std::min(p, 100.0);
@@ -540,7 +554,8 @@ void DrawChart(ChartState& c, Canvas& canvas, int clientWidth, int clientHeight)
             // The range of the rows on screen; the axis's room depends on
             // the labels of that range, so a second pass settles it.
             for (int pass = 0; pass < 2; ++pass) {
-                const std::int32_t offset = ChartScrollOffset(c.scrollPosition, a.axisX, c.totalWidth);
+                const std::int32_t offset =
+                    ChartScrollOffset(c.scrollPosition, a.axisX, c.totalWidth);
                 const int sp = std::max(c.spacing, 1);
                 const std::int32_t first = std::max<std::int32_t>((offset + sp - 1) / sp, 0);
                 const std::int32_t last =

@@ -173,7 +173,7 @@ public:
     std::string title;
     std::string readOutLine; // the date and time under the read-out cursor
     int cw = 8, ch = 16;
-    bool active = false;    // the active chart of its window: framed
+    bool active = false;       // the active chart of its window: framed
     double scrollPosition = 0; // the window's scroll position, 0 to 100
     ChartViewOptions view;
 

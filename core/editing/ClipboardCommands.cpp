@@ -22,14 +22,16 @@ namespace {
 // The look-ahead marks of columns c0..c1.
 std::vector<bool> MarksOf(const Workbook& wb, std::int32_t c0, std::int32_t c1) {
     std::vector<bool> marks;
-    for (std::int32_t c = c0; c <= c1; ++c) marks.push_back(wb.data.ColumnLooksAhead(c));
+    for (std::int32_t c = c0; c <= c1; ++c)
+        marks.push_back(wb.data.ColumnLooksAhead(c));
     return marks;
 }
 
 // How far ahead each of columns c0..c1 reads, when known.
 std::vector<std::int32_t> MarkRowsOf(const Workbook& wb, std::int32_t c0, std::int32_t c1) {
     std::vector<std::int32_t> rows;
-    for (std::int32_t c = c0; c <= c1; ++c) rows.push_back(wb.data.ColumnLookAheadRows(c));
+    for (std::int32_t c = c0; c <= c1; ++c)
+        rows.push_back(wb.data.ColumnLookAheadRows(c));
     return rows;
 }
 
@@ -117,7 +119,8 @@ EditOutcome EraseSelectedCells(Workbook& wb, const EditSelection& s, EditService
     if (!HasDataCells(wb)) return EditOutcome::Done;
     const Block b = DataBlock(wb, s);
     TakeBlock(wb, b, sv.buffer);
-    for (std::int32_t c = b.c0; c <= b.c1; ++c) wb.data.ClearColumnRows(c, b.r0, b.r1);
+    for (std::int32_t c = b.c0; c <= b.c1; ++c)
+        wb.data.ClearColumnRows(c, b.r0, b.r1);
     sv.clipboard.SetText(sv.buffer.text);
     sv.buffer.NoteClipboard(sv.buffer.text, sv.buffer.lookAhead, sv.buffer.lookAheadRows);
     Changed(wb, b.r0, b.c0, b.r1, b.c1, b.row, b.col);
@@ -138,7 +141,8 @@ EditOutcome PasteToSelectedCells(Workbook& wb, const EditSelection& s, EditServi
         sv.messages.Inform(kBlockTooWideMessage);
         return EditOutcome::Refused;
     }
-    AddMarks(wb, b.c0, sv.buffer.ClipboardMarks(text), LastCol(wb), sv.buffer.ClipboardMarkRows(text));
+    AddMarks(wb, b.c0, sv.buffer.ClipboardMarks(text), LastCol(wb),
+             sv.buffer.ClipboardMarkRows(text));
     Changed(wb, b.r0, b.c0, b.r1, b.c1, b.row, b.col);
     return EditOutcome::Done;
 }

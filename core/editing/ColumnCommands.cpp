@@ -26,7 +26,8 @@ EditOutcome EraseColumns(Workbook& wb, const EditSelection& s, EditServices& sv)
     if (!HasDataCells(wb)) return EditOutcome::Done;
     const Block b = DataBlock(wb, s);
     if (!Guard(wb, b, kEraseColumnQuestion, sv)) return EditOutcome::Cancelled;
-    for (std::int32_t c = b.c0; c <= b.c1; ++c) wb.data.ClearColumnRows(c, 0, LastRow(wb));
+    for (std::int32_t c = b.c0; c <= b.c1; ++c)
+        wb.data.ClearColumnRows(c, 0, LastRow(wb));
     Reselect(wb, s);
     return EditOutcome::Done;
 }
@@ -50,7 +51,8 @@ EditOutcome ShiftColumnsUp(Workbook& wb, const EditSelection& s, EditServices& s
     if (!HasDataCells(wb)) return EditOutcome::Done;
     const Block b = DataBlock(wb, s);
     if (!Guard(wb, b, kShiftColumnQuestion, sv)) return EditOutcome::Cancelled;
-    for (std::int32_t c = b.c0; c <= b.c1; ++c) wb.data.ShiftColumnRows(c, true);
+    for (std::int32_t c = b.c0; c <= b.c1; ++c)
+        wb.data.ShiftColumnRows(c, true);
     Reselect(wb, s);
     return EditOutcome::Done;
 }
@@ -77,11 +79,13 @@ EditOutcome DeleteColumns(Workbook& wb, const EditSelection& s, EditServices& sv
         // The later columns move left as whole columns; the deleted ones end
         // up last and are cleared with their labels.
         if (e < last) wb.data.RotateColumns(a, e + 1, last);
-        for (std::int32_t c = last - k + 1; c <= last; ++c) wb.data.ClearColumnRows(c, 0, LastRow(wb));
+        for (std::int32_t c = last - k + 1; c <= last; ++c)
+            wb.data.ClearColumnRows(c, 0, LastRow(wb));
     }
     const std::int32_t inUse = std::max<std::int32_t>(0, std::min(e, wb.lastUsedColumn) - a + 1);
     wb.lastUsedColumn -= inUse;
-    for (std::int32_t i = 0; i < k; ++i) MoveRolesForColumn(wb, false, static_cast<std::int16_t>(a - 1));
+    for (std::int32_t i = 0; i < k; ++i)
+        MoveRolesForColumn(wb, false, static_cast<std::int16_t>(a - 1));
     Changed(wb, b.r0, a, b.r0, a, b.r0, a);
     return EditOutcome::Done;
 }
@@ -94,9 +98,13 @@ EditOutcome InsertColumn(Workbook& wb, const EditSelection& s, EditServices& sv)
     std::int32_t target = a;
     if (a - 1 > wb.lastUsedColumn) {
         switch (sv.messages.Ask(kInsertNextEmptyQuestion, Buttons::YesNoCancel)) {
-        case Answer::Yes: target = wb.lastUsedColumn + 1; break;
-        case Answer::No: break;
-        default: return EditOutcome::Cancelled;
+        case Answer::Yes:
+            target = wb.lastUsedColumn + 1;
+            break;
+        case Answer::No:
+            break;
+        default:
+            return EditOutcome::Cancelled;
         }
     }
     {
@@ -119,7 +127,8 @@ EditOutcome AddColumns(Workbook& wb, const EditSelection&, EditServices&) {
     {
         Grid::BulkScope bulk(wb.data);
         wb.data.SetCols(first + 3);
-        for (std::int32_t c = first; c < first + 3; ++c) wb.data.SetCell(0, c, ColumnLetters(c));
+        for (std::int32_t c = first; c < first + 3; ++c)
+            wb.data.SetCell(0, c, ColumnLetters(c));
     }
     wb.SyncCounts();
     return EditOutcome::Done;
@@ -142,7 +151,9 @@ EditOutcome FillColumns(Workbook& wb, const EditSelection& s, EditServices& sv) 
     const std::int32_t lastRow = LastRow(wb);
     for (std::int32_t c = first; c <= end; ++c) {
         switch (f.kind) {
-        case FillKind::Blanks: wb.data.ClearColumnRows(c, b.r0, b.r1); break;
+        case FillKind::Blanks:
+            wb.data.ClearColumnRows(c, b.r0, b.r1);
+            break;
         case FillKind::Values:
         case FillKind::Strings: {
             const std::string_view text = f.kind == FillKind::Values ? f.values : f.strings;
@@ -153,7 +164,8 @@ EditOutcome FillColumns(Workbook& wb, const EditSelection& s, EditServices& sv) 
         case FillKind::Sequence: {
             SequenceTexts sequence(f.start, f.increment);
             wb.data.ClearColumnRows(c, 1, lastRow);
-            wb.data.SetColumnCells(c, 1, lastRow, [&sequence](std::int32_t) { return sequence.Next(); });
+            wb.data.SetColumnCells(c, 1, lastRow,
+                                   [&sequence](std::int32_t) { return sequence.Next(); });
             break;
         }
         }

@@ -11,8 +11,10 @@ bool IsGuardedPriceColumn(const Workbook& workbook, std::int32_t column) {
     case kFileCsi:
     case kFileMetaStock:
     case kFileComputrac:
-    case kFileFutureSource: break;
-    default: return false;
+    case kFileFutureSource:
+        break;
+    default:
+        return false;
     }
     // Date and time are not prices: the guard leaves them alone.
     for (int role = kRoleOpen; role <= kRoleOi; ++role) {
@@ -35,9 +37,12 @@ std::optional<ColumnTarget> NextEmptyColumnTarget(const Workbook& workbook, std:
     written = std::max<std::int32_t>(written, 1);
     if (a - 1 > last) {
         switch (messages.Ask(question, Buttons::YesNoCancel)) {
-        case Answer::Yes: return ColumnTarget{last + 1, last + written};
-        case Answer::No: return ColumnTarget{a, a + written - 1};
-        default: return std::nullopt;
+        case Answer::Yes:
+            return ColumnTarget{last + 1, last + written};
+        case Answer::No:
+            return ColumnTarget{a, a + written - 1};
+        default:
+            return std::nullopt;
         }
     }
     if (a - 1 == last) return ColumnTarget{a, last + written};

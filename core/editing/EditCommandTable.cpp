@@ -1,5 +1,4 @@
 #include "editing/EditCommands.h"
-
 #include "shell/CommandTable.h"
 
 namespace tavo {
@@ -33,7 +32,9 @@ constexpr EditCommandRow kEditCommands[] = {
 
 } // namespace
 
-std::span<const EditCommandRow> EditCommandTable() { return kEditCommands; }
+std::span<const EditCommandRow> EditCommandTable() {
+    return kEditCommands;
+}
 
 const EditCommandRow* FindEditCommand(std::int32_t command) {
     for (const EditCommandRow& row : kEditCommands)

@@ -51,10 +51,11 @@ enum class EditOutcome {
 using EditFunction = EditOutcome (*)(Workbook&, const EditSelection&, EditServices&);
 
 struct EditCommandRow {
-    std::int32_t command;     // the command id of the menu and key table
-    std::string_view name;    // tavo-batch's name for it
+    std::int32_t command;  // the command id of the menu and key table
+    std::string_view name; // tavo-batch's name for it
     EditFunction run;
-    bool changesCells = true; // sets the cells-changed flag (the copies and Add more columns do not)
+    bool changesCells =
+        true; // sets the cells-changed flag (the copies and Add more columns do not)
 };
 
 // Every Edit, Row and Column command, in menu order.

@@ -10,14 +10,20 @@ RecipeStep EditStepOf(const EditCommandRow& command, const EditSelection& s,
     auto range = [](std::int32_t a, std::int32_t b) {
         return a == b ? std::to_string(a) : std::to_string(a) + "-" + std::to_string(b);
     };
-    RecipeStep step = {"edit", std::string(command.name), "--rows", range(s.startRow, s.endRow),
+    RecipeStep step = {"edit",   std::string(command.name),  "--rows", range(s.startRow, s.endRow),
                        "--cols", range(s.startCol, s.endCol)};
     if (fill) {
         std::string f;
         switch (fill->kind) {
-        case FillKind::Blanks: f = "blanks"; break;
-        case FillKind::Values: f = "values=" + fill->values; break;
-        case FillKind::Strings: f = "strings=" + fill->strings; break;
+        case FillKind::Blanks:
+            f = "blanks";
+            break;
+        case FillKind::Values:
+            f = "values=" + fill->values;
+            break;
+        case FillKind::Strings:
+            f = "strings=" + fill->strings;
+            break;
         case FillKind::Sequence:
             f = "sequence=" + RecipeFloat(fill->start) + "," + RecipeFloat(fill->increment);
             break;

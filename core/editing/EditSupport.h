@@ -9,8 +9,12 @@
 namespace tavo::editing {
 
 // R and C: the last grid row and column.
-inline std::int32_t LastRow(const Workbook& wb) { return wb.data.Rows() - 1; }
-inline std::int32_t LastCol(const Workbook& wb) { return wb.data.Cols() - 1; }
+inline std::int32_t LastRow(const Workbook& wb) {
+    return wb.data.Rows() - 1;
+}
+inline std::int32_t LastCol(const Workbook& wb) {
+    return wb.data.Cols() - 1;
+}
 
 // The selection in order and inside the data cells (rows 1..R, columns
 // 1..C): a command never writes the label row or the row numbers unless it
@@ -34,7 +38,9 @@ inline Block DataBlock(const Workbook& wb, const EditSelection& s) {
 }
 
 // Whether the grid has any data cell at all.
-inline bool HasDataCells(const Workbook& wb) { return LastRow(wb) >= 1 && LastCol(wb) >= 1; }
+inline bool HasDataCells(const Workbook& wb) {
+    return LastRow(wb) >= 1 && LastCol(wb) >= 1;
+}
 
 // Column indexes are 16-bit: the grid holds columns 0 to 32766.
 inline constexpr std::int32_t kMaxGridColumns = 32767;
@@ -46,11 +52,13 @@ inline bool EnsureColumn(Workbook& wb, std::int32_t col) {
     std::int32_t cols = wb.data.Cols();
     if (col < cols) return true;
     if (col >= kMaxGridColumns) return false;
-    while (col >= cols) cols += 5;
+    while (col >= cols)
+        cols += 5;
     cols = std::min(cols, kMaxGridColumns);
     const std::int32_t first = wb.data.Cols();
     wb.data.SetCols(cols);
-    for (std::int32_t c = first; c < cols; ++c) wb.data.SetCell(0, c, ColumnLetters(c));
+    for (std::int32_t c = first; c < cols; ++c)
+        wb.data.SetCell(0, c, ColumnLetters(c));
     wb.SyncCounts();
     return true;
 }

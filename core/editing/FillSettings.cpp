@@ -16,7 +16,9 @@ FillSettings& ProgramFillSettings() {
 
 namespace {
 
-std::string Box(const std::string& text) { return text.substr(0, kFillTextChars); }
+std::string Box(const std::string& text) {
+    return text.substr(0, kFillTextChars);
+}
 
 // How a box's number is written: with a point (or no mark), with one
 // decimal comma, or with marks that say two things at once.
@@ -41,11 +43,13 @@ std::string WithPoint(std::string_view text) {
 bool IsCommaNumber(std::string_view text) {
     std::size_t i = 0;
     auto blanks = [&] {
-        while (i < text.size() && text[i] == ' ') ++i;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
     };
     auto digits = [&] {
         const std::size_t from = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
         return i - from;
     };
     blanks();
@@ -74,7 +78,8 @@ bool LooksNumeric(std::string_view text) {
 // does not start (after white space) with one.
 void ScanFloat(std::string_view text, float& out) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
     std::string_view rest = text.substr(i);
     if (!rest.empty() && rest[0] == '+') rest.remove_prefix(1);
     double probe = 0;
@@ -83,7 +88,9 @@ void ScanFloat(std::string_view text, float& out) {
     out = static_cast<float>(AtofPrefix(text));
 }
 
-bool IsWhole(float v) { return std::trunc(v) >= v; }
+bool IsWhole(float v) {
+    return std::trunc(v) >= v;
+}
 
 std::int32_t TruncateToLong(float v) {
     if (!(v > -2147483648.0f)) return std::numeric_limits<std::int32_t>::min();
@@ -95,7 +102,8 @@ std::int32_t TruncateToLong(float v) {
 
 FillDialogLogic::FillDialogLogic(FillSettings& settings)
     : settings_(settings), values_(settings.values), strings_(settings.strings),
-      start_(FormatSixDecimals(settings.start)), increment_(FormatSixDecimals(settings.increment)) {}
+      start_(FormatSixDecimals(settings.start)), increment_(FormatSixDecimals(settings.increment)) {
+}
 
 std::string FillDialogLogic::Problem() const {
     switch (kind_) {
@@ -109,7 +117,8 @@ std::string FillDialogLogic::Problem() const {
             MarksOf(Box(increment_)) == Marks::Ambiguous)
             return kFillNumberHint;
         break;
-    default: break;
+    default:
+        break;
     }
     return std::string();
 }
@@ -119,13 +128,16 @@ bool FillDialogLogic::Ok() {
     if (!hint_.empty()) return false;
     settings_.kind = kind_;
     switch (kind_) {
-    case FillKind::Blanks: break;
+    case FillKind::Blanks:
+        break;
     case FillKind::Values: {
         const std::string text = Box(values_);
         settings_.values = IsCommaNumber(text) ? WithPoint(text) : text;
         break;
     }
-    case FillKind::Strings: settings_.strings = Box(strings_); break;
+    case FillKind::Strings:
+        settings_.strings = Box(strings_);
+        break;
     case FillKind::Sequence:
         ScanFloat(WithPoint(Box(start_)), settings_.start);
         ScanFloat(WithPoint(Box(increment_)), settings_.increment);
@@ -146,8 +158,7 @@ SequenceTexts::SequenceTexts(float start, float increment)
 std::string_view SequenceTexts::Next() {
     char* const begin = buf_.data();
     if (whole_) {
-        const auto r =
-            std::to_chars(begin, begin + buf_.size(), static_cast<std::int32_t>(next_));
+        const auto r = std::to_chars(begin, begin + buf_.size(), static_cast<std::int32_t>(next_));
         next_ += step_;
         return std::string_view(begin, static_cast<std::size_t>(r.ptr - begin));
     }

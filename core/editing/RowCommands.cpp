@@ -22,7 +22,8 @@ bool AskFill(EditServices& sv) {
 EditOutcome EraseRows(Workbook& wb, const EditSelection& s, EditServices&) {
     if (!HasDataCells(wb)) return EditOutcome::Done;
     const Block b = DataBlock(wb, s);
-    for (std::int32_t c = 1; c <= LastCol(wb); ++c) wb.data.ClearColumnRows(c, b.r0, b.r1);
+    for (std::int32_t c = 1; c <= LastCol(wb); ++c)
+        wb.data.ClearColumnRows(c, b.r0, b.r1);
     Reselect(wb, s);
     return EditOutcome::Done;
 }
@@ -75,10 +76,18 @@ EditOutcome FillRows(Workbook& wb, const EditSelection& s, EditServices& sv) {
             SequenceTexts sequence(f.start, f.increment);
             for (std::int32_t c = 1; c <= last; ++c) {
                 switch (f.kind) {
-                case FillKind::Blanks: wb.data.SetCell(r, c, {}); break;
-                case FillKind::Values: wb.data.SetCell(r, c, f.values); break;
-                case FillKind::Strings: wb.data.SetCell(r, c, f.strings); break;
-                case FillKind::Sequence: wb.data.SetCell(r, c, sequence.Next()); break;
+                case FillKind::Blanks:
+                    wb.data.SetCell(r, c, {});
+                    break;
+                case FillKind::Values:
+                    wb.data.SetCell(r, c, f.values);
+                    break;
+                case FillKind::Strings:
+                    wb.data.SetCell(r, c, f.strings);
+                    break;
+                case FillKind::Sequence:
+                    wb.data.SetCell(r, c, sequence.Next());
+                    break;
                 }
             }
         }
@@ -94,7 +103,8 @@ EditOutcome ZeroRows(Workbook& wb, const EditSelection& s, EditServices&) {
     {
         Grid::BulkScope bulk(wb.data);
         for (std::int32_t r = b.r0; r <= b.r1; ++r)
-            for (std::int32_t c = 1; c <= last; ++c) wb.data.SetCell(r, c, "0.0");
+            for (std::int32_t c = 1; c <= last; ++c)
+                wb.data.SetCell(r, c, "0.0");
     }
     Reselect(wb, s);
     return EditOutcome::Done;
@@ -108,7 +118,8 @@ EditOutcome ShiftRowsRight(Workbook& wb, const EditSelection& s, EditServices&) 
         Grid::BulkScope bulk(wb.data);
         for (std::int32_t r = b.r0; r <= b.r1; ++r) {
             // Each text is read from a column other than the one written.
-            for (std::int32_t c = last; c >= 2; --c) wb.data.SetCell(r, c, wb.data.Cell(r, c - 1));
+            for (std::int32_t c = last; c >= 2; --c)
+                wb.data.SetCell(r, c, wb.data.Cell(r, c - 1));
             wb.data.SetCell(r, 1, "empty");
         }
     }
@@ -123,7 +134,8 @@ EditOutcome ShiftRowsLeft(Workbook& wb, const EditSelection& s, EditServices&) {
     {
         Grid::BulkScope bulk(wb.data);
         for (std::int32_t r = b.r0; r <= b.r1; ++r) {
-            for (std::int32_t c = 1; c < last; ++c) wb.data.SetCell(r, c, wb.data.Cell(r, c + 1));
+            for (std::int32_t c = 1; c < last; ++c)
+                wb.data.SetCell(r, c, wb.data.Cell(r, c + 1));
             wb.data.SetCell(r, last, {});
         }
     }

@@ -41,8 +41,6 @@ inline constexpr const char* kLookAheadTip =
     "Looks ahead: row i of the result uses rows after i, so it leaks the future into training "
     "data.";
 
-
-
 // A period parameter as the algorithms use it: truncated toward zero to a
 // 16-bit signed integer (a period of 40000 wraps).
 inline std::int16_t PeriodOf(float p) {

@@ -13,10 +13,14 @@ namespace tavo {
 
 std::string_view LabelKindName(LabelKind kind) {
     switch (kind) {
-    case LabelKind::Diff: return "diff";
-    case LabelKind::Percent: return "percent";
-    case LabelKind::Log: return "log";
-    case LabelKind::Sign: return "sign";
+    case LabelKind::Diff:
+        return "diff";
+    case LabelKind::Percent:
+        return "percent";
+    case LabelKind::Log:
+        return "log";
+    case LabelKind::Sign:
+        return "sign";
     }
     return "diff";
 }
@@ -34,7 +38,9 @@ std::string DefaultLabelText(const LabelOptions& options) {
 std::optional<double> LabelValue(LabelKind kind, double x0, double x1, double threshold) {
     double v = 0;
     switch (kind) {
-    case LabelKind::Diff: v = x1 - x0; break;
+    case LabelKind::Diff:
+        v = x1 - x0;
+        break;
     case LabelKind::Percent:
         if (x0 == 0) return std::nullopt;
         v = 100.0 * (x1 - x0) / x0;
@@ -124,8 +130,9 @@ bool MakeLabel(Workbook& wb, const LabelOptions& options, Messages& messages) {
 }
 
 RecipeStep LabelStepOf(const LabelOptions& o) {
-    RecipeStep step = {"label",  RecipeNumber(o.column),          "--horizon",
-                       RecipeNumber(o.horizon), "--kind", std::string(LabelKindName(o.kind))};
+    RecipeStep step = {"label",     RecipeNumber(o.column),
+                       "--horizon", RecipeNumber(o.horizon),
+                       "--kind",    std::string(LabelKindName(o.kind))};
     if (o.kind == LabelKind::Sign && o.threshold != 0) {
         step.push_back("--threshold");
         step.push_back(RecipeFloat(static_cast<float>(o.threshold)));

@@ -21,8 +21,8 @@ struct LabelOptions {
     std::int32_t column = 0; // the grid column the label is made from
     std::int32_t horizon = 1;
     LabelKind kind = LabelKind::Diff;
-    double threshold = 0;    // the dead band of a sign label
-    std::string label;       // empty: the kind and the horizon, as "log5"
+    double threshold = 0; // the dead band of a sign label
+    std::string label;    // empty: the kind and the horizon, as "log5"
 };
 
 inline constexpr std::int32_t kLabelHorizonLimit = 32767;
@@ -40,8 +40,7 @@ std::string DefaultLabelText(const LabelOptions& options);
 std::optional<double> LabelValue(LabelKind kind, double x0, double x1, double threshold);
 
 // Whether the options fit the workbook; the message says why not.
-bool CheckLabelOptions(const Workbook& workbook, const LabelOptions& options,
-                       std::string& message);
+bool CheckLabelOptions(const Workbook& workbook, const LabelOptions& options, std::string& message);
 
 // Writes the label column as one change (undone as one), records the step
 // in the recipe, and marks the column as looking ahead its horizon. Rows

@@ -21,8 +21,7 @@ using OutputDialogRunner = std::function<void(IndicatorOutputDialogLogic&)>;
 // cancelled Output dialog leaves the workbook unchanged. algorithms replaces
 // the dispatch list (for tests).
 // The tavo-batch indicator step that repeats an accepted run.
-RecipeStep IndicatorStepOf(const LibraryEntry& entry, const InputBinding& binding,
-                           int outputCount);
+RecipeStep IndicatorStepOf(const LibraryEntry& entry, const InputBinding& binding, int outputCount);
 
 bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& binding,
                   Messages& messages, const OutputDialogRunner& showOutputDialog,

@@ -15,8 +15,8 @@ namespace tavo {
 // The forms a date column may take, each with an optional time of day
 // after it ("2024-01-31 09:30", "2024-01-31T09:30:00", "31.01.2024 09:30").
 enum class CsvDateFormat : std::uint8_t {
-    None,        // no conversion: the column's texts stay as they are
-    Iso,         // 2024-01-31
+    None,         // no conversion: the column's texts stay as they are
+    Iso,          // 2024-01-31
     DayMonthYear, // 31.01.2024
     MonthDayYear, // 01/31/2024
 };

@@ -21,10 +21,14 @@ namespace tavo {
 
 std::string_view CsvDateFormatName(CsvDateFormat format) {
     switch (format) {
-    case CsvDateFormat::None: return "none";
-    case CsvDateFormat::Iso: return "iso";
-    case CsvDateFormat::DayMonthYear: return "dmy";
-    case CsvDateFormat::MonthDayYear: return "mdy";
+    case CsvDateFormat::None:
+        return "none";
+    case CsvDateFormat::Iso:
+        return "iso";
+    case CsvDateFormat::DayMonthYear:
+        return "dmy";
+    case CsvDateFormat::MonthDayYear:
+        return "mdy";
     }
     return "none";
 }
@@ -39,21 +43,28 @@ std::optional<CsvDateFormat> CsvDateFormatFromName(std::string_view name) {
 const std::vector<std::string>& DefaultCsvNaValues() {
     // pandas' set without the forms that begin with a digit, which only one
     // compiler's runtime ever printed.
-    static const std::vector<std::string> values = {
-        "NA",  "N/A", "#N/A", "#N/A N/A", "#NA", "<NA>", "NULL", "NaN",
-        "-NaN", "-nan", "None", "n/a", "nan", "null", "-"};
+    static const std::vector<std::string> values = {"NA",   "N/A",  "#N/A", "#N/A N/A", "#NA",
+                                                    "<NA>", "NULL", "NaN",  "-NaN",     "-nan",
+                                                    "None", "n/a",  "nan",  "null",     "-"};
     return values;
 }
 
 std::string CsvMarkName(char mark) {
     switch (mark) {
-    case 0: return "none";
-    case '\t': return "tab";
-    case ',': return "comma";
-    case ';': return "semicolon";
-    case '.': return "point";
-    case ' ': return "space";
-    default: return std::string(1, mark);
+    case 0:
+        return "none";
+    case '\t':
+        return "tab";
+    case ',':
+        return "comma";
+    case ';':
+        return "semicolon";
+    case '.':
+        return "point";
+    case ' ':
+        return "space";
+    default:
+        return std::string(1, mark);
     }
 }
 
@@ -101,11 +112,15 @@ constexpr std::int32_t kRowLimit = INT32_MAX - 16;
 const char* kOutOfMemory = "Not enough memory to load the file.";
 const char* kReadFailed = "Error - The file could not be read to its end.";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -116,17 +131,20 @@ bool LooksNumeric(std::string_view s, char mark) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     bool digits = false;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, digits = true;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i, digits = true;
     if (i < s.size() && s[i] == mark) {
         ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, digits = true;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, digits = true;
     }
     if (!digits) return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         bool exp = false;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, exp = true;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, exp = true;
         if (!exp) return false;
     }
     return i == s.size();
@@ -143,7 +161,6 @@ bool Digits(std::string_view s, std::size_t& i, int minDigits, int maxDigits, in
     return n >= minDigits;
 }
 
-
 std::size_t DateChars(const CsvDate& d, char* out);
 
 // A number with a decimal comma as the workbook holds it (with a point),
@@ -155,23 +172,28 @@ bool CommaNumber(std::string_view s, char* out, std::size_t& length) {
     std::size_t i = 0;
     auto copy = [&](char c) { out[i++] = c; };
     auto digit = [&] { return i < n && s[i] >= '0' && s[i] <= '9'; };
-    while (i < n && IsBlank(s[i])) copy(s[i]);
+    while (i < n && IsBlank(s[i]))
+        copy(s[i]);
     if (i < n && (s[i] == '+' || s[i] == '-')) copy(s[i]);
     bool digits = false;
-    while (digit()) copy(s[i]), digits = true;
+    while (digit())
+        copy(s[i]), digits = true;
     if (i < n && s[i] == ',') {
         copy('.');
-        while (digit()) copy(s[i]), digits = true;
+        while (digit())
+            copy(s[i]), digits = true;
     }
     if (!digits) return false;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         copy(s[i]);
         if (i < n && (s[i] == '+' || s[i] == '-')) copy(s[i]);
         bool exp = false;
-        while (digit()) copy(s[i]), exp = true;
+        while (digit())
+            copy(s[i]), exp = true;
         if (!exp) return false;
     }
-    while (i < n && IsBlank(s[i])) copy(s[i]);
+    while (i < n && IsBlank(s[i]))
+        copy(s[i]);
     length = i;
     return i == n;
 }
@@ -185,7 +207,8 @@ bool GroupedNumber(std::string_view s, char thousands, char mark, char* out, std
     if (n > 64 || thousands == 0) return false;
     std::size_t i = 0, o = 0;
     auto digit = [&] { return i < n && s[i] >= '0' && s[i] <= '9'; };
-    while (i < n && IsBlank(s[i])) ++i;
+    while (i < n && IsBlank(s[i]))
+        ++i;
     if (i < n && (s[i] == '+' || s[i] == '-')) out[o++] = s[i++];
     int first = 0;
     while (digit()) {
@@ -206,9 +229,11 @@ bool GroupedNumber(std::string_view s, char thousands, char mark, char* out, std
     if (i < n && s[i] == mark) {
         ++i;
         out[o++] = '.';
-        while (digit()) out[o++] = s[i++];
+        while (digit())
+            out[o++] = s[i++];
     }
-    while (i < n && IsBlank(s[i])) ++i;
+    while (i < n && IsBlank(s[i]))
+        ++i;
     length = o;
     return i == n;
 }
@@ -244,7 +269,7 @@ struct FieldRef {
 };
 
 // Character classes of the field scan, one table look-up per character.
-constexpr std::uint8_t kStop = 1;  // the delimiter, CR, LF
+constexpr std::uint8_t kStop = 1; // the delimiter, CR, LF
 constexpr std::uint8_t kQuote = 2;
 constexpr std::uint8_t kComma = 4;
 constexpr std::uint8_t kPoint = 8;
@@ -263,13 +288,20 @@ enum class Problem : std::uint8_t {
 
 const char* ProblemText(Problem p) {
     switch (p) {
-    case Problem::StrayQuote: return "a quote that does not open or close a field";
-    case Problem::TooManyColumns: return "more fields than the 32766 columns a workbook holds";
-    case Problem::Ragged: return "a row with another number of fields than the first";
-    case Problem::MixedMark: return "a number with the other decimal mark";
-    case Problem::BadDate: return "a date that is not in the chosen form";
-    case Problem::NotANumber: return "a value that is no number in a column of numbers";
-    case Problem::None: break;
+    case Problem::StrayQuote:
+        return "a quote that does not open or close a field";
+    case Problem::TooManyColumns:
+        return "more fields than the 32766 columns a workbook holds";
+    case Problem::Ragged:
+        return "a row with another number of fields than the first";
+    case Problem::MixedMark:
+        return "a number with the other decimal mark";
+    case Problem::BadDate:
+        return "a date that is not in the chosen form";
+    case Problem::NotANumber:
+        return "a value that is no number in a column of numbers";
+    case Problem::None:
+        break;
     }
     return "";
 }
@@ -322,10 +354,12 @@ private:
 
     void FillClasses() {
         classes_.fill(kOther);
-        for (char c = '0'; c <= '9'; ++c) classes_[static_cast<unsigned char>(c)] = 0;
+        for (char c = '0'; c <= '9'; ++c)
+            classes_[static_cast<unsigned char>(c)] = 0;
         classes_[static_cast<unsigned char>(' ')] = 0;
         classes_[static_cast<unsigned char>('\t')] = 0;
-        for (char c : {'+', '-', 'e', 'E'}) classes_[static_cast<unsigned char>(c)] = kSign;
+        for (char c : {'+', '-', 'e', 'E'})
+            classes_[static_cast<unsigned char>(c)] = kSign;
         classes_[static_cast<unsigned char>(',')] = kComma;
         classes_[static_cast<unsigned char>('.')] = kPoint;
         classes_[static_cast<unsigned char>('"')] = kQuote | kOther;
@@ -341,7 +375,8 @@ private:
     // The classes of a quoted field's text.
     std::uint8_t MarksOf(std::string_view s) const {
         std::uint8_t m = 0;
-        for (char c : s) m |= quoted_[static_cast<unsigned char>(c)];
+        for (char c : s)
+            m |= quoted_[static_cast<unsigned char>(c)];
         return m;
     }
 
@@ -399,8 +434,8 @@ private:
             Flag(Problem::TooManyColumns);
             return;
         }
-        fields_.push_back(
-            {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), scratch, marks});
+        fields_.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length),
+                           scratch, marks});
     }
     void Flag(Problem p) {
         if (problem_ == Problem::None) problem_ = p;
@@ -451,7 +486,8 @@ private:
                     Flag(Problem::StrayQuote);
                     scratch_.append(seg, static_cast<std::size_t>(close - seg));
                     seg = r;
-                    while (r != e && *r != d && *r != '\n' && *r != '\r') ++r;
+                    while (r != e && *r != d && *r != '\n' && *r != '\r')
+                        ++r;
                     if (r == e && !atEnd) return Result::NeedMore;
                     scratch_.append(seg, static_cast<std::size_t>(r - seg));
                     Push(scratchStart, scratch_.size() - scratchStart, true,
@@ -461,8 +497,9 @@ private:
                     Push(scratchStart, scratch_.size() - scratchStart, true,
                          MarksOf(std::string_view(scratch_).substr(scratchStart)));
                 } else {
-                    Push(static_cast<std::size_t>(p + 1 - base), static_cast<std::size_t>(close - p - 1),
-                         false, MarksOf(std::string_view(p + 1, static_cast<std::size_t>(close - p - 1))));
+                    Push(static_cast<std::size_t>(p + 1 - base),
+                         static_cast<std::size_t>(close - p - 1), false,
+                         MarksOf(std::string_view(p + 1, static_cast<std::size_t>(close - p - 1))));
                     if (close == p + 1) quotedEmpty_ = true;
                 }
                 p = r;
@@ -548,7 +585,9 @@ struct DateLines {
     std::string Text() const {
         std::string out = count == 1 ? "line " : "lines ";
         for (std::size_t i = 0; i < first.size(); ++i) {
-            if (i > 0) out += (i + 1 == first.size() && count == static_cast<long>(first.size())) ? " and " : ", ";
+            if (i > 0)
+                out += (i + 1 == first.size() && count == static_cast<long>(first.size())) ? " and "
+                                                                                           : ", ";
             out += std::to_string(first[i]);
         }
         if (count > static_cast<long>(first.size()))
@@ -559,26 +598,34 @@ struct DateLines {
 
 class CsvLoad {
 public:
-    CsvLoad(Workbook& wb, const CsvOptions& options, const LoadRequest& request,
-            Messages& messages)
+    CsvLoad(Workbook& wb, const CsvOptions& options, const LoadRequest& request, Messages& messages)
         : wb_(wb), o_(options), request_(request), messages_(messages) {
         const std::uint8_t otherMark = o_.decimalComma ? kPoint : kComma;
         // Fields without any of these marks are plain numbers.
         slow_ = kOther | kSign | otherMark | (o_.decimalComma ? kComma : 0);
-        if (o_.thousands == ',') slow_ |= kComma;
-        else if (o_.thousands == '.') slow_ |= kPoint;
-        else if (o_.thousands) allSlow_ = true;
+        if (o_.thousands == ',')
+            slow_ |= kComma;
+        else if (o_.thousands == '.')
+            slow_ |= kPoint;
+        else if (o_.thousands)
+            allSlow_ = true;
         for (const std::string& v : o_.naValues) {
             const std::string_view t = Trim(v);
             if (t.empty()) continue;
             const auto first = static_cast<unsigned char>(t[0]);
             na_[first].push_back(t);
-            if (t.size() < 64) naLengths_[first] |= std::uint64_t{1} << t.size();
-            else naLengths_[first] = ~std::uint64_t{0};
+            if (t.size() < 64)
+                naLengths_[first] |= std::uint64_t{1} << t.size();
+            else
+                naLengths_[first] = ~std::uint64_t{0};
             // A missing-value text that reads as a plain number is looked
             // for in every field.
             std::uint8_t marks = 0;
-            for (char ch : t) marks |= ch == ',' ? kComma : ch == '.' ? kPoint : (ch >= '0' && ch <= '9') || IsBlank(ch) ? 0 : kOther;
+            for (char ch : t)
+                marks |= ch == ','                                 ? kComma
+                         : ch == '.'                               ? kPoint
+                         : (ch >= '0' && ch <= '9') || IsBlank(ch) ? 0
+                                                                   : kOther;
             if (!(marks & slow_)) allSlow_ = true;
         }
         if (!o_.naValues.empty()) {
@@ -586,8 +633,10 @@ public:
             naLengths_[static_cast<unsigned char>(' ')] = ~std::uint64_t{0};
             naLengths_[static_cast<unsigned char>('\t')] = ~std::uint64_t{0};
         }
-        if (o_.thousands == ',') thousandsMark_ = kComma;
-        else if (o_.thousands == '.') thousandsMark_ = kPoint;
+        if (o_.thousands == ',')
+            thousandsMark_ = kComma;
+        else if (o_.thousands == '.')
+            thousandsMark_ = kPoint;
         // Digits with a decimal comma that is no missing-value text.
         commaFast_ = o_.decimalComma && !allSlow_;
     }
@@ -829,9 +878,12 @@ private:
         CsvDate d;
         const CsvDateStatus status = ParseCsvDateStatus(t, o_.dateFormat, d);
         if (status != CsvDateStatus::Held || (d.hasTime && !o_.timeColumn)) {
-            if (status == CsvDateStatus::OutsideYears) outsideYears_.Add(line);
-            else if (status == CsvDateStatus::NoSuchDay) noSuchDay_.Add(line);
-            else Note(Problem::BadDate, line);
+            if (status == CsvDateStatus::OutsideYears)
+                outsideYears_.Add(line);
+            else if (status == CsvDateStatus::NoSuchDay)
+                noSuchDay_.Add(line);
+            else
+                Note(Problem::BadDate, line);
             wb_.data.SetCell(r, c, f);
             return last;
         }
@@ -872,7 +924,8 @@ private:
                 const std::string_view label = Trim(wb_.data.Cell(0, c));
                 // The dates come from the options.
                 const int role = RoleOfLabel(label);
-                if (role > kRoleDate && roles[role] < 0) roles[role] = static_cast<std::int16_t>(c - 1);
+                if (role > kRoleDate && roles[role] < 0)
+                    roles[role] = static_cast<std::int16_t>(c - 1);
             }
         }
         // As the other text tables have it: without a close column, the
@@ -928,7 +981,8 @@ std::vector<std::vector<std::string>> SampleRecords(std::string_view sample, boo
     while (out.size() < most && records.Next()) {
         std::vector<std::string> fields;
         const std::size_t n = std::min<std::size_t>(records.Stored(), 256);
-        for (std::size_t i = 0; i < n; ++i) fields.emplace_back(records.Field(i));
+        for (std::size_t i = 0; i < n; ++i)
+            fields.emplace_back(records.Field(i));
         fields.resize(std::min<std::size_t>(records.Count(), 256));
         out.push_back(std::move(fields));
     }
@@ -981,7 +1035,8 @@ CsvDateStatus ParseCsvDateStatus(std::string_view text, CsvDateFormat format, Cs
         return false;
     };
     switch (format) {
-    case CsvDateFormat::None: return CsvDateStatus::NotADate;
+    case CsvDateFormat::None:
+        return CsvDateStatus::NotADate;
     case CsvDateFormat::Iso:
         if (!Digits(s, i, 4, 4, d.year) || !sep('-') || !Digits(s, i, 1, 2, d.month) || !sep('-') ||
             !Digits(s, i, 1, 2, d.day))
@@ -1003,7 +1058,8 @@ CsvDateStatus ParseCsvDateStatus(std::string_view text, CsvDateFormat format, Cs
         if (s[i] == 'T' && format == CsvDateFormat::Iso) {
             ++i;
         } else if (s[i] == ' ') {
-            while (i < s.size() && s[i] == ' ') ++i;
+            while (i < s.size() && s[i] == ' ')
+                ++i;
         } else {
             return CsvDateStatus::NotADate;
         }
@@ -1012,7 +1068,8 @@ CsvDateStatus ParseCsvDateStatus(std::string_view text, CsvDateFormat format, Cs
         if (sep(':')) {
             if (!Digits(s, i, 2, 2, d.second)) return CsvDateStatus::NotADate;
             if (sep('.'))
-                while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+                while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+                    ++i;
         }
         if (i < s.size() && s[i] == 'Z') ++i;
         if (i != s.size() || d.hour > 23 || d.minute > 59 || d.second > 59)
@@ -1043,8 +1100,10 @@ std::size_t DateChars(const CsvDate& d, char* out) {
         value /= 10;
     } while (value > 0);
     std::size_t len = 0;
-    while (n > 0) out[len++] = digits[--n];
-    while (len < 6) out[len++] = ' ';
+    while (n > 0)
+        out[len++] = digits[--n];
+    while (len < 6)
+        out[len++] = ' ';
     return len;
 }
 } // namespace
@@ -1079,10 +1138,12 @@ CsvOptions DetectCsvOptions(std::string_view sample, bool complete, const CsvCho
             const auto rows = SampleRecords(sample, complete, d, kRows);
             if (rows.empty()) continue;
             std::vector<std::size_t> counts;
-            for (const auto& row : rows) counts.push_back(row.size());
+            for (const auto& row : rows)
+                counts.push_back(row.size());
             std::size_t mode = 0, modeN = 0;
             for (std::size_t c : counts) {
-                const auto n = static_cast<std::size_t>(std::count(counts.begin(), counts.end(), c));
+                const auto n =
+                    static_cast<std::size_t>(std::count(counts.begin(), counts.end(), c));
                 if (n > modeN || (n == modeN && c > mode)) mode = c, modeN = n;
             }
             if (mode < 2) continue;
@@ -1165,7 +1226,8 @@ CsvOptions DetectCsvOptions(std::string_view sample, bool complete, const CsvCho
                                                                      : std::nullopt;
     for (std::size_t c = 0; c < columns && o.dateColumn < 0; ++c) {
         bool hasTime = false;
-        if (std::optional<CsvDateFormat> f = ColumnDateFormat(rows, from, c, only, o.naValues, hasTime)) {
+        if (std::optional<CsvDateFormat> f =
+                ColumnDateFormat(rows, from, c, only, o.naValues, hasTime)) {
             o.dateColumn = static_cast<std::int32_t>(c);
             o.dateFormat = *f;
             o.timeColumn = hasTime;
@@ -1201,7 +1263,8 @@ CsvChoice CsvChoiceOf(const CsvOptions& detected, const CsvOptions& chosen) {
 
 bool LooksUtf16(std::string_view bytes, bool& bigEndian) {
     if (bytes.size() >= 2) {
-        const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+        const auto b0 = static_cast<unsigned char>(bytes[0]),
+                   b1 = static_cast<unsigned char>(bytes[1]);
         if (b0 == 0xFF && b1 == 0xFE) return bigEndian = false, true;
         if (b0 == 0xFE && b1 == 0xFF) return bigEndian = true, true;
     }
@@ -1224,7 +1287,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     out.reserve(bytes.size() / 2 + 16);
     const std::size_t n = bytes.size() & ~std::size_t{1};
     auto unit = [&](std::size_t i) -> std::uint32_t {
-        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        const auto a = static_cast<unsigned char>(bytes[i]),
+                   b = static_cast<unsigned char>(bytes[i + 1]);
         return bigEndian ? (std::uint32_t{a} << 8 | b) : (std::uint32_t{b} << 8 | a);
     };
     auto put = [&](std::uint32_t c) {
@@ -1340,7 +1404,8 @@ bool ReadCsv(Workbook& workbook, const LoadRequest& request, Messages& messages)
             std::string raw(start, got);
             char buf[1 << 16];
             std::size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) raw.append(buf, n);
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+                raw.append(buf, n);
             if (std::ferror(f)) {
                 messages.Inform(kReadFailed);
                 return false;

@@ -6,11 +6,10 @@
 #include "support/Calendar.h"
 #include "support/TextCase.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdio>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 namespace tavo {
@@ -83,8 +82,8 @@ std::string HeaderText(const Workbook& wb, std::int32_t c) {
     return label.empty() ? ColumnLetters(c) : std::string(label);
 }
 
-constexpr std::array<const char*, 8> kRoleNames = {"date", "time", "open", "high",
-                                                   "low",  "close", "vol", "oi"};
+constexpr std::array<const char*, 8> kRoleNames = {"date", "time",  "open", "high",
+                                                   "low",  "close", "vol",  "oi"};
 
 } // namespace
 
@@ -115,7 +114,8 @@ std::optional<std::string> IsoDateOfCell(std::string_view cell) {
     const std::string_view t = TrimBlanks(cell);
     if (!AllDigits(t) || t.size() > 7) return std::nullopt;
     long v = 0;
-    for (char c : t) v = v * 10 + (c - '0');
+    for (char c : t)
+        v = v * 10 + (c - '0');
     const int year = static_cast<int>(1900 + v / 10000), month = static_cast<int>(v / 100 % 100),
               day = static_cast<int>(v % 100);
     if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
@@ -222,7 +222,8 @@ bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, M
     WaitScope wait(messages);
     const std::filesystem::path sidecar = ColumnsSidecarPath(path);
     for (const std::filesystem::path& p : {path, sidecar})
-        if ((p == path || note) && ::access(p.c_str(), F_OK) == 0 && ::access(p.c_str(), W_OK) != 0) {
+        if ((p == path || note) && ::access(p.c_str(), F_OK) == 0 &&
+            ::access(p.c_str(), W_OK) != 0) {
             messages.Inform(SaveFailureMessage(p, UnwritableError()));
             return false;
         }

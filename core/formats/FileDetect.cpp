@@ -14,7 +14,8 @@ namespace {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -32,13 +33,14 @@ constexpr ExtensionRow kExtensions[] = {
 
 // The keywords a Synaptrix header line starts with, by the characters the
 // reader compares.
-constexpr std::string_view kSynaptrixKeys[] = {"TITLE", "TYPE", "COLUM", "DATE", "SERI",
-                                               "TARGE", "COMME", "LABE"};
+constexpr std::string_view kSynaptrixKeys[] = {"TITLE", "TYPE",  "COLUM", "DATE",
+                                               "SERI",  "TARGE", "COMME", "LABE"};
 
 bool HasDataLine(std::string_view head) {
     for (std::size_t pos = 0; pos < head.size();) {
         const std::size_t end = head.find('\n', pos);
-        std::string_view line = head.substr(pos, end == std::string_view::npos ? head.npos : end - pos);
+        std::string_view line =
+            head.substr(pos, end == std::string_view::npos ? head.npos : end - pos);
         const std::size_t a = line.find_first_not_of(" \t\r");
         if (a != std::string_view::npos && line.substr(a, 4) == "DATA") return true;
         if (end == std::string_view::npos) break;
@@ -58,7 +60,8 @@ bool SynaptrixHeader(std::string_view head) {
     std::size_t pos = 0;
     while (pos < head.size()) {
         std::size_t end = head.find('\n', pos);
-        std::string_view line = head.substr(pos, end == std::string_view::npos ? head.npos : end - pos);
+        std::string_view line =
+            head.substr(pos, end == std::string_view::npos ? head.npos : end - pos);
         pos = end == std::string_view::npos ? head.size() : end + 1;
         const std::size_t a = line.find_first_not_of(" \t\r");
         if (a == std::string_view::npos) continue;
@@ -121,7 +124,8 @@ std::int16_t DetectFileType(std::string_view head, std::string_view fileName) {
 
 DetectedPath DetectPath(const std::filesystem::path& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return Refuse(path, ": there is no such file or directory.");
+    if (::stat(path.c_str(), &st) != 0)
+        return Refuse(path, ": there is no such file or directory.");
     if (S_ISDIR(st.st_mode)) {
         DetectedPath d;
         if (FindNoCase(path, "QMASTER")) {

@@ -15,8 +15,8 @@ namespace tavo {
 struct DetectedPath {
     enum class Kind { File, DataDirectory, Refused };
     Kind kind = Kind::Refused;
-    std::int16_t type = 0;   // the FileType to open it as
-    std::string message;     // Refused: what to tell the user
+    std::int16_t type = 0; // the FileType to open it as
+    std::string message;   // Refused: what to tell the user
 };
 
 // The type of a file from its first bytes and its name: a Synaptrix

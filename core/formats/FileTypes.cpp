@@ -28,8 +28,8 @@ constexpr FileTypeInfo kFileTypes[] = {
     {kFileSynaptrix, "synaptrix", ReadSynaptrix, kDirSynaptrix, false, "Synaptrix (*.txt)",
      "(SYNX)", 1, 0, "Synaptrix (*.*)", "ascii", ".syn", -1},
     {kFileFutureSource, "futuresource", ReadFutureSource, kDirFutureSource, false,
-     "FutureSource (*.dch, *.wch, *.mch, *.pch, *.tch, *.vch, *.dvi)", "(FutureSource)", 0, 1,
-     "", "futuresource", "", 0},
+     "FutureSource (*.dch, *.wch, *.mch, *.pch, *.tch, *.vch, *.dvi)", "(FutureSource)", 0, 1, "",
+     "futuresource", "", 0},
     // Its folder is the user's own (tavo.set keeps seven directories); the
     // header row of labels.
     {kFileCsv, "csv", ReadCsv, -1, false, kCsvFilter, "(CSV)", 0, 0, kCsvFilter, "ascii", ".csv",

@@ -18,17 +18,17 @@ using ReaderFunction = bool (*)(Workbook&, const LoadRequest&, Messages&);
 
 struct FileTypeInfo {
     std::int16_t code;
-    std::string_view batchName;    // the TYPE word of tavo-batch
-    ReaderFunction reader;         // nullptr: nothing to read
-    int directory;                 // its data directory (Settings DataDirectory), -1 none
-    bool browsed;                  // opened through the data-directory browser
-    std::string_view openFilter;   // the file-open dialog's description
-    std::string_view titleTag;     // appended to the file name
-    std::int16_t headerFlag;       // set by Open
-    std::int16_t chartsFlag;       // set by Open; -1: the browser decides
-    std::string_view saveFilter;   // the Save As dialog's description; empty: not written
-    std::string_view commentName;  // "from ... file, " in a written Synaptrix header
-    std::string_view extension;    // the name ending of a written file (tavo-batch --each)
+    std::string_view batchName;   // the TYPE word of tavo-batch
+    ReaderFunction reader;        // nullptr: nothing to read
+    int directory;                // its data directory (Settings DataDirectory), -1 none
+    bool browsed;                 // opened through the data-directory browser
+    std::string_view openFilter;  // the file-open dialog's description
+    std::string_view titleTag;    // appended to the file name
+    std::int16_t headerFlag;      // set by Open
+    std::int16_t chartsFlag;      // set by Open; -1: the browser decides
+    std::string_view saveFilter;  // the Save As dialog's description; empty: not written
+    std::string_view commentName; // "from ... file, " in a written Synaptrix header
+    std::string_view extension;   // the name ending of a written file (tavo-batch --each)
     // The lines a written file has before its data rows (besides a first
     // "#" note line); -1: up to and with the "DATA" line.
     std::int16_t preambleLines;

@@ -23,8 +23,8 @@ struct LoadRequest {
     std::int16_t priceCode = 0;       // CSI price format
     bool loadAll = false;             // every row, or only the last rowsToLoad rows
     std::int32_t rowsToLoad = 50;
-    bool stepMessages = false;        // "Display message at each step"
-    std::int32_t securityEntry = -1;  // types 3-5: the entry of the master listing
+    bool stepMessages = false;       // "Display message at each step"
+    std::int32_t securityEntry = -1; // types 3-5: the entry of the master listing
     // Type 10: how the CSV file is read; detected from the file when unset.
     std::optional<CsvOptions> csv;
     // What of csv the user chose rather than took as detected: the open

@@ -50,7 +50,8 @@ std::unique_ptr<FileSource> FileSource::Open(const std::filesystem::path& path) 
     if (!f) return nullptr;
     std::uint64_t size = 0;
     struct stat st;
-    if (::fstat(fileno(f), &st) == 0 && st.st_size > 0) size = static_cast<std::uint64_t>(st.st_size);
+    if (::fstat(fileno(f), &st) == 0 && st.st_size > 0)
+        size = static_cast<std::uint64_t>(st.st_size);
     return std::unique_ptr<FileSource>(new FileSource(f, size));
 }
 
@@ -92,7 +93,8 @@ std::string FileLine(const std::filesystem::path& file) {
 }
 
 std::string FolderLine(const std::filesystem::path& folder) {
-    std::string line = "Folder: " + (folder.empty() ? std::string(".") : folder.lexically_normal().string());
+    std::string line =
+        "Folder: " + (folder.empty() ? std::string(".") : folder.lexically_normal().string());
     std::error_code ec;
     if (!std::filesystem::is_directory(folder.empty() ? "." : folder, ec))
         line += " (there is no such folder)";

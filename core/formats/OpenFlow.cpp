@@ -117,13 +117,18 @@ bool RunOpenCommand(OpenUi& ui, Settings& settings, OpenState& state,
     }
 
     switch (ui.OpenWindow(std::move(workbook), request)) {
-    case OpenUi::WindowResult::Loaded: return true;
-    case OpenUi::WindowResult::NotCreated: messages.Inform(kNoWindow); return false;
+    case OpenUi::WindowResult::Loaded:
+        return true;
+    case OpenUi::WindowResult::NotCreated:
+        messages.Inform(kNoWindow);
+        return false;
     case OpenUi::WindowResult::LoadFailed:
         messages.Inform(kUnableToLoad);
         settings.displayCharts = 0;
         return false;
-    case OpenUi::WindowResult::Cancelled: settings.displayCharts = 0; return false;
+    case OpenUi::WindowResult::Cancelled:
+        settings.displayCharts = 0;
+        return false;
     }
     return false;
 }

@@ -49,13 +49,18 @@ NamedOpen OpenNamedPath(OpenUi& ui, Settings& settings, OpenState& state,
         workbook = MakeTextWorkbook(type, name, settings.displayCharts);
     }
     switch (ui.OpenWindow(std::move(workbook), request)) {
-    case OpenUi::WindowResult::Loaded: return NamedOpen::Opened;
-    case OpenUi::WindowResult::NotCreated: messages.Inform(kNoWindow); return NamedOpen::Failed;
+    case OpenUi::WindowResult::Loaded:
+        return NamedOpen::Opened;
+    case OpenUi::WindowResult::NotCreated:
+        messages.Inform(kNoWindow);
+        return NamedOpen::Failed;
     case OpenUi::WindowResult::LoadFailed:
         messages.Inform(kUnableToLoad);
         settings.displayCharts = 0;
         return NamedOpen::Failed;
-    case OpenUi::WindowResult::Cancelled: settings.displayCharts = 0; return NamedOpen::Cancelled;
+    case OpenUi::WindowResult::Cancelled:
+        settings.displayCharts = 0;
+        return NamedOpen::Cancelled;
     }
     return NamedOpen::Failed;
 }

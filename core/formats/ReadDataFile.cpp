@@ -53,14 +53,16 @@ RecipeStep OpenStepOf(const LoadRequest& request) {
     if (request.type == kFileCsv) {
         // What the user chose; the rest is detected again on replay.
         const CsvChoice& fixed = request.csvFixed;
-        if (fixed.delimiter) step.insert(step.end(), {"--delimiter", CsvMarkName(*fixed.delimiter)});
+        if (fixed.delimiter)
+            step.insert(step.end(), {"--delimiter", CsvMarkName(*fixed.delimiter)});
         if (fixed.decimalComma)
             step.push_back(*fixed.decimalComma ? "--decimal-comma" : "--decimal-point");
         if (fixed.header) step.push_back(*fixed.header ? "--header" : "--no-header");
         if (fixed.dateFormat)
             step.insert(step.end(),
                         {"--date-format", std::string(CsvDateFormatName(*fixed.dateFormat))});
-        if (fixed.thousands) step.insert(step.end(), {"--thousands", CsvMarkName(*fixed.thousands)});
+        if (fixed.thousands)
+            step.insert(step.end(), {"--thousands", CsvMarkName(*fixed.thousands)});
         if (fixed.naValues)
             step.insert(step.end(), {"--na-values", CsvNaValuesText(*fixed.naValues)});
     }

@@ -55,10 +55,14 @@ RecentFiles RecentFiles::FromLines(const std::vector<std::string>& lines) {
 std::string RecentFiles::TypeTag(const RecentEntry& entry) {
     if (entry.directory) {
         switch (entry.type) {
-        case kFileCsi: return "(CSI directory)";
-        case kFileMetaStock: return "(MetaStock directory)";
-        case kFileComputrac: return "(Computrac directory)";
-        default: return "(directory)";
+        case kFileCsi:
+            return "(CSI directory)";
+        case kFileMetaStock:
+            return "(MetaStock directory)";
+        case kFileComputrac:
+            return "(Computrac directory)";
+        default:
+            return "(directory)";
         }
     }
     const FileTypeInfo* info = FindFileType(entry.type);

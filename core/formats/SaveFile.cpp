@@ -34,8 +34,9 @@ bool WriteWorkbookInto(AtomicFile& file, const Workbook& workbook, const WriteOp
     if (options.outputType == kFileCsv)
         written = file.Write(CsvFileBytes(workbook, options.rows), &error);
     else
-        written = ProduceTextFile(workbook, options, messages,
-                                  [&](std::string_view block) { return file.Write(block, &error); });
+        written = ProduceTextFile(workbook, options, messages, [&](std::string_view block) {
+            return file.Write(block, &error);
+        });
     if (!written && error.empty()) error = "the save was cancelled";
     return written;
 }

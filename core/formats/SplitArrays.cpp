@@ -15,7 +15,6 @@
 namespace tavo {
 namespace {
 
-
 // Days from 1970-01-01 of a civil date (proleptic Gregorian).
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -100,18 +99,23 @@ const ScaleStats* ScaleOf(const FoldScales* scales, std::int32_t column) {
 
 std::string_view ScaleKindName(ScaleKind kind) {
     switch (kind) {
-    case ScaleKind::None: return "none";
-    case ScaleKind::ZScore: return "zscore";
-    case ScaleKind::MinMax: return "minmax";
-    case ScaleKind::MinMaxSymmetric: return "minmax-symmetric";
-    case ScaleKind::Robust: return "robust";
+    case ScaleKind::None:
+        return "none";
+    case ScaleKind::ZScore:
+        return "zscore";
+    case ScaleKind::MinMax:
+        return "minmax";
+    case ScaleKind::MinMaxSymmetric:
+        return "minmax-symmetric";
+    case ScaleKind::Robust:
+        return "robust";
     }
     return "none";
 }
 
 std::optional<ScaleKind> ScaleKindNamed(std::string_view name) {
-    for (ScaleKind k : {ScaleKind::ZScore, ScaleKind::MinMax, ScaleKind::MinMaxSymmetric,
-                        ScaleKind::Robust})
+    for (ScaleKind k :
+         {ScaleKind::ZScore, ScaleKind::MinMax, ScaleKind::MinMaxSymmetric, ScaleKind::Robust})
         if (ScaleKindName(k) == name) return k;
     return std::nullopt;
 }
@@ -132,7 +136,8 @@ std::optional<std::int64_t> CellDays(std::string_view cell) {
     if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
         std::int64_t y = 0, m = 0, d = 0;
         const char* p = t.data();
-        if (std::from_chars(p, p + 4, y).ptr != p + 4 || std::from_chars(p + 5, p + 7, m).ptr != p + 7 ||
+        if (std::from_chars(p, p + 4, y).ptr != p + 4 ||
+            std::from_chars(p + 5, p + 7, m).ptr != p + 7 ||
             std::from_chars(p + 8, p + 10, d).ptr != p + 10)
             return std::nullopt;
         return CheckedDays(y, m, d);
@@ -159,10 +164,12 @@ ScaleStats FitScale(const Workbook& wb, std::int32_t column, const SplitPart& pa
     s.count = static_cast<std::int64_t>(values.size());
     if (values.empty()) return s;
     double sum = 0;
-    for (double v : values) sum += v;
+    for (double v : values)
+        sum += v;
     s.mean = sum / static_cast<double>(values.size());
     double squares = 0;
-    for (double v : values) squares += (v - s.mean) * (v - s.mean);
+    for (double v : values)
+        squares += (v - s.mean) * (v - s.mean);
     s.std = std::sqrt(squares / static_cast<double>(values.size()));
     std::sort(values.begin(), values.end());
     s.min = values.front();
@@ -171,14 +178,26 @@ ScaleStats FitScale(const Workbook& wb, std::int32_t column, const SplitPart& pa
     s.q25 = Quantile(values, 0.25);
     s.q75 = Quantile(values, 0.75);
     switch (kind) {
-    case ScaleKind::ZScore: s.center = s.mean; s.spread = s.std; break;
-    case ScaleKind::MinMax: s.center = s.min; s.spread = s.max - s.min; break;
+    case ScaleKind::ZScore:
+        s.center = s.mean;
+        s.spread = s.std;
+        break;
+    case ScaleKind::MinMax:
+        s.center = s.min;
+        s.spread = s.max - s.min;
+        break;
     case ScaleKind::MinMaxSymmetric:
         s.center = s.min / 2 + s.max / 2;
         s.spread = (s.max - s.min) / 2;
         break;
-    case ScaleKind::Robust: s.center = s.median; s.spread = s.q75 - s.q25; break;
-    case ScaleKind::None: s.center = 0; s.spread = 1; break;
+    case ScaleKind::Robust:
+        s.center = s.median;
+        s.spread = s.q75 - s.q25;
+        break;
+    case ScaleKind::None:
+        s.center = 0;
+        s.spread = 1;
+        break;
     }
     s.usable = std::isfinite(s.spread) && s.spread > 0;
     return s;
@@ -192,13 +211,15 @@ std::vector<FoldScales> FitSplitScales(const Workbook& wb, const SplitResult& sp
         arrays.scaleColumns.empty() ? arrays.features : arrays.scaleColumns;
     std::vector<const SplitPart*> trains;
     if (split.WalkForward())
-        for (std::size_t i = 0; i < split.folds.size(); i += 2) trains.push_back(&split.folds[i]);
+        for (std::size_t i = 0; i < split.folds.size(); i += 2)
+            trains.push_back(&split.folds[i]);
     else
         trains.push_back(&split.parts[0]);
     for (const SplitPart* train : trains) {
         FoldScales fold;
         fold.from = train->name;
-        for (std::int32_t c : columns) fold.columns.push_back(FitScale(wb, c, *train, arrays.scale));
+        for (std::int32_t c : columns)
+            fold.columns.push_back(FitScale(wb, c, *train, arrays.scale));
         out.push_back(std::move(fold));
     }
     return out;
@@ -210,8 +231,8 @@ std::string UnscaledColumns(const Workbook& wb, const std::vector<FoldScales>& s
         for (const ScaleStats& s : fold.columns) {
             if (s.usable) continue;
             if (!out.empty()) out += ", ";
-            out += ColumnLetters(s.column) + " " + std::string(TrimBlanks(wb.data.Cell(0, s.column))) +
-                   " (" + fold.from + ")";
+            out += ColumnLetters(s.column) + " " +
+                   std::string(TrimBlanks(wb.data.Cell(0, s.column))) + " (" + fold.from + ")";
         }
     return out;
 }
@@ -227,14 +248,16 @@ std::unique_ptr<Workbook> ScaledPartCopy(const Workbook& wb, const SplitPart& pa
     copy->header.SetRows(wb.header.Rows());
     copy->header.SetCols(wb.header.Cols());
     for (std::int32_t r = 0; r < wb.header.Rows(); ++r)
-        for (std::int32_t c = 0; c < wb.header.Cols(); ++c) copy->header.SetCell(r, c, wb.header.Cell(r, c));
+        for (std::int32_t c = 0; c < wb.header.Cols(); ++c)
+            copy->header.SetCell(r, c, wb.header.Cell(r, c));
     copy->data.SetRows(part.rows + 1);
     copy->data.SetCols(std::max(wb.data.Cols(), wb.lastUsedColumn + 1));
     copy->SyncCounts();
     copy->lastUsedColumn = wb.lastUsedColumn;
     for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c) {
         copy->data.SetCell(0, c, wb.data.Cell(0, c));
-        copy->data.SetColumnLooksAhead(c, wb.data.ColumnLooksAhead(c), wb.data.ColumnLookAheadRows(c));
+        copy->data.SetColumnLooksAhead(c, wb.data.ColumnLooksAhead(c),
+                                       wb.data.ColumnLookAheadRows(c));
         const ScaleStats* scale = ScaleOf(&scales, c);
         std::int32_t at = 1;
         char text[32];
@@ -248,7 +271,8 @@ std::unique_ptr<Workbook> ScaledPartCopy(const Workbook& wb, const SplitPart& pa
                 }
                 const float f = static_cast<float>((v - scale->center) / scale->spread);
                 const auto end = std::to_chars(text, text + sizeof text, f).ptr;
-                copy->data.SetCell(at, c, std::string_view(text, static_cast<std::size_t>(end - text)));
+                copy->data.SetCell(at, c,
+                                   std::string_view(text, static_cast<std::size_t>(end - text)));
             }
     }
     return copy;
@@ -327,7 +351,8 @@ bool WriteNpyArray(AtomicFile& file, const Workbook& wb, const SplitPart& part,
     // The features, in blocks of rows; a window is a run of consecutive rows
     // of the block, so the rows a window needs are read once.
     std::vector<const ScaleStats*> scale;
-    for (std::int32_t c : columns) scale.push_back(ScaleOf(scales, c));
+    for (std::int32_t c : columns)
+        scale.push_back(ScaleOf(scales, c));
     const std::size_t itemSize = arrays.float64 ? 8 : 4;
     constexpr std::int32_t kBlockRows = 4096;
     std::vector<char> block;

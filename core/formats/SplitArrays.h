@@ -23,10 +23,10 @@ std::string_view ScaleKindName(ScaleKind kind);
 std::optional<ScaleKind> ScaleKindNamed(std::string_view name);
 
 struct SplitArrays {
-    bool npy = false;      // .npy arrays in place of text files (a text file's
-                           // scaled part is a scaled copy of its rows)
-    bool float64 = false;  // X as float64 (else float32)
-    std::int32_t window = 0; // rows per sample of a windowed X; 0: one row a sample
+    bool npy = false;                      // .npy arrays in place of text files (a text file's
+                                           // scaled part is a scaled copy of its rows)
+    bool float64 = false;                  // X as float64 (else float32)
+    std::int32_t window = 0;               // rows per sample of a windowed X; 0: one row a sample
     std::vector<std::int32_t> features, y; // grid columns
     ScaleKind scale = ScaleKind::None;
     std::vector<std::int32_t> scaleColumns; // empty: every feature

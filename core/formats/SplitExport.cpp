@@ -43,7 +43,8 @@ void AddRow(SplitPart& part, std::int32_t row) {
 void Recount(SplitPart& part) {
     part.rows = 0;
     part.firstRow = part.lastRow = 0;
-    for (const RowRange& r : part.ranges) part.rows += r.last - r.first + 1;
+    for (const RowRange& r : part.ranges)
+        part.rows += r.last - r.first + 1;
     if (!part.ranges.empty()) {
         part.firstRow = part.ranges.front().first;
         part.lastRow = part.ranges.back().last;
@@ -107,9 +108,11 @@ SplitPart PartOf(const std::vector<RowRange>& kept, std::int64_t a, std::int64_t
 std::vector<const SplitPart*> SplitResult::Sets() const {
     std::vector<const SplitPart*> out;
     if (WalkForward())
-        for (const SplitPart& p : folds) out.push_back(&p);
+        for (const SplitPart& p : folds)
+            out.push_back(&p);
     else
-        for (const SplitPart& p : parts) out.push_back(&p);
+        for (const SplitPart& p : parts)
+            out.push_back(&p);
     return out;
 }
 
@@ -117,9 +120,11 @@ std::int32_t DefaultSplitGap(const Workbook& wb, const std::vector<std::int32_t>
     std::int32_t gap = 0;
     auto consider = [&](std::int32_t c) { gap = std::max(gap, wb.data.ColumnLookAheadRows(c)); };
     if (columns.empty())
-        for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c) consider(c);
+        for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c)
+            consider(c);
     else
-        for (std::int32_t c : columns) consider(c);
+        for (std::int32_t c : columns)
+            consider(c);
     return gap;
 }
 
@@ -201,21 +206,22 @@ SplitResult PlanSplit(const Workbook& wb, const SplitOptions& options) {
         if (m < 1 || n - sep - k * m <= 0) {
             result.error = "Too few rows for " + std::to_string(k) + " folds of " +
                            std::to_string(m) + " test rows with " + std::to_string(sep) +
-                           " rows left out before each test: the split has " +
-                           std::to_string(n) + " rows.";
+                           " rows left out before each test: the split has " + std::to_string(n) +
+                           " rows.";
             return result;
         }
         for (std::int64_t f = 0; f < k; ++f) {
             const std::int64_t testStart = n - k * m + f * m;
             const std::int64_t trainEnd = testStart - sep;
-            const std::int64_t trainStart =
-                options.trainRows > 0 && options.trainRows < trainEnd ? trainEnd - options.trainRows
-                                                                      : 0;
+            const std::int64_t trainStart = options.trainRows > 0 && options.trainRows < trainEnd
+                                                ? trainEnd - options.trainRows
+                                                : 0;
             const std::string fold = "fold" + std::to_string(f + 1);
             result.folds.push_back(PartOf(kept, trainStart, trainEnd, fold + "-train"));
             result.folds.push_back(PartOf(kept, testStart, testStart + m, fold + "-test"));
         }
-        for (std::size_t i = 0; i < 3; ++i) result.parts[i].name = kSplitPartNames[i];
+        for (std::size_t i = 0; i < 3; ++i)
+            result.parts[i].name = kSplitPartNames[i];
         return result;
     }
 
@@ -246,13 +252,16 @@ SplitResult PlanSplit(const Workbook& wb, const SplitOptions& options) {
             ++inPart;
         }
     }
-    for (std::size_t i = 0; i < 3; ++i) result.parts[i].name = kSplitPartNames[i];
+    for (std::size_t i = 0; i < 3; ++i)
+        result.parts[i].name = kSplitPartNames[i];
     // The purge at the end of a part a later part follows, the embargo at
     // the start of a part that follows another.
     for (std::size_t i = 0; i < 3; ++i) {
         bool later = false, earlier = false;
-        for (std::size_t k = i + 1; k < 3; ++k) later = later || result.parts[k].rows > 0;
-        for (std::size_t k = 0; k < i; ++k) earlier = earlier || result.parts[k].rows > 0;
+        for (std::size_t k = i + 1; k < 3; ++k)
+            later = later || result.parts[k].rows > 0;
+        for (std::size_t k = 0; k < i; ++k)
+            earlier = earlier || result.parts[k].rows > 0;
         if (earlier && result.embargo > 0) TrimStart(result.parts[i], result.embargo);
         if (later && result.gap > 0) TrimEnd(result.parts[i], result.gap);
     }
@@ -362,9 +371,11 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
     for (std::size_t i = 0; i < sets.size(); ++i) {
         const SplitPart& part = *sets[i];
         const FoldScales* fold =
-            scales.empty() ? nullptr : &scales[std::min(i / (split.WalkForward() ? 2 : 3),
-                                                        scales.size() - 1)];
-        std::vector<std::pair<std::filesystem::path, std::function<bool(AtomicFile&, std::string&)>>>
+            scales.empty()
+                ? nullptr
+                : &scales[std::min(i / (split.WalkForward() ? 2 : 3), scales.size() - 1)];
+        std::vector<
+            std::pair<std::filesystem::path, std::function<bool(AtomicFile&, std::string&)>>>
             files;
         if (npy) {
             auto array = [&, fold](NpyArray which) {
@@ -379,17 +390,18 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
                 files.emplace_back(SplitPartPath(path, part.name, "dates", ".npy"),
                                    array(NpyArray::Dates));
         } else {
-            files.emplace_back(SplitPartPath(path, part.name), [&workbook, &part, &each, &messages,
-                                                                fold](AtomicFile& f, std::string& e) {
-                WriteOptions o = each;
-                if (!fold) {
-                    o.rows = &part.ranges;
-                    return WriteWorkbookInto(f, workbook, o, messages, e);
-                }
-                // Scaled: a copy of the part's rows, one part at a time.
-                const auto scaled = ScaledPartCopy(workbook, part, *fold);
-                return WriteWorkbookInto(f, *scaled, o, messages, e);
-            });
+            files.emplace_back(
+                SplitPartPath(path, part.name),
+                [&workbook, &part, &each, &messages, fold](AtomicFile& f, std::string& e) {
+                    WriteOptions o = each;
+                    if (!fold) {
+                        o.rows = &part.ranges;
+                        return WriteWorkbookInto(f, workbook, o, messages, e);
+                    }
+                    // Scaled: a copy of the part's rows, one part at a time.
+                    const auto scaled = ScaledPartCopy(workbook, part, *fold);
+                    return WriteWorkbookInto(f, *scaled, o, messages, e);
+                });
         }
         // A CSV part's note on its columns is a file of the set as well.
         if (!npy && options.outputType == kFileCsv && options.lookAheadNote)
@@ -404,14 +416,14 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
                 outputs.push_back(Output{p, std::move(w)});
         }
         // An empty part's earlier note goes with its file.
-        if (part.rows == 0 && !npy) stale.push_back(ColumnsSidecarPath(SplitPartPath(path, part.name)));
+        if (part.rows == 0 && !npy)
+            stale.push_back(ColumnsSidecarPath(SplitPartPath(path, part.name)));
     }
     const std::filesystem::path metadata = SplitMetadataPath(path);
-    outputs.push_back(Output{metadata, [&](AtomicFile& f, std::string& e) {
-                                 return f.Write(SplitMetadataText(workbook, split, arr, scales,
-                                                                  path, npy),
-                                                &e);
-                             }});
+    outputs.push_back(
+        Output{metadata, [&](AtomicFile& f, std::string& e) {
+                   return f.Write(SplitMetadataText(workbook, split, arr, scales, path, npy), &e);
+               }});
 
     const std::string unchanged = "  No file of the set was changed.";
     std::vector<std::unique_ptr<AtomicFile>> pending;
@@ -426,8 +438,8 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
             error = UnwritableError();
         } else {
             try {
-                written = file.Open(out.path, &error) && out.write(file, error) &&
-                          file.Finish(&error);
+                written =
+                    file.Open(out.path, &error) && out.write(file, error) && file.Finish(&error);
             } catch (const std::bad_alloc&) {
                 messages.Inform("Not enough memory to write the file.  The file was not saved.");
                 return false;
@@ -444,13 +456,14 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (!pending[i]->Commit(&error)) {
             std::vector<std::filesystem::path> left;
-            for (std::size_t k = i; k < outputs.size(); ++k) left.push_back(outputs[k].path);
+            for (std::size_t k = i; k < outputs.size(); ++k)
+                left.push_back(outputs[k].path);
             std::string text = SaveFailureMessage(outputs[i].path, error);
             if (done.written.empty())
                 text += unchanged;
             else
-                text += "\nWritten: " + NameList(done.written) + ".  Unchanged: " +
-                        NameList(left) + ".";
+                text += "\nWritten: " + NameList(done.written) + ".  Unchanged: " + NameList(left) +
+                        ".";
             messages.Inform(text);
             return false;
         }

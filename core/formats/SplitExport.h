@@ -109,8 +109,8 @@ struct SplitFiles {
 // (reported, naming what changed); `files` lists what did change.
 struct SplitArrays;
 bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const SplitResult& split,
-                const std::filesystem::path& path, Messages& messages,
-                SplitFiles* files = nullptr, const SplitArrays* arrays = nullptr);
+                const std::filesystem::path& path, Messages& messages, SplitFiles* files = nullptr,
+                const SplitArrays* arrays = nullptr);
 
 // The summary line, and on a second line the files the export changed.
 std::string SplitDoneMessage(const SplitResult& split, const SplitFiles& files);

@@ -3,9 +3,8 @@
 #include "support/Sha256.h"
 #include "workbook/Workbook.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace tavo {
 namespace {
@@ -15,8 +14,10 @@ using nlohmann::ordered_json;
 constexpr const char* kRoleNames[8] = {"date", "time", "open", "high", "low", "close", "vol", "oi"};
 
 std::string Trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -100,7 +101,8 @@ std::string SplitMetadataText(const Workbook& wb, const SplitResult& split,
         part["firstDate"] = p.rows ? DateOf(wb, p.firstRow) : ordered_json(nullptr);
         part["lastDate"] = p.rows ? DateOf(wb, p.lastRow) : ordered_json(nullptr);
         ordered_json runs = ordered_json::array();
-        for (const RowRange& r : p.ranges) runs.push_back({r.first, r.last});
+        for (const RowRange& r : p.ranges)
+            runs.push_back({r.first, r.last});
         part["rowRuns"] = runs;
         if (npy) part["samples"] = PartSamples(p, std::max(arrays.window, 1));
         parts.push_back(part);

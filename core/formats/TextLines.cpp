@@ -118,7 +118,8 @@ std::size_t LineBoundaryBefore(const char* p, std::size_t end, std::size_t avail
     // Every LF, and every CR not followed by LF, ends a line wherever the
     // lines before it started: the last of them before end.
     const void* lf = ::memrchr(p, '\n', end);
-    const std::size_t afterLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1 : 0;
+    const std::size_t afterLf =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1 : 0;
     std::size_t until = end;
     while (until > afterLf) {
         const void* cr = ::memrchr(p + afterLf, '\r', until - afterLf);

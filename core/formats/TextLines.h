@@ -100,10 +100,12 @@ template <class D, class F> void ForEachTokenIf(std::string_view text, D&& isDel
     const char* p = text.data();
     const char* end = p + text.size();
     while (p != end) {
-        while (p != end && isDelim(*p)) ++p;
+        while (p != end && isDelim(*p))
+            ++p;
         if (p == end) break;
         const char* q = p;
-        while (q != end && !isDelim(*q)) ++q;
+        while (q != end && !isDelim(*q))
+            ++q;
         if (!visit(std::string_view(p, static_cast<std::size_t>(q - p)))) return;
         p = q;
     }
@@ -115,7 +117,9 @@ template <class F> void ForEachToken(std::string_view text, std::string_view del
 }
 
 // The data lines' delimiters: blank, tab, line feed.
-inline bool IsDataDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+inline bool IsDataDelimiter(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 // The first token of a text at the delimiters and the text after the one
 // delimiter that ended it (as a following strtok(NULL, ...) would see it).

@@ -22,8 +22,9 @@ constexpr std::int32_t kRowLimit = INT32_MAX - 16;
 
 const char* kNoRowsSynaptrix = "Error - nReadRow less than 1,";
 const char* kNoRowsTable = "Error - nReadRow less than 1.";
-const char* kHeaderError = "Error in reading file.  Could be the wrong file type, or the DATA entry "
-                           "in the file header is missing.  Open to see an example file provided.";
+const char* kHeaderError =
+    "Error in reading file.  Could be the wrong file type, or the DATA entry "
+    "in the file header is missing.  Open to see an example file provided.";
 const char* kLabelsDiffer =
     "Warning - numbers of columns and labels differ.  \n\nCheck the entries for COLUMN and LABEL. "
     "\n\nLabels should be separated by tabs. Remove extra tabs.";
@@ -108,7 +109,7 @@ struct ChunkRows {
     std::int32_t rows = 0;
     std::int32_t lastTokens = -1; // tokens of the chunk's last row; -1: no row
     std::int32_t maxTokens = 0;
-    std::int32_t firstCut = -1;   // the chunk's first row cut at the line limit
+    std::int32_t firstCut = -1; // the chunk's first row cut at the line limit
 };
 
 void ReadChunk(std::string_view bytes, std::size_t lineLimit, ChunkRows& out) {
@@ -125,9 +126,8 @@ void ReadChunk(std::string_view bytes, std::size_t lineLimit, ChunkRows& out) {
                 // Room for what this column's share of the line suggests
                 // the chunk holds, so that it mostly fills one page.
                 out.columns.emplace_back();
-                out.columns.back().ReserveText(bytes.size() / (line.size() + 1) *
-                                                   (token.size() + 1) / 8 * 9 +
-                                               64);
+                out.columns.back().ReserveText(
+                    bytes.size() / (line.size() + 1) * (token.size() + 1) / 8 * 9 + 64);
             }
             out.columns[c].Set(row, token);
             ++c;
@@ -136,7 +136,8 @@ void ReadChunk(std::string_view bytes, std::size_t lineLimit, ChunkRows& out) {
         out.lastTokens = static_cast<std::int32_t>(c);
         out.maxTokens = std::max(out.maxTokens, out.lastTokens);
     }
-    for (CellColumn& column : out.columns) column.Resize(out.rows);
+    for (CellColumn& column : out.columns)
+        column.Resize(out.rows);
 }
 
 // Grows the table's rows and columns for a chunk's rows after row r, as
@@ -146,7 +147,8 @@ std::int32_t MakeRoomFor(Workbook& wb, ChunkRows& chunk, std::int32_t r) {
     std::int32_t rows = std::min(chunk.rows, kRowLimit - r);
     if (rows <= 0) return 0;
     if (rows < chunk.rows) {
-        for (CellColumn& column : chunk.columns) column.Resize(rows);
+        for (CellColumn& column : chunk.columns)
+            column.Resize(rows);
         chunk.lastTokens = 0;
         for (const CellColumn& column : chunk.columns)
             if (!column.Get(rows - 1).empty()) ++chunk.lastTokens;
@@ -225,8 +227,10 @@ bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& req
             ChunkRows& chunk = chunks[taken];
             firstRows[taken] = r + 1;
             if (cutRow < 0 && chunk.rows > 0) {
-                if (pieceCut[taken]) cutRow = r + 1;
-                else if (chunk.firstCut >= 0) cutRow = r + 1 + chunk.firstCut;
+                if (pieceCut[taken])
+                    cutRow = r + 1;
+                else if (chunk.firstCut >= 0)
+                    cutRow = r + 1 + chunk.firstCut;
             }
             r += MakeRoomFor(wb, chunk, r);
             if (chunk.lastTokens >= 0) lastTokens = chunk.lastTokens;
@@ -237,8 +241,10 @@ bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& req
             // over: references then never move while the table grows.
             const double perRow = static_cast<double>(lines.Consumed()) / r;
             const double estimate = r + static_cast<double>(lines.Remaining()) / perRow * 1.05 + 64;
-            const std::int32_t rows = estimate > kRowLimit ? kRowLimit : static_cast<std::int32_t>(estimate);
-            for (std::int32_t c = 1; c <= maxTokens; ++c) wb.data.ReserveRows(c, rows);
+            const std::int32_t rows =
+                estimate > kRowLimit ? kRowLimit : static_cast<std::int32_t>(estimate);
+            for (std::int32_t c = 1; c <= maxTokens; ++c)
+                wb.data.ReserveRows(c, rows);
             reserved = true;
         }
         RunParallel(static_cast<std::size_t>(maxTokens), threads, [&](std::size_t k) {
@@ -249,7 +255,8 @@ bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& req
             }
         });
         if (r >= blockFirst) wb.data.CellsReplaced(blockFirst, 1, r, maxTokens);
-        for (std::size_t i = 0; i < pieces.size(); ++i) chunks[i] = ChunkRows{};
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            chunks[i] = ChunkRows{};
         for (std::size_t i = 0; i < taken; ++i)
             if (request.progress && !request.progress(ends[i], lines.Total())) return false;
     }
@@ -263,10 +270,8 @@ bool ReadDataRowsParallel(Workbook& wb, TextLines& lines, const LoadRequest& req
 bool ReadDataRows(Workbook& wb, TextLines& lines, const LoadRequest& request, Messages& messages,
                   std::int32_t& r, std::int32_t& lastTokens, const RowLoading& loading) {
     std::int32_t cutRow = -1;
-    if (loading.threads > 1 && lines.Remaining() > 0 &&
-        lines.Remaining() >= loading.parallelFrom) {
-        if (!ReadDataRowsParallel(wb, lines, request, r, lastTokens, cutRow, loading))
-            return false;
+    if (loading.threads > 1 && lines.Remaining() > 0 && lines.Remaining() >= loading.parallelFrom) {
+        if (!ReadDataRowsParallel(wb, lines, request, r, lastTokens, cutRow, loading)) return false;
     } else {
         Progress progress(request, lines);
         std::string_view line;
@@ -327,7 +332,8 @@ void ReadLabels(Workbook& wb, TextLines& lines, std::string_view rest, const Loa
     }
     if (k == 0) return;
     char buf[96];
-    std::snprintf(buf, sizeof buf, "Total number of labels =%d (tab delimited)", static_cast<int>(k));
+    std::snprintf(buf, sizeof buf, "Total number of labels =%d (tab delimited)",
+                  static_cast<int>(k));
     Step(request, messages, buf);
     if (k != wb.lastUsedColumn && request.stepMessages) messages.Inform(kLabelsDiffer);
 }
@@ -435,11 +441,11 @@ struct RoleLabel {
     std::string_view label;
 };
 constexpr RoleLabel kRoleLabels[] = {
-    {kRoleDate, "date"},       {kRoleDate, "datetime"},      {kRoleDate, "timestamp"},
-    {kRoleDate, "day"},        {kRoleTime, "time"},          {kRoleOpen, "open"},
-    {kRoleHigh, "high"},       {kRoleLow, "low"},            {kRoleClose, "close"},
-    {kRoleVol, "volume"},      {kRoleVol, "vol"},            {kRoleOi, "openint"},
-    {kRoleOi, "open interest"}, {kRoleOi, "openinterest"},   {kRoleOi, "oi"},
+    {kRoleDate, "date"},        {kRoleDate, "datetime"},   {kRoleDate, "timestamp"},
+    {kRoleDate, "day"},         {kRoleTime, "time"},       {kRoleOpen, "open"},
+    {kRoleHigh, "high"},        {kRoleLow, "low"},         {kRoleClose, "close"},
+    {kRoleVol, "volume"},       {kRoleVol, "vol"},         {kRoleOi, "openint"},
+    {kRoleOi, "open interest"}, {kRoleOi, "openinterest"}, {kRoleOi, "oi"},
     {kRoleClose, "adj close"},
 };
 
@@ -505,8 +511,10 @@ template <class Body> bool Guarded(Messages& messages, Body&& body) {
 } // namespace
 
 int RoleOfLabel(std::string_view label) {
-    while (!label.empty() && (label.front() == ' ' || label.front() == '\t')) label.remove_prefix(1);
-    while (!label.empty() && (label.back() == ' ' || label.back() == '\t')) label.remove_suffix(1);
+    while (!label.empty() && (label.front() == ' ' || label.front() == '\t'))
+        label.remove_prefix(1);
+    while (!label.empty() && (label.back() == ' ' || label.back() == '\t'))
+        label.remove_suffix(1);
     for (const RoleLabel& rl : kRoleLabels)
         if (EqualsIgnoringCase(label, rl.label)) return rl.role;
     return -1;

@@ -5,7 +5,6 @@
 #include "formats/TextReaders.h"
 #include "shell/AtomicFile.h"
 #include "support/Progress.h"
-
 #include "support/WorkerThreads.h"
 
 #include <algorithm>
@@ -21,7 +20,6 @@ namespace {
 
 constexpr std::string_view kEol = "\r\n";
 
-
 void AppendLower(std::string& out, std::string_view text) {
     for (char c : HeaderSafe(text))
         out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
@@ -34,8 +32,8 @@ std::tm LocalNow() {
     return tm;
 }
 
-void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& options,
-                  std::int32_t n, bool combine) {
+void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& options, std::int32_t n,
+                  bool combine) {
     const ColumnRoles& roles = wb.roles;
     char buf[256];
     if (wb.fileType == kFileSynaptrix) {
@@ -73,10 +71,11 @@ void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& opti
     const std::string_view name = source ? source->commentName : std::string_view("ascii");
     const std::tm tm = options.time ? *options.time : LocalNow();
     std::snprintf(buf, sizeof buf, "COMMENT\tfrom %.*s file, %02d/%02d/%02d, %02d%02dhr",
-                  static_cast<int>(name.size()), name.data(), tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_year, tm.tm_hour, tm.tm_min);
+                  static_cast<int>(name.size()), name.data(), tm.tm_mon + 1, tm.tm_mday, tm.tm_year,
+                  tm.tm_hour, tm.tm_min);
     out.append(buf);
-    if (combine) out.append(kEol).append("COMMENT\tthe date and time have been combined into 1 column");
+    if (combine)
+        out.append(kEol).append("COMMENT\tthe date and time have been combined into 1 column");
 }
 
 // What every data row is written with.
@@ -157,7 +156,8 @@ std::int32_t RowsPerBlock(const Workbook& wb, const RowFormat& f) {
     const std::int32_t step = rows > 4096 ? rows / 1024 : 1;
     std::size_t bytes = 0, sampled = 0;
     for (std::int32_t r = 1; r < rows; r += step, ++sampled)
-        for (std::int32_t c = 1; c <= f.n; ++c) bytes += wb.data.Cell(r, c).size() + 1;
+        for (std::int32_t c = 1; c <= f.n; ++c)
+            bytes += wb.data.Cell(r, c).size() + 1;
     const std::size_t perRow = sampled ? bytes / sampled + 2 : 2;
     const std::size_t n = kBlockBytes / perRow;
     return n < 64 ? 64 : (n > (1u << 24) ? (1 << 24) : static_cast<std::int32_t>(n));
@@ -201,8 +201,10 @@ bool ProduceRows(const Workbook& wb, const RowFormat& f, const WriteOptions& opt
     // blocks a round keep the writer busy; more would only hold memory.
     const std::size_t round = std::min<std::size_t>(threads, kBlocksPerRound);
     std::vector<std::string> ready(round), next(round);
-    for (std::string& b : ready) b.reserve(kBlockBytes + kBlockBytes / 4);
-    for (std::string& b : next) b.reserve(kBlockBytes + kBlockBytes / 4);
+    for (std::string& b : ready)
+        b.reserve(kBlockBytes + kBlockBytes / 4);
+    for (std::string& b : next)
+        b.reserve(kBlockBytes + kBlockBytes / 4);
     std::size_t readyCount = 0;
     std::exception_ptr failure;
     for (std::size_t first = 0; first < blocks || readyCount > 0; first += round) {
@@ -311,8 +313,10 @@ std::string LookAheadColumns(const Workbook& workbook) {
             if (!out.empty()) out += ", ";
             out += ColumnLetters(c);
             std::string_view label = workbook.data.Cell(0, c);
-            while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
-            while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
+            while (!label.empty() && label.back() == ' ')
+                label.remove_suffix(1);
+            while (!label.empty() && label.front() == ' ')
+                label.remove_prefix(1);
             if (!label.empty()) out += " (" + HeaderSafe(label) + ")";
         }
     return out;

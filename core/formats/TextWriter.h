@@ -60,7 +60,6 @@ std::int32_t LastDatedRow(const Workbook& workbook);
 // end the line or the field, become blanks.
 std::string HeaderSafe(std::string_view text);
 
-
 // The whole file text, line ends CR LF. The combine question is asked
 // through messages when the table has both a date and a time column.
 std::string TextFileBytes(const Workbook& workbook, const WriteOptions& options,
@@ -81,8 +80,8 @@ bool WriteTextFile(const Workbook& workbook, const WriteOptions& options,
 // The Save commands: Save by the workbook's own type, or a Save-as type.
 struct SavePlan {
     std::int16_t outputType = kFileAscii;
-    std::string_view filter;  // the Save As dialog's one filter description
-    int directory = -1;       // the starting data directory (Settings DataDirectory)
+    std::string_view filter; // the Save As dialog's one filter description
+    int directory = -1;      // the starting data directory (Settings DataDirectory)
 };
 // Save: the plan for the workbook's own type, which also becomes the
 // current file type; for a type that is not written, the message and a

@@ -69,7 +69,9 @@ inline Lanes LoadLanes(const float* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void StoreLanes(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+inline void StoreLanes(float* p, Lanes v) {
+    std::memcpy(p, &v, sizeof v);
+}
 // v where keep is all ones, +0 where it is 0: adding +0 leaves a sum that is
 // never -0 as it is, so an empty value needs no jump.
 inline Lanes KeepLanes(LaneInts keep, Lanes v) {
@@ -208,8 +210,8 @@ inline void WindowDeviations(const float* x, std::int32_t first, std::int32_t ro
         std::memcpy(used + kLanes, &usedB, sizeof usedB);
         for (std::int32_t l = 0; l < L; ++l) {
             if (mean[l] == EMPTY_VALUE) continue;
-            out[r + l] = used[l] > 0 ? std::sqrt(squares[l] / static_cast<float>(used[l]))
-                                     : EMPTY_VALUE;
+            out[r + l] =
+                used[l] > 0 ? std::sqrt(squares[l] / static_cast<float>(used[l])) : EMPTY_VALUE;
         }
     }
     for (; r < rows; ++r) {

@@ -202,7 +202,8 @@ void CciSeries(const IndicatorRun& run, std::int16_t n, float* out) {
         for (std::int32_t k = 0; k < n; ++k) {
             const Lanes v = LoadLanes(window + k);
             // |v - mean| by clearing the sign bit, as fabs does.
-            const Lanes d = reinterpret_cast<Lanes>(reinterpret_cast<LaneInts>(v - mean) & magnitude);
+            const Lanes d =
+                reinterpret_cast<Lanes>(reinterpret_cast<LaneInts>(v - mean) & magnitude);
             deviations += KeepLanes(PresentLanes(v), d);
         }
         const Lanes tp = LoadLanes(out + g);
@@ -369,7 +370,8 @@ void Ultimate(IndicatorRun& run) {
         if (i > span) step(shortW);
         if (i > 2 * span - 1) step(middleW);
         if (i > firstOut) step(longW);
-        const float shortBp = static_cast<float>(shortW.bp), shortTr = static_cast<float>(shortW.tr);
+        const float shortBp = static_cast<float>(shortW.bp),
+                    shortTr = static_cast<float>(shortW.tr);
         const float middleBp = static_cast<float>(middleW.bp),
                     middleTr = static_cast<float>(middleW.tr);
         const float longBp = static_cast<float>(longW.bp), longTr = static_cast<float>(longW.tr);

@@ -70,7 +70,8 @@ enum class LineOutput { EndPoint, Residual };
 
 bool NoEmptyValue(const float* x, std::int32_t rows) {
     bool any = false;
-    for (std::int32_t i = 0; i < rows; ++i) any |= IsEmptyValue(x[i]);
+    for (std::int32_t i = 0; i < rows; ++i)
+        any |= IsEmptyValue(x[i]);
     return !any;
 }
 

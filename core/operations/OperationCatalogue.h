@@ -15,11 +15,11 @@ namespace tavo {
 class Messages;
 
 struct OperationRow {
-    std::int32_t command;             // the menu command (its text is in the command table)
+    std::int32_t command; // the menu command (its text is in the command table)
     std::string_view keyword;
-    std::int16_t inputCount;          // 1 or 2
+    std::int16_t inputCount; // 1 or 2
     std::array<std::string_view, 2> inputLabels;
-    bool hasOutput = true;            // statistics writes a new workbook instead
+    bool hasOutput = true; // statistics writes a new workbook instead
     std::string_view outputLabel = {};
     bool hasValue = false;
     std::string_view valueName = {};

@@ -1,11 +1,10 @@
 #include "operations/OperationDialogs.h"
 
-#include "support/Progress.h"
-
 #include "engine/ColumnSeries.h"
 #include "engine/IndicatorDialogs.h"
 #include "support/Messages.h"
 #include "support/NumberText.h"
+#include "support/Progress.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,7 +17,8 @@ std::int16_t activeOperationSlot = 0;
 void SetUpOperation(const OperationRow& row, InputBinding& binding) {
     binding.inputCount = row.inputCount;
     for (int s = 0; s < row.inputCount && s < kInputSlots; ++s) {
-        binding.slots[static_cast<std::size_t>(s)].label = std::string(row.inputLabels[static_cast<std::size_t>(s)]);
+        binding.slots[static_cast<std::size_t>(s)].label =
+            std::string(row.inputLabels[static_cast<std::size_t>(s)]);
         binding.slots[static_cast<std::size_t>(s)].column = 0;
     }
     binding.outputLabels[0] = std::string(row.outputLabel);
@@ -76,7 +76,8 @@ bool OperationInputDialogLogic::Ok() {
         binding_.parameters[0] =
             static_cast<float>(AtofPrefix(std::string_view(valueText_).substr(0, kDialogBoxChars)));
     for (int k = 1; k <= row_.inputCount; ++k) {
-        const std::string_view text = std::string_view(columnTexts_[Index(k)]).substr(0, kDialogBoxChars);
+        const std::string_view text =
+            std::string_view(columnTexts_[Index(k)]).substr(0, kDialogBoxChars);
         std::int32_t column = 0;
         const bool digit = !text.empty() && text[0] >= '0' && text[0] <= '9';
         for (std::size_t i = 0; digit && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
@@ -118,9 +119,13 @@ void OperationOutputDialogLogic::Ok(InputBinding& binding) {
 
 namespace {
 
-void FreeSeries(ColumnSeries& s) { ColumnSeries().swap(s); }
+void FreeSeries(ColumnSeries& s) {
+    ColumnSeries().swap(s);
+}
 
-std::string Six(float v) { return FormatSixDecimals(v); }
+std::string Six(float v) {
+    return FormatSixDecimals(v);
+}
 
 } // namespace
 
@@ -135,8 +140,9 @@ bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& bin
         run.keyword = std::string(row.keyword);
         run.rowCount = std::max(workbook.rowCount - 1, 0);
         run.P1 = binding.parameters[0];
-        bool ready = ReadColumnSeries(workbook, binding.slots[0].column, run.In1) &&
-                     (row.inputCount < 2 || ReadColumnSeries(workbook, binding.slots[1].column, run.In2));
+        bool ready =
+            ReadColumnSeries(workbook, binding.slots[0].column, run.In1) &&
+            (row.inputCount < 2 || ReadColumnSeries(workbook, binding.slots[1].column, run.In2));
         try {
             if (ready && row.hasOutput)
                 run.Out1.assign(static_cast<std::size_t>(run.rowCount), EMPTY_VALUE);
@@ -174,7 +180,8 @@ bool RunOperation(Workbook& workbook, const OperationRow& row, InputBinding& bin
     if (!output.Accepted()) return false;
     WaitScope wait(messages);
     ChangeScope change(workbook, std::string(row.keyword));
-    if (!WriteColumnSeries(workbook, run.Out1, binding.outputLabels[0], binding.outputStartColumn)) {
+    if (!WriteColumnSeries(workbook, run.Out1, binding.outputLabels[0],
+                           binding.outputStartColumn)) {
         if (!ProgressCancelled()) messages.Inform(kOperationMemoryMessage);
         return false;
     }

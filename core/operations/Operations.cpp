@@ -26,7 +26,8 @@ template <class F> void WithValue(OperationRun& run, F f) {
     const std::size_t n = Rows(run, false);
     const float* x = run.In1.data();
     float* out = run.Out1.data();
-    for (std::size_t i = 0; i < n; ++i) out[i] = x[i] == EMPTY_VALUE ? EMPTY_VALUE : f(x[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = x[i] == EMPTY_VALUE ? EMPTY_VALUE : f(x[i]);
     EmptyTail(run, n);
     run.error = kOperationOk;
 }

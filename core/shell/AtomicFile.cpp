@@ -112,7 +112,9 @@ const char* NotRegularKind(const fs::path& path, LinkAtTarget links) {
     return KindOf(st.st_mode);
 }
 
-AtomicFile::~AtomicFile() { Abandon(); }
+AtomicFile::~AtomicFile() {
+    Abandon();
+}
 
 bool AtomicFile::Fail(std::string* error, const char* what, int err) {
     if (!failed_) firstError_ = std::string(what) + ": " + std::strerror(err);

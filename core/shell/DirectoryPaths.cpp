@@ -18,7 +18,9 @@ constexpr DirectoryPaths::Row kRows[] = {
 
 } // namespace
 
-std::span<const DirectoryPaths::Row> DirectoryPaths::Rows() { return kRows; }
+std::span<const DirectoryPaths::Row> DirectoryPaths::Rows() {
+    return kRows;
+}
 
 const DirectoryPaths::Row* DirectoryPaths::RowOfType(std::int16_t type) {
     for (const Row& r : kRows)
@@ -46,7 +48,9 @@ void DirectoryPaths::SetDirectory(std::int16_t type, std::string text) {
         directories_[static_cast<std::size_t>(r->directory)] = std::move(text);
 }
 
-void DirectoryPaths::Accept(Settings& settings) const { settings.directories = directories_; }
+void DirectoryPaths::Accept(Settings& settings) const {
+    settings.directories = directories_;
+}
 
 DirectorySelection::DirectorySelection(std::string heading, std::string path)
     : heading_(std::move(heading)), path_(std::move(path)) {
@@ -83,7 +87,7 @@ void DirectorySelection::Refresh() {
 void DirectorySelection::SelectDirectory(const std::string& entry) {
     std::error_code ec;
     const std::filesystem::path named(entry);
-    std::filesystem::path next = entry == ".."          ? browsed_.parent_path()
+    std::filesystem::path next = entry == ".."         ? browsed_.parent_path()
                                  : named.is_absolute() ? named
                                                        : browsed_ / named;
     if (next.empty() || !std::filesystem::is_directory(next, ec)) return;

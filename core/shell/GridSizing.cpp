@@ -8,7 +8,9 @@ namespace {
 std::int32_t Enlarged(std::int32_t twips) {
     return static_cast<std::int32_t>(static_cast<double>(twips) * 1.2);
 }
-void SetDataRowHeights(Grid& grid, std::int32_t twips) { grid.SetRowHeightsFrom(1, twips); }
+void SetDataRowHeights(Grid& grid, std::int32_t twips) {
+    grid.SetRowHeightsFrom(1, twips);
+}
 } // namespace
 
 std::int32_t FittedColWidth(const Grid& grid, std::int32_t col, const TextWidth& width,
@@ -23,7 +25,8 @@ std::int32_t FittedColWidth(const Grid& grid, std::int32_t col, const TextWidth&
     return widest;
 }
 
-void FitDataColumns(Grid& grid, std::int32_t lastCol, const TextWidth& width, std::int32_t minimum) {
+void FitDataColumns(Grid& grid, std::int32_t lastCol, const TextWidth& width,
+                    std::int32_t minimum) {
     lastCol = std::min(lastCol, grid.Cols() - 1);
     for (std::int32_t c = 1; c <= lastCol; ++c)
         grid.SetColWidth(c, FittedColWidth(grid, c, width, minimum));

@@ -1,7 +1,6 @@
 #include "shell/Settings.h"
 
 #include "shell/AtomicFile.h"
-
 #include "support/RegularFile.h"
 
 #include <charconv>
@@ -18,7 +17,8 @@ namespace {
 // reading (display-charts, header, loadAll, last type, rowsToLoad).
 constexpr long kOffsets[5] = {317, 4211, 905, 6143, 77003};
 
-const char* const kDirNames[kDirCount] = {"MS", "CPT", "CSI", "SYNX", "BRAINMAK", "ASCII", "FSDATA"};
+const char* const kDirNames[kDirCount] = {"MS",       "CPT",   "CSI",   "SYNX",
+                                          "BRAINMAK", "ASCII", "FSDATA"};
 
 // Reads whitespace-separated integers from a line; false unless exactly
 // `count` leading integers were found.
@@ -27,7 +27,8 @@ bool ReadIntegers(const std::string& line, std::size_t count, std::vector<long>&
     const char* p = line.data();
     const char* end = p + line.size();
     while (out.size() < count) {
-        while (p != end && (*p == ' ' || *p == '\t')) ++p;
+        while (p != end && (*p == ' ' || *p == '\t'))
+            ++p;
         if (p == end) return false;
         if (*p == '+') ++p;
         long v = 0;
@@ -85,20 +86,29 @@ std::string Settings::DefaultDirectory(const std::filesystem::path& startDir, in
 
 Settings Settings::Defaults(const std::filesystem::path& startDir) {
     Settings s;
-    for (int i = 0; i < kDirCount; ++i) s.directories[i] = DefaultDirectory(startDir, i);
+    for (int i = 0; i < kDirCount; ++i)
+        s.directories[i] = DefaultDirectory(startDir, i);
     return s;
 }
 
 int Settings::DirectoryOfType(int fileType) {
     switch (fileType) {
-    case 3: return kDirCsi;
-    case 4: return kDirMetaStock;
-    case 5: return kDirComputrac;
-    case 6: return kDirAscii;
-    case 7: return kDirBrainMaker;
-    case 8: return kDirSynaptrix;
-    case 9: return kDirFutureSource;
-    default: return -1;
+    case 3:
+        return kDirCsi;
+    case 4:
+        return kDirMetaStock;
+    case 5:
+        return kDirComputrac;
+    case 6:
+        return kDirAscii;
+    case 7:
+        return kDirBrainMaker;
+    case 8:
+        return kDirSynaptrix;
+    case 9:
+        return kDirFutureSource;
+    default:
+        return -1;
     }
 }
 
@@ -165,7 +175,8 @@ std::string SettingsText(const Settings& s) {
         << ' ' << (s.loadAll - kOffsets[2]) << ' ' << (s.lastFileType - kOffsets[3]) << ' '
         << (s.rowsToLoad - kOffsets[4]) << "\r\n";
     out << "100 200 300 400 " << s.maxListedFiles << " 600 700 800 900";
-    for (const std::string& d : s.directories) out << "\r\n" << d;
+    for (const std::string& d : s.directories)
+        out << "\r\n" << d;
     return out.str();
 }
 

@@ -63,7 +63,9 @@ StartDirectoryChoice ChooseStartDirectory(const fs::path& current, const fs::pat
     return {perUser, true, !hadLibrary};
 }
 
-fs::path ShippedSamples(const fs::path& shipped) { return shipped / "samples"; }
+fs::path ShippedSamples(const fs::path& shipped) {
+    return shipped / "samples";
+}
 
 bool HasSampleData(const fs::path& shipped) {
     std::error_code ec;

@@ -7,8 +7,12 @@ Answer AnswerNotes::Ask(std::string_view text, Buttons buttons) {
     asked_ = true;
     switch (a) {
     case Answer::Ok:
-    case Answer::Yes: positive_ = true; break;
-    case Answer::No: negative_ = true; break;
+    case Answer::Yes:
+        positive_ = true;
+        break;
+    case Answer::No:
+        negative_ = true;
+        break;
     case Answer::Cancel:
         // Cancel where there is no No is what "no" answers.
         (buttons == Buttons::OkCancel ? negative_ : cancelled_) = true;

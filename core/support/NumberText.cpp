@@ -38,7 +38,8 @@ double ParseUnsigned(const char* p, const char* end) {
 double AtofPrefix(std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p != end && IsSpace(*p)) ++p;
+    while (p != end && IsSpace(*p))
+        ++p;
     if (p == end) return 0.0;
     bool negative = false;
     if (*p == '+' || *p == '-') {
@@ -75,7 +76,8 @@ float CellTextToFloat(std::string_view text) {
 
 float SeriesTextToFloat(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     // The writers' own missing marks: a saved "?" must not come back as 0.
     if (i == text.size() || text[i] == 'e' || text[i] == '?') return EMPTY_VALUE;
     text.remove_prefix(i);
@@ -157,7 +159,8 @@ template <int P> int FixedText(char* out, std::uint32_t bits, int width) {
         }
     }
     int len = static_cast<int>(o - out);
-    while (len < width) out[len++] = ' ';
+    while (len < width)
+        out[len++] = ' ';
     return len;
 }
 
@@ -167,16 +170,26 @@ int FormatFixed(char* out, float v, int precision, int width) {
     if (width > kMaxFixedChars) width = kMaxFixedChars;
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
     switch (precision < 0 ? 0 : precision) {
-    case 0: return FixedText<0>(out, bits, width);
-    case 1: return FixedText<1>(out, bits, width);
-    case 2: return FixedText<2>(out, bits, width);
-    case 3: return FixedText<3>(out, bits, width);
-    case 4: return FixedText<4>(out, bits, width);
-    case 5: return FixedText<5>(out, bits, width);
-    case 6: return FixedText<6>(out, bits, width);
-    case 7: return FixedText<7>(out, bits, width);
-    case 8: return FixedText<8>(out, bits, width);
-    default: return FixedText<9>(out, bits, width);
+    case 0:
+        return FixedText<0>(out, bits, width);
+    case 1:
+        return FixedText<1>(out, bits, width);
+    case 2:
+        return FixedText<2>(out, bits, width);
+    case 3:
+        return FixedText<3>(out, bits, width);
+    case 4:
+        return FixedText<4>(out, bits, width);
+    case 5:
+        return FixedText<5>(out, bits, width);
+    case 6:
+        return FixedText<6>(out, bits, width);
+    case 7:
+        return FixedText<7>(out, bits, width);
+    case 8:
+        return FixedText<8>(out, bits, width);
+    default:
+        return FixedText<9>(out, bits, width);
     }
 }
 
@@ -262,7 +275,8 @@ template <int P> int ShortestFixed(char* out, std::uint32_t bits, int width) {
     }
     int len = static_cast<int>(o - out);
     if (width > kMaxFixedChars) width = kMaxFixedChars;
-    while (len < width) out[len++] = ' ';
+    while (len < width)
+        out[len++] = ' ';
     return len;
 }
 
@@ -280,16 +294,36 @@ int FormatFloat(char* out, float v, int precision, int width) {
         return FormatFixed(out, v, precision, width);
     int n = 0;
     switch (precision) {
-    case 0: n = ShortestFixed<0>(out, bits, width); break;
-    case 1: n = ShortestFixed<1>(out, bits, width); break;
-    case 2: n = ShortestFixed<2>(out, bits, width); break;
-    case 3: n = ShortestFixed<3>(out, bits, width); break;
-    case 4: n = ShortestFixed<4>(out, bits, width); break;
-    case 5: n = ShortestFixed<5>(out, bits, width); break;
-    case 6: n = ShortestFixed<6>(out, bits, width); break;
-    case 7: n = ShortestFixed<7>(out, bits, width); break;
-    case 8: n = ShortestFixed<8>(out, bits, width); break;
-    default: n = ShortestFixed<9>(out, bits, width); break;
+    case 0:
+        n = ShortestFixed<0>(out, bits, width);
+        break;
+    case 1:
+        n = ShortestFixed<1>(out, bits, width);
+        break;
+    case 2:
+        n = ShortestFixed<2>(out, bits, width);
+        break;
+    case 3:
+        n = ShortestFixed<3>(out, bits, width);
+        break;
+    case 4:
+        n = ShortestFixed<4>(out, bits, width);
+        break;
+    case 5:
+        n = ShortestFixed<5>(out, bits, width);
+        break;
+    case 6:
+        n = ShortestFixed<6>(out, bits, width);
+        break;
+    case 7:
+        n = ShortestFixed<7>(out, bits, width);
+        break;
+    case 8:
+        n = ShortestFixed<8>(out, bits, width);
+        break;
+    default:
+        n = ShortestFixed<9>(out, bits, width);
+        break;
     }
     // No text of that many decimals reads back: the float holds more.
     return n > 0 ? n : FormatFixed(out, v, precision, width);
@@ -303,10 +337,18 @@ std::string Fixed(float v, int precision, int width) {
 }
 } // namespace
 
-std::string FormatValue(float v) { return Fixed(v, 4, 8); }
-std::string FormatDate(float v) { return Fixed(v, 0, 6); }
-std::string FormatVolume(float v) { return Fixed(v, 0, 8); }
-std::string FormatSeriesValue(float v) { return v == EMPTY_VALUE ? std::string("empty") : FormatValue(v); }
+std::string FormatValue(float v) {
+    return Fixed(v, 4, 8);
+}
+std::string FormatDate(float v) {
+    return Fixed(v, 0, 6);
+}
+std::string FormatVolume(float v) {
+    return Fixed(v, 0, 8);
+}
+std::string FormatSeriesValue(float v) {
+    return v == EMPTY_VALUE ? std::string("empty") : FormatValue(v);
+}
 
 std::string FormatSixDecimals(float v) {
     char buf[kMaxFixedChars + 8];

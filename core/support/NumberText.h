@@ -14,7 +14,9 @@ namespace tavo {
 // The marker of a row without a value: the largest finite 32-bit float.
 inline constexpr float EMPTY_VALUE = std::bit_cast<float>(std::uint32_t{0x7F7FFFFF});
 
-inline bool IsEmptyValue(float v) { return v == EMPTY_VALUE; }
+inline bool IsEmptyValue(float v) {
+    return v == EMPTY_VALUE;
+}
 
 // The longest numeric prefix of the text after leading white space, as the
 // C atof function reads it (decimal, hexadecimal, inf and nan forms), 0.0

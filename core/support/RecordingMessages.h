@@ -63,7 +63,8 @@ public:
     }
     int Beeps() const {
         int n = 0;
-        for (const auto& e : entries) n += e.kind == Entry::BeepSound;
+        for (const auto& e : entries)
+            n += e.kind == Entry::BeepSound;
         return n;
     }
     bool Said(std::string_view text) const {

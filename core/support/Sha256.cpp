@@ -15,7 +15,9 @@ constexpr std::uint32_t kRound[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+constexpr std::uint32_t Rotr(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
 
 void Block(std::uint32_t h[8], const unsigned char* p) {
     std::uint32_t w[64];
@@ -31,7 +33,8 @@ void Block(std::uint32_t h[8], const unsigned char* p) {
     for (int i = 0; i < 64; ++i) {
         const std::uint32_t t1 =
             k + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
-        const std::uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+        const std::uint32_t t2 =
+            (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
         k = g;
         g = f;
         f = e;
@@ -41,7 +44,14 @@ void Block(std::uint32_t h[8], const unsigned char* p) {
         b = a;
         a = t1 + t2;
     }
-    h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += k;
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+    h[5] += f;
+    h[6] += g;
+    h[7] += k;
 }
 
 } // namespace
@@ -52,19 +62,23 @@ std::array<std::uint8_t, 32> Sha256(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t n = bytes.size();
     const std::uint64_t bits = std::uint64_t{n} * 8;
-    for (; n >= 64; n -= 64, p += 64) Block(h, p);
+    for (; n >= 64; n -= 64, p += 64)
+        Block(h, p);
     // The tail, a 1 bit, zeros and the length in bits, in one or two blocks.
     unsigned char tail[128] = {};
     if (n) std::memcpy(tail, p, n);
     tail[n] = 0x80;
     const std::size_t blocks = n + 9 <= 64 ? 1 : 2;
     for (int i = 0; i < 8; ++i)
-        tail[blocks * 64 - 1 - static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
-    for (std::size_t b = 0; b < blocks; ++b) Block(h, tail + 64 * b);
+        tail[blocks * 64 - 1 - static_cast<std::size_t>(i)] =
+            static_cast<unsigned char>(bits >> (8 * i));
+    for (std::size_t b = 0; b < blocks; ++b)
+        Block(h, tail + 64 * b);
     std::array<std::uint8_t, 32> out{};
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 4; ++j)
-            out[static_cast<std::size_t>(4 * i + j)] = static_cast<std::uint8_t>(h[i] >> (24 - 8 * j));
+            out[static_cast<std::size_t>(4 * i + j)] =
+                static_cast<std::uint8_t>(h[i] >> (24 - 8 * j));
     return out;
 }
 

@@ -20,7 +20,8 @@ unsigned WorkerThreads() {
     return n == 0 ? 1u : n;
 }
 
-void RunParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
+void RunParallel(std::size_t count, unsigned threads,
+                 const std::function<void(std::size_t)>& work) {
     if (count == 0) return;
     std::size_t helpers = threads > 1 ? threads - 1 : 0;
     if (helpers > count - 1) helpers = count - 1;
@@ -42,12 +43,14 @@ void RunParallel(std::size_t count, unsigned threads, const std::function<void(s
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     try {
-        for (std::size_t t = 0; t < helpers; ++t) pool.emplace_back(loop);
+        for (std::size_t t = 0; t < helpers; ++t)
+            pool.emplace_back(loop);
     } catch (const std::system_error&) {
         // Fewer threads than asked for: the ones there share the work.
     }
     loop();
-    for (std::thread& t : pool) t.join();
+    for (std::thread& t : pool)
+        t.join();
     // An allocation failure in a worker is the caller's to report.
     if (failure) std::rethrow_exception(failure);
 }

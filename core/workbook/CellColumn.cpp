@@ -31,7 +31,8 @@ std::uint32_t CellColumn::AppendTo(std::vector<Page>& pages, std::string_view te
         if (need > 0xFFFFFFF0u || pages.size() >= pageLimit) throw std::bad_alloc();
         std::uint32_t size = pages.empty() ? kFirstPageSize : pages.back().capacity * 2;
         if (size > kPageSize) size = kPageSize;
-        while (size < need && size < kPageSize) size *= 2;
+        while (size < need && size < kPageSize)
+            size *= 2;
         pages.reserve(pages.size() + 1);
         Page page;
         page.capacity = need > size ? static_cast<std::uint32_t>(need) : size;
@@ -58,7 +59,8 @@ void CellColumn::MakeRoom(std::size_t need) {
     // a good part of the pages. Otherwise every later write would copy the
     // whole column again for next to nothing.
     std::uint64_t held = 0;
-    for (const Page& page : pages_) held += page.capacity;
+    for (const Page& page : pages_)
+        held += page.capacity;
     if (garbageBytes_ < held / 4) throw std::bad_alloc();
     Compact();
     const bool fits = !pages_.empty() && pages_.back().capacity - pages_.back().used >= need;
@@ -205,7 +207,8 @@ void CellColumn::Resize(std::int32_t rows) {
 }
 
 void CellColumn::InsertRow(std::int32_t before) {
-    if (static_cast<std::size_t>(before) < refs_.size()) refs_.insert(refs_.begin() + before, kNone);
+    if (static_cast<std::size_t>(before) < refs_.size())
+        refs_.insert(refs_.begin() + before, kNone);
     ++size_;
 }
 
@@ -256,8 +259,8 @@ void CellColumn::Clear() {
 void CellColumn::ReserveText(std::size_t bytes) {
     if (!pages_.empty()) return;
     Page page;
-    page.capacity = static_cast<std::uint32_t>(
-        std::clamp<std::size_t>(bytes, kFirstPageSize, kPageSize));
+    page.capacity =
+        static_cast<std::uint32_t>(std::clamp<std::size_t>(bytes, kFirstPageSize, kPageSize));
     page.bytes.reset(static_cast<char*>(AllocateBlock(page.capacity)));
     pages_.push_back(std::move(page));
 }
@@ -283,12 +286,15 @@ void CellColumn::AdoptRows(std::int32_t at, CellColumn&& part) {
         return;
     }
     const std::size_t need = first + n;
-    if (need > refs_.capacity()) refs_.reserve(std::max(need, refs_.capacity() + refs_.capacity() / 2));
+    if (need > refs_.capacity())
+        refs_.reserve(std::max(need, refs_.capacity() + refs_.capacity() / 2));
     pages_.reserve(pages_.size() + part.pages_.size());
     const std::uint32_t base = static_cast<std::uint32_t>(pages_.size()) << kOffsetBits;
     refs_.resize(first, kNone);
-    for (std::uint32_t ref : part.refs_) refs_.push_back(ref == kNone ? kNone : ref + base);
-    for (Page& page : part.pages_) pages_.push_back(std::move(page));
+    for (std::uint32_t ref : part.refs_)
+        refs_.push_back(ref == kNone ? kNone : ref + base);
+    for (Page& page : part.pages_)
+        pages_.push_back(std::move(page));
     liveBytes_ += part.liveBytes_;
     garbageBytes_ += part.garbageBytes_;
     part.Clear();
@@ -296,10 +302,11 @@ void CellColumn::AdoptRows(std::int32_t at, CellColumn&& part) {
 
 std::size_t CellColumn::MemoryBytes() const {
     // As the blocks are really held: a large one in whole 2 MiB pages.
-    std::size_t bytes = (refs_.capacity() ? BlockFootprint(refs_.capacity() * sizeof(std::uint32_t))
-                                          : 0) +
-                        pages_.capacity() * sizeof(Page);
-    for (const Page& p : pages_) bytes += BlockFootprint(p.capacity);
+    std::size_t bytes =
+        (refs_.capacity() ? BlockFootprint(refs_.capacity() * sizeof(std::uint32_t)) : 0) +
+        pages_.capacity() * sizeof(Page);
+    for (const Page& p : pages_)
+        bytes += BlockFootprint(p.capacity);
     return bytes;
 }
 

@@ -22,7 +22,8 @@ public:
     // pageLimit: the most pages the column may hold (at most kMaxPages);
     // tests set a small one to reach the limit without gigabytes.
     explicit CellColumn(std::int32_t rows, std::uint32_t pageLimit = kMaxPages)
-        : size_(rows), pageLimit_(pageLimit < 1 ? 1 : (pageLimit > kMaxPages ? kMaxPages : pageLimit)) {}
+        : size_(rows),
+          pageLimit_(pageLimit < 1 ? 1 : (pageLimit > kMaxPages ? kMaxPages : pageLimit)) {}
 
     std::int32_t Size() const { return size_; }
     // The text stays valid until the column is next changed.
@@ -125,7 +126,7 @@ private:
 
     void ReleaseRefsFrom(std::size_t row);
 
-    std::int32_t size_ = 0; // rows of the column
+    std::int32_t size_ = 0;                                          // rows of the column
     std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> refs_; // rows 0 .. refs_.size() - 1
     std::vector<Page> pages_;
     bool looksAhead_ = false;

@@ -8,8 +8,10 @@ namespace tavo {
 namespace {
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -41,7 +43,8 @@ std::optional<DateKey> MakeDate(std::int64_t y, std::int64_t m, std::int64_t d) 
 
 std::optional<DateKey> DateOfNumber(std::int64_t n) {
     if (n >= 18000101 && n <= 99991231) return MakeDate(n / 10000, n / 100 % 100, n % 100);
-    if (n >= 1000000 && n < 2000000) return MakeDate(2000 + n / 10000 - 100, n / 100 % 100, n % 100);
+    if (n >= 1000000 && n < 2000000)
+        return MakeDate(2000 + n / 10000 - 100, n / 100 % 100, n % 100);
     if (n >= 101 && n < 1000000) return MakeDate(1900 + n / 10000, n / 100 % 100, n % 100);
     return std::nullopt;
 }
@@ -87,8 +90,8 @@ GoToResult FindGoToRow(const Workbook& wb, std::string_view input) {
         if (n >= 1 && n <= lastRow) {
             result.row = static_cast<std::int32_t>(n);
         } else {
-            result.message = "There is no row " + std::string(text) + ": the rows are numbered 1 to " +
-                             std::to_string(lastRow) + ".";
+            result.message = "There is no row " + std::string(text) +
+                             ": the rows are numbered 1 to " + std::to_string(lastRow) + ".";
         }
         return result;
     };

@@ -20,8 +20,8 @@ using DateKey = std::int32_t;
 std::optional<DateKey> ParseDateText(std::string_view text);
 
 struct GoToResult {
-    std::int32_t row = 0;  // the grid row to go to; 0 when none was found
-    std::string message;   // why none was found
+    std::int32_t row = 0; // the grid row to go to; 0 when none was found
+    std::string message;  // why none was found
 };
 
 // A plain number below 100000 is a row number (1 to the last data row).

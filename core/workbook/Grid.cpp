@@ -8,10 +8,14 @@ namespace tavo {
 
 const char* GridEventName(GridEvent event) {
     switch (event) {
-    case GridEvent::Click: return "CLICK";
-    case GridEvent::RowColChange: return "ROWCOLCHANGE";
-    case GridEvent::SelChange: return "SELCHANGE";
-    case GridEvent::GotFocus: return "GOTFOCUS";
+    case GridEvent::Click:
+        return "CLICK";
+    case GridEvent::RowColChange:
+        return "ROWCOLCHANGE";
+    case GridEvent::SelChange:
+        return "SELCHANGE";
+    case GridEvent::GotFocus:
+        return "GOTFOCUS";
     }
     return "";
 }
@@ -29,7 +33,8 @@ void Grid::SetRows(std::int32_t rows) {
     if (rows < 1) rows = 1;
     if (rows == rows_) return;
     if (journal_) journal_->BeforeSetRows(*this, rows);
-    for (CellColumn& c : columns_) c.Resize(rows);
+    for (CellColumn& c : columns_)
+        c.Resize(rows);
     if (rows < rows_) rowHeights_.erase(rowHeights_.lower_bound(rows), rowHeights_.end());
     rows_ = rows;
     row_ = ClampRow(row_);
@@ -47,7 +52,8 @@ void Grid::SetCols(std::int32_t cols) {
         columns_.resize(static_cast<std::size_t>(cols));
     } else {
         columns_.reserve(static_cast<std::size_t>(cols));
-        while (Cols() < cols) columns_.emplace_back(rows_, pageLimit_);
+        while (Cols() < cols)
+            columns_.emplace_back(rows_, pageLimit_);
     }
     colWidths_.resize(static_cast<std::size_t>(cols), kDefaultColWidth);
     if (journal_) journal_->AfterSetCols(oldCols, cols);
@@ -119,7 +125,8 @@ std::string Grid::Clip() const {
     std::string out;
     if (selEndRow_ < selStartRow_ || selEndCol_ < selStartCol_) return out;
     std::size_t size = 0;
-    ForEachSelectedCell([&](std::int32_t, std::int32_t, std::string_view t) { size += t.size() + 1; });
+    ForEachSelectedCell(
+        [&](std::int32_t, std::int32_t, std::string_view t) { size += t.size() + 1; });
     out.reserve(size);
     for (std::int32_t r = selStartRow_; r <= selEndRow_; ++r) {
         for (std::int32_t c = selStartCol_; c <= selEndCol_; ++c) {
@@ -138,7 +145,8 @@ void Grid::SetClip(std::string_view text) {
     const std::size_t n = text.size();
     while (i < n && r <= selEndRow_) {
         std::size_t j = i;
-        while (j < n && text[j] != '\t' && text[j] != '\r' && text[j] != '\n') ++j;
+        while (j < n && text[j] != '\t' && text[j] != '\r' && text[j] != '\n')
+            ++j;
         if (c <= selEndCol_) {
             if (journal_) journal_->BeforeCell(*this, r, c);
             columns_[static_cast<std::size_t>(c)].Set(r, text.substr(i, j - i));
@@ -211,16 +219,22 @@ void Grid::SetFixedCols(std::int32_t n) {
     NotifyGeometry();
 }
 
-void Grid::SetTopRow(std::int32_t row) { topRow_ = std::clamp<std::int32_t>(row, 0, rows_ - 1); }
-void Grid::SetLeftCol(std::int32_t col) { leftCol_ = std::clamp<std::int32_t>(col, 0, Cols() - 1); }
+void Grid::SetTopRow(std::int32_t row) {
+    topRow_ = std::clamp<std::int32_t>(row, 0, rows_ - 1);
+}
+void Grid::SetLeftCol(std::int32_t col) {
+    leftCol_ = std::clamp<std::int32_t>(col, 0, Cols() - 1);
+}
 
 void Grid::AddRow(std::string_view col0Text, std::int32_t before) {
     before = std::clamp<std::int32_t>(before, 0, rows_);
-    for (CellColumn& c : columns_) c.InsertRow(before);
+    for (CellColumn& c : columns_)
+        c.InsertRow(before);
     if (journal_) journal_->AfterAddRow(before);
     if (!rowHeights_.empty()) {
         std::map<std::int32_t, std::int32_t> shifted;
-        for (auto [r, h] : rowHeights_) shifted[r >= before ? r + 1 : r] = h;
+        for (auto [r, h] : rowHeights_)
+            shifted[r >= before ? r + 1 : r] = h;
         rowHeights_.swap(shifted);
     }
     ++rows_;
@@ -231,7 +245,8 @@ void Grid::AddRow(std::string_view col0Text, std::int32_t before) {
 void Grid::RemoveRow(std::int32_t row) {
     if (row < 0 || row >= rows_ || rows_ <= 1) return;
     if (journal_) journal_->BeforeRemoveRow(*this, row);
-    for (CellColumn& c : columns_) c.RemoveRow(row);
+    for (CellColumn& c : columns_)
+        c.RemoveRow(row);
     if (!rowHeights_.empty()) {
         std::map<std::int32_t, std::int32_t> shifted;
         for (auto [r, h] : rowHeights_)
@@ -284,7 +299,8 @@ void Grid::ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1) {
         column.Resize(rows_);
         if (!label.empty()) column.Set(0, label);
     } else {
-        for (std::int32_t r = r0; r <= r1; ++r) column.Set(r, {});
+        for (std::int32_t r = r0; r <= r1; ++r)
+            column.Set(r, {});
     }
     NotifyCells(r0, col, r1, col);
 }
@@ -309,19 +325,23 @@ void Grid::RemoveRows(std::int32_t first, std::int32_t last) {
     if (last < first) return;
     const std::int32_t count = last - first + 1;
     if (count <= 16) {
-        for (std::int32_t r = last; r >= first; --r) RemoveRow(r);
+        for (std::int32_t r = last; r >= first; --r)
+            RemoveRow(r);
         return;
     }
     // Each column is written afresh without the rows: the texts kept are
     // copied once, in order. A journal keeps the columns whole.
     if (journal_) {
-        for (std::int32_t c = 0; c < Cols(); ++c) journal_->BeforeColumn(*this, c);
+        for (std::int32_t c = 0; c < Cols(); ++c)
+            journal_->BeforeColumn(*this, c);
         journal_->BeforeSetRows(*this, rows_ - count);
     }
     for (CellColumn& column : columns_) {
         CellColumn kept(rows_ - count);
-        for (std::int32_t r = 0; r < first; ++r) kept.Set(r, column.Get(r));
-        for (std::int32_t r = last + 1; r < rows_; ++r) kept.Set(r - count, column.Get(r));
+        for (std::int32_t r = 0; r < first; ++r)
+            kept.Set(r, column.Get(r));
+        for (std::int32_t r = last + 1; r < rows_; ++r)
+            kept.Set(r - count, column.Get(r));
         column = std::move(kept);
     }
     if (!rowHeights_.empty()) {
@@ -340,7 +360,8 @@ void Grid::RemoveRows(std::int32_t first, std::int32_t last) {
 std::size_t Grid::MemoryBytes() const {
     std::size_t bytes = sizeof(*this) + columns_.capacity() * sizeof(CellColumn) +
                         colWidths_.capacity() * sizeof(std::int32_t);
-    for (const CellColumn& c : columns_) bytes += c.MemoryBytes();
+    for (const CellColumn& c : columns_)
+        bytes += c.MemoryBytes();
     return bytes;
 }
 

@@ -26,8 +26,8 @@ class Grid {
 public:
     using EventHandler = std::function<void(GridEvent)>;
 
-    static constexpr std::int32_t kDefaultColWidth = 1000;  // twips
-    static constexpr std::int32_t kDefaultRowHeight = 270;  // twips
+    static constexpr std::int32_t kDefaultColWidth = 1000; // twips
+    static constexpr std::int32_t kDefaultRowHeight = 270; // twips
 
     Grid() : Grid(CellColumn::kMaxPages) {}
     // The most pages of texts each column may hold (tests set a small one).
@@ -206,10 +206,12 @@ public:
             if (r1 - r0 >= static_cast<std::int32_t>(GridJournal::kCellLimit))
                 journal_->BeforeColumn(*this, col);
             else
-                for (std::int32_t r = r0; r <= r1; ++r) journal_->BeforeCell(*this, r, col);
+                for (std::int32_t r = r0; r <= r1; ++r)
+                    journal_->BeforeCell(*this, r, col);
         }
         CellColumn& column = columns_[static_cast<std::size_t>(col)];
-        for (std::int32_t r = r0; r <= r1; ++r) column.Set(r, text(r));
+        for (std::int32_t r = r0; r <= r1; ++r)
+            column.Set(r, text(r));
         NotifyCells(r0, col, r1, col);
     }
 
@@ -223,11 +225,11 @@ public:
     // changes of shape and cells.
     struct Observer {
         virtual ~Observer() = default;
-        virtual void GridReset() = 0;                       // rows/cols changed shape
+        virtual void GridReset() = 0; // rows/cols changed shape
         virtual void CellsChanged(std::int32_t r0, std::int32_t c0, std::int32_t r1,
-                                  std::int32_t c1) = 0;     // texts changed
-        virtual void CurrentChanged() {}                    // Row/Col/selection
-        virtual void GeometryChanged() {}                   // widths, heights, fixed counts
+                                  std::int32_t c1) = 0; // texts changed
+        virtual void CurrentChanged() {}                // Row/Col/selection
+        virtual void GeometryChanged() {}               // widths, heights, fixed counts
     };
     void SetObserver(Observer* observer) { observer_ = observer; }
 

@@ -15,9 +15,9 @@ std::size_t HeapOf(const std::string& s) {
 
 void GridJournal::Push(Op op) {
     // The record itself is counted by the vector's capacity (see Bytes).
-    bytes_ += HeapOf(op.text) + op.column.MemoryBytes() + op.texts.capacity() * sizeof(std::string) +
-              op.columns.capacity() * sizeof(CellColumn) +
-              op.widths.capacity() * sizeof(std::int32_t);
+    bytes_ +=
+        HeapOf(op.text) + op.column.MemoryBytes() + op.texts.capacity() * sizeof(std::string) +
+        op.columns.capacity() * sizeof(CellColumn) + op.widths.capacity() * sizeof(std::int32_t);
     for (const std::string& t : op.texts)
         bytes_ += HeapOf(t);
     for (const CellColumn& c : op.columns)
@@ -100,7 +100,8 @@ void GridJournal::BeforeSetCols(Grid& grid, std::int32_t cols) {
         op.widths.push_back(grid.colWidths_[static_cast<std::size_t>(c)]);
     }
     Push(std::move(op));
-    if (counts_.size() > static_cast<std::size_t>(cols)) counts_.resize(static_cast<std::size_t>(cols));
+    if (counts_.size() > static_cast<std::size_t>(cols))
+        counts_.resize(static_cast<std::size_t>(cols));
 }
 
 void GridJournal::AfterSetCols(std::int32_t oldCols, std::int32_t cols) {
@@ -156,7 +157,8 @@ void GridJournal::TakeBack(Grid& grid, GridJournal* record) {
             break;
         }
         case Kind::RemovedRow:
-            grid.AddRow(op.texts.empty() ? std::string_view() : std::string_view(op.texts[0]), op.a);
+            grid.AddRow(op.texts.empty() ? std::string_view() : std::string_view(op.texts[0]),
+                        op.a);
             for (std::size_t c = 1; c < op.texts.size(); ++c)
                 if (!op.texts[c].empty())
                     grid.SetCell(op.a, static_cast<std::int32_t>(c), op.texts[c]);

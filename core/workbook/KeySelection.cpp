@@ -7,8 +7,12 @@ namespace tavo {
 
 namespace {
 
-std::int32_t LastRow(const Workbook& wb) { return std::max(wb.data.Rows() - 1, 1); }
-std::int32_t LastCol(const Workbook& wb) { return std::max(wb.data.Cols() - 1, 1); }
+std::int32_t LastRow(const Workbook& wb) {
+    return std::max(wb.data.Rows() - 1, 1);
+}
+std::int32_t LastCol(const Workbook& wb) {
+    return std::max(wb.data.Cols() - 1, 1);
+}
 
 // The current cell, brought onto the data cells (a label or a row number
 // under the editor anchors its column or row).
@@ -16,7 +20,9 @@ CellPosition Anchor(const Workbook& wb) {
     return {std::clamp(wb.data.Row(), 1, LastRow(wb)), std::clamp(wb.data.Col(), 1, LastCol(wb))};
 }
 
-bool Filled(const Grid& g, std::int32_t row, std::int32_t col) { return !g.Cell(row, col).empty(); }
+bool Filled(const Grid& g, std::int32_t row, std::int32_t col) {
+    return !g.Cell(row, col).empty();
+}
 
 // Ctrl+arrow along a row or column: from a filled cell with a filled
 // neighbour to the last filled cell of the run; otherwise to the next
@@ -26,11 +32,13 @@ std::int32_t JumpTo(std::int32_t from, std::int32_t step, std::int32_t first, st
     std::int32_t at = from;
     if (at + step < first || at + step > last) return at;
     if (filled(at) && filled(at + step)) {
-        while (at + step >= first && at + step <= last && filled(at + step)) at += step;
+        while (at + step >= first && at + step <= last && filled(at + step))
+            at += step;
         return at;
     }
     at += step;
-    while (at + step >= first && at + step <= last && !filled(at)) at += step;
+    while (at + step >= first && at + step <= last && !filled(at))
+        at += step;
     return at;
 }
 
@@ -54,27 +62,55 @@ CellPosition ExtendSelection(Workbook& wb, SelectionKey key) {
     const CellPosition anchor = Anchor(wb);
     CellPosition corner = MovingCorner(wb);
     const std::int32_t lastRow = LastRow(wb), lastCol = LastCol(wb);
-    const std::int32_t lastUsed = wb.lastUsedColumn > 0 ? std::min(wb.lastUsedColumn, lastCol) : lastCol;
+    const std::int32_t lastUsed =
+        wb.lastUsedColumn > 0 ? std::min(wb.lastUsedColumn, lastCol) : lastCol;
     const std::int32_t page = std::max<std::int32_t>(wb.pageRows, 1);
     auto inColumn = [&](std::int32_t row) { return Filled(g, row, corner.col); };
     auto inRow = [&](std::int32_t col) { return Filled(g, corner.row, col); };
     switch (key) {
-    case SelectionKey::Left: --corner.col; break;
-    case SelectionKey::Right: ++corner.col; break;
-    case SelectionKey::Up: --corner.row; break;
-    case SelectionKey::Down: ++corner.row; break;
-    case SelectionKey::PageUp: corner.row -= std::min(corner.row, page); break;
-    case SelectionKey::PageDown:
-        corner.row = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{corner.row} + page, lastRow));
+    case SelectionKey::Left:
+        --corner.col;
         break;
-    case SelectionKey::Home: corner.col = 1; break;
-    case SelectionKey::End: corner.col = lastUsed; break;
-    case SelectionKey::CtrlHome: corner = {1, 1}; break;
-    case SelectionKey::CtrlEnd: corner = {lastRow, lastUsed}; break;
-    case SelectionKey::CtrlLeft: corner.col = JumpTo(corner.col, -1, 1, lastCol, inRow); break;
-    case SelectionKey::CtrlRight: corner.col = JumpTo(corner.col, 1, 1, lastCol, inRow); break;
-    case SelectionKey::CtrlUp: corner.row = JumpTo(corner.row, -1, 1, lastRow, inColumn); break;
-    case SelectionKey::CtrlDown: corner.row = JumpTo(corner.row, 1, 1, lastRow, inColumn); break;
+    case SelectionKey::Right:
+        ++corner.col;
+        break;
+    case SelectionKey::Up:
+        --corner.row;
+        break;
+    case SelectionKey::Down:
+        ++corner.row;
+        break;
+    case SelectionKey::PageUp:
+        corner.row -= std::min(corner.row, page);
+        break;
+    case SelectionKey::PageDown:
+        corner.row = static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::int64_t{corner.row} + page, lastRow));
+        break;
+    case SelectionKey::Home:
+        corner.col = 1;
+        break;
+    case SelectionKey::End:
+        corner.col = lastUsed;
+        break;
+    case SelectionKey::CtrlHome:
+        corner = {1, 1};
+        break;
+    case SelectionKey::CtrlEnd:
+        corner = {lastRow, lastUsed};
+        break;
+    case SelectionKey::CtrlLeft:
+        corner.col = JumpTo(corner.col, -1, 1, lastCol, inRow);
+        break;
+    case SelectionKey::CtrlRight:
+        corner.col = JumpTo(corner.col, 1, 1, lastCol, inRow);
+        break;
+    case SelectionKey::CtrlUp:
+        corner.row = JumpTo(corner.row, -1, 1, lastRow, inColumn);
+        break;
+    case SelectionKey::CtrlDown:
+        corner.row = JumpTo(corner.row, 1, 1, lastRow, inColumn);
+        break;
     case SelectionKey::Column:
     case SelectionKey::Row: {
         // As a click on the column label or the row number makes it.

@@ -15,16 +15,16 @@ enum class SelectionKey {
     Down,
     PageUp,
     PageDown,
-    Home,         // to column 1
-    End,          // to the last used column
-    CtrlHome,     // to the first data cell
-    CtrlEnd,      // to the last row of the last used column
-    CtrlLeft,     // Ctrl+Shift+arrows: to the edge of the run of filled cells
+    Home,     // to column 1
+    End,      // to the last used column
+    CtrlHome, // to the first data cell
+    CtrlEnd,  // to the last row of the last used column
+    CtrlLeft, // Ctrl+Shift+arrows: to the edge of the run of filled cells
     CtrlRight,
     CtrlUp,
     CtrlDown,
-    Column,       // Ctrl+Space
-    Row,          // Shift+Space
+    Column, // Ctrl+Space
+    Row,    // Shift+Space
 };
 
 // The corner of the data grid's selection that the keys move: the one

@@ -18,7 +18,8 @@ std::size_t UndoHistory::Entry::Bytes() const {
                     steps.capacity() * sizeof(RecipeStep);
     for (const RecipeStep& s : steps) {
         n += s.capacity() * sizeof(std::string);
-        for (const std::string& word : s) n += word.capacity();
+        for (const std::string& word : s)
+            n += word.capacity();
     }
     return n;
 }

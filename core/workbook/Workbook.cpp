@@ -17,7 +17,9 @@ ColumnPickTarget* WorkbookLinks::operationPick = nullptr;
 Workbook* WorkbookLinks::clipperSource = nullptr;
 std::function<void(Workbook&)> WorkbookLinks::clipperChanged;
 
-Workbook::Workbook() { SyncCounts(); }
+Workbook::Workbook() {
+    SyncCounts();
+}
 
 Workbook::~Workbook() {
     if (WorkbookLinks::clipperSource == this) WorkbookLinks::clipperSource = nullptr;
@@ -55,7 +57,8 @@ void Workbook::InitialUpdate(const Reader& reader) {
     data.SetRows(30);
     data.SetColWidth(0, 460);
     data.SetRow(0);
-    for (std::int32_t c = 1; c < 20; ++c) data.SetCell(0, c, ColumnLetters(c));
+    for (std::int32_t c = 1; c < 20; ++c)
+        data.SetCell(0, c, ColumnLetters(c));
     SyncCounts();
 
     if (fileType != kFileNew) {
@@ -85,8 +88,8 @@ void Workbook::InitialUpdate(const Reader& reader) {
     MarkSaved();
 }
 
-bool Workbook::ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0,
-                               std::int32_t c1, std::vector<float>& out) {
+bool Workbook::ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0, std::int32_t c1,
+                               std::vector<float>& out) {
     const std::int64_t rows = std::int64_t{r1} - r0 + 1;
     const std::int64_t cols = std::int64_t{c1} - c0 + 1;
     out.clear();
@@ -106,7 +109,8 @@ bool Workbook::ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0
     auto convert = [&grid, &out, r0, c0, c1, cols](std::int32_t a, std::int32_t b) {
         std::size_t k = static_cast<std::size_t>(std::int64_t{a - r0} * cols);
         for (std::int32_t r = a; r < b; ++r)
-            for (std::int32_t c = c0; c <= c1; ++c) out[k++] = CellTextToFloat(grid.Cell(r, c));
+            for (std::int32_t c = c0; c <= c1; ++c)
+                out[k++] = CellTextToFloat(grid.Cell(r, c));
     };
     const std::int64_t cells = rows * cols;
     unsigned runs = 1;
@@ -129,7 +133,8 @@ bool Workbook::ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0
         next = b;
     }
     convert(next, r1 + 1);
-    for (std::thread& t : workers) t.join();
+    for (std::thread& t : workers)
+        t.join();
     // The selection as the block reading leaves it: the columns and the
     // last block of 25 rows.
     data.SetSelStartCol(c0);
@@ -281,21 +286,35 @@ EditorPlacement Workbook::EditorKeyPressed(EditorKey key, int dpiX, int dpiY) {
     const bool table = &g == &data;
     const std::int32_t firstRow = table ? 1 : 0, firstCol = table ? 1 : 0;
     const std::int32_t lastRow = g.Rows() - 1;
-    const std::int32_t lastCol = table && lastUsedColumn > 0 ? std::min(lastUsedColumn, g.Cols() - 1)
-                                                             : g.Cols() - 1;
+    const std::int32_t lastCol =
+        table && lastUsedColumn > 0 ? std::min(lastUsedColumn, g.Cols() - 1) : g.Cols() - 1;
     const std::int32_t page = std::max<std::int32_t>(pageRows, 1);
     switch (key) {
     case EditorKey::Tab:
-    case EditorKey::Enter: ++col; break;
-    case EditorKey::ShiftTab: --col; break;
-    case EditorKey::Up: --row; break;
-    case EditorKey::Down: ++row; break;
-    case EditorKey::PageUp: row = row > firstRow ? std::max(row - page, firstRow) : row; break;
+    case EditorKey::Enter:
+        ++col;
+        break;
+    case EditorKey::ShiftTab:
+        --col;
+        break;
+    case EditorKey::Up:
+        --row;
+        break;
+    case EditorKey::Down:
+        ++row;
+        break;
+    case EditorKey::PageUp:
+        row = row > firstRow ? std::max(row - page, firstRow) : row;
+        break;
     case EditorKey::PageDown:
         row = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{row} + page, lastRow));
         break;
-    case EditorKey::Home: col = firstCol; break;
-    case EditorKey::End: col = lastCol; break;
+    case EditorKey::Home:
+        col = firstCol;
+        break;
+    case EditorKey::End:
+        col = lastCol;
+        break;
     case EditorKey::CtrlHome:
         row = firstRow;
         col = firstCol;
@@ -404,11 +423,14 @@ void AppendLabelCell(std::string& line, std::string_view text) {
 }
 } // namespace
 
-std::string Workbook::PrintLabelLine() const { return PrintRowLine(0); }
+std::string Workbook::PrintLabelLine() const {
+    return PrintRowLine(0);
+}
 
 std::string Workbook::PrintRowLine(std::int32_t row) const {
     std::string line;
-    for (std::int32_t c = 1; c <= lastUsedColumn; ++c) AppendLabelCell(line, data.Cell(row, c));
+    for (std::int32_t c = 1; c <= lastUsedColumn; ++c)
+        AppendLabelCell(line, data.Cell(row, c));
     return line;
 }
 

@@ -38,7 +38,19 @@ inline constexpr ColumnRoles kNoRoles = {-1, -1, -1, -1, -1, -1, -1, -1};
 // Keys the in-cell editor acts on; every other key types into it. The
 // page, Home and End keys move as in any spreadsheet: a page of rows, the
 // first or last column of the table, its first or last cell.
-enum class EditorKey { Tab, Enter, ShiftTab, Up, Down, PageUp, PageDown, Home, End, CtrlHome, CtrlEnd };
+enum class EditorKey {
+    Tab,
+    Enter,
+    ShiftTab,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    CtrlHome,
+    CtrlEnd
+};
 
 // Where the in-cell editor goes, in pixels of the view.
 struct EditorPlacement {
@@ -52,7 +64,8 @@ public:
     virtual ~ColumnPickTarget() = default;
     virtual bool WaitsForColumn() const = 0;
     // rowCount is the number of data rows of the clicked workbook.
-    virtual void PickColumn(std::int32_t column, const std::string& label, std::int32_t rowCount) = 0;
+    virtual void PickColumn(std::int32_t column, const std::string& label,
+                            std::int32_t rowCount) = 0;
 };
 
 // One line of a printed page, in printer units.
@@ -64,8 +77,8 @@ struct PrintLine {
 class Workbook {
 public:
     // Grids and the in-cell editor.
-    Grid header;       // the six-row header grid, shown for Synaptrix files
-    Grid data;         // the table
+    Grid header; // the six-row header grid, shown for Synaptrix files
+    Grid data;   // the table
     Grid* current = &data;
 
     std::int16_t fileType = kFileNew;
@@ -73,18 +86,18 @@ public:
     bool updating = false;
     bool selectionChanged = false;
     bool initialised = false;
-    bool editorEcho = false;  // the editor's change is being copied to the text box
-    bool boxEcho = false;     // the text box's change is being copied to the editor
+    bool editorEcho = false; // the editor's change is being copied to the text box
+    bool boxEcho = false;    // the text box's change is being copied to the editor
     bool editPending = false;
     bool cellsChanged = false;
-    std::string editorText;   // what the in-cell editor holds
-    std::string boxText;      // what the dialog bar's text box holds
+    std::string editorText; // what the in-cell editor holds
+    std::string boxText;    // what the dialog bar's text box holds
     std::int16_t currentRow = 1, currentCol = 1;
     std::int16_t headerShown = 0;
     // Rows a page key moves by: the rows the view shows at once.
     std::int32_t pageRows = 20;
 
-    std::vector<float> chartData;  // rows 1..N by columns 1..last used, row-major
+    std::vector<float> chartData; // rows 1..N by columns 1..last used, row-major
     std::int32_t chartRows = 0, chartCols = 0;
     std::uint32_t chartDataVersion = 0; // counts the readings of the chart data
 

@@ -47,9 +47,9 @@ void PlaceBeside(QWidget* dialog, const QWidget* other) {
     const QRect free = screen->availableGeometry();
     const QRect busy = other->frameGeometry();
     // The dialog's frame is not there before it is shown: take the other's.
-    const QMargins frame(other->geometry().left() - busy.left(), other->geometry().top() - busy.top(),
-                         busy.right() - other->geometry().right(),
-                         busy.bottom() - other->geometry().bottom());
+    const QMargins frame(
+        other->geometry().left() - busy.left(), other->geometry().top() - busy.top(),
+        busy.right() - other->geometry().right(), busy.bottom() - other->geometry().bottom());
     const QSize size = dialog->size().grownBy(frame);
     constexpr int kGap = 12;
     const QPoint candidates[] = {
@@ -68,8 +68,10 @@ void PlaceBeside(QWidget* dialog, const QWidget* other) {
         }
     if (!fits) {
         // No room on any side: the screen's corner farthest from the meter.
-        at.setX(busy.center().x() < free.center().x() ? free.right() + 1 - size.width() : free.left());
-        at.setY(busy.center().y() < free.center().y() ? free.bottom() + 1 - size.height() : free.top());
+        at.setX(busy.center().x() < free.center().x() ? free.right() + 1 - size.width()
+                                                      : free.left());
+        at.setY(busy.center().y() < free.center().y() ? free.bottom() + 1 - size.height()
+                                                      : free.top());
     }
     dialog->move(at);
 }

@@ -28,9 +28,9 @@ std::string DiskFolderFor(const std::string& source, int diskNumber, const std::
     fs::path folder = fs::path(source);
     if (!folder.has_filename()) folder = folder.parent_path();
     const std::string name = folder.filename().string();
-    const bool diskFolder = name.size() > 4 && SameLetters(std::string_view(name).substr(0, 4), "DISK") &&
-                            std::all_of(name.begin() + 4, name.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+    const bool diskFolder =
+        name.size() > 4 && SameLetters(std::string_view(name).substr(0, 4), "DISK") &&
+        std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!diskFolder) return source;
     const std::string wanted = "DISK" + std::to_string(diskNumber);
     std::error_code ec;
@@ -139,7 +139,11 @@ bool CopyAllFiles(SetupRecords& r, SetupUi& ui, const std::string& destination,
                     missing.file = dir == "." || dir.empty() ? file : dir + "/" + file;
                     missing.lookedIn = source;
                     missing.suggestedSource =
-                        DiskFolderFor(source, static_cast<std::size_t>(i) < kMaxFiles ? r.FileInfo[static_cast<std::size_t>(i)].wDiskNum : 0, dir, file);
+                        DiskFolderFor(source,
+                                      static_cast<std::size_t>(i) < kMaxFiles
+                                          ? r.FileInfo[static_cast<std::size_t>(i)].wDiskNum
+                                          : 0,
+                                      dir, file);
                     if (auto changed = ui.InsertDisk(appName, missing)) {
                         source = *changed;
                         answer = MsgAnswer::Retry;

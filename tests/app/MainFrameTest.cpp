@@ -20,10 +20,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -551,18 +551,22 @@ void MainFrameTest::printsEveryPageWithItsHeading() {
              qPrintable(info));
     // A later page: its heading, the column labels, and its own rows.
     const int page = 20, first = 76 + (page - 2) * 82 + 1;
-    const QString text =
-        Poppler("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
-    QVERIFY2(text.contains(QRegularExpression(QString("wheat\\.txt\\s+page %1 of %2\\n").arg(page).arg(kPages))),
+    const QString text = Poppler("pdftotext", {"-f", QString::number(page), "-l",
+                                               QString::number(page), "-layout", pdf, "-"});
+    QVERIFY2(text.contains(QRegularExpression(
+                 QString("wheat\\.txt\\s+page %1 of %2\\n").arg(page).arg(kPages))),
              qPrintable(text));
     QVERIFY2(text.contains(QRegularExpression("Date\\s+Close")), qPrintable(text));
-    QVERIFY2(text.contains(QRegularExpression(QString("d%1\\s+%1\\.5").arg(first))), qPrintable(text));
-    QVERIFY2(text.contains(QRegularExpression(QString("d%1\\s+%1\\.5").arg(first + 81))), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(QString("d%1\\s+%1\\.5").arg(first))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(QString("d%1\\s+%1\\.5").arg(first + 81))),
+             qPrintable(text));
     QVERIFY(!text.contains(QString("d%1 ").arg(first - 1)));
     QVERIFY(!text.contains(QString("d%1 ").arg(first + 82)));
     const QString last = Poppler("pdftotext", {"-f", QString::number(kPages), "-l",
                                                QString::number(kPages), "-layout", pdf, "-"});
-    QVERIFY2(last.contains(QRegularExpression(QString("d%1\\s+%1\\.5").arg(kRows))), qPrintable(last));
+    QVERIFY2(last.contains(QRegularExpression(QString("d%1\\s+%1\\.5").arg(kRows))),
+             qPrintable(last));
 
     // The page range the print dialog asks for is what is printed.
     const QString range = s.dir.filePath("range.pdf");

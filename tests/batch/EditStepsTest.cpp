@@ -35,8 +35,8 @@ std::string Line(const std::string& text, int n) {
 
 // Two columns: 1, 2, 3, ... and 2.5 everywhere.
 const std::vector<std::string> kTwoColumns = {
-    "new", "edit", "fill-columns", "--cols", "1", "--fill", "sequence=1,1",
-    "edit", "fill-columns", "--cols", "2", "--fill", "values=2.5"};
+    "new",  "edit",         "fill-columns", "--cols", "1",      "--fill",    "sequence=1,1",
+    "edit", "fill-columns", "--cols",       "2",      "--fill", "values=2.5"};
 
 std::vector<std::string> With(std::vector<std::string> more) {
     std::vector<std::string> args = kTwoColumns;
@@ -45,8 +45,8 @@ std::vector<std::string> With(std::vector<std::string> more) {
 }
 
 TEST(BatchEditSteps, FillsThenAddsTwoColumns) {
-    const Result r = RunSteps(With({"operation", "add2", "--in", "1=1", "--in", "2=2", "--label",
-                                    "total", "dump", "info"}));
+    const Result r = RunSteps(With(
+        {"operation", "add2", "--in", "1=1", "--in", "2=2", "--label", "total", "dump", "info"}));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Line(r.out, 0), "A\tB\ttotal");
     EXPECT_EQ(Line(r.out, 1), "1\t2.5\t3.5000  ");
@@ -104,10 +104,10 @@ TEST(BatchEditSteps, PasteAtTheGridsEdgeKeepsEveryColumn) {
     };
     for (const auto& c : cases) {
         const std::string width = std::to_string(c.width), column = std::to_string(c.column);
-        const Result r = RunSteps({"new", "edit", "fill-rows", "--rows", "1-2", "--fill",
-                                   "sequence=1,1", "edit", "copy", "--rows", "1-2", "--cols",
-                                   "1-" + width, "edit", "paste", "--rows", "5", "--cols", column,
-                                   "info", "dump"});
+        const Result r = RunSteps({"new",          "edit", "fill-rows", "--rows", "1-2", "--fill",
+                                   "sequence=1,1", "edit", "copy",      "--rows", "1-2", "--cols",
+                                   "1-" + width,   "edit", "paste",     "--rows", "5",   "--cols",
+                                   column,         "info", "dump"});
         ASSERT_EQ(r.code, 0) << c.what << r.err;
         EXPECT_EQ(r.err, "") << c.what;
         const int end = c.column + c.width - 1;
@@ -119,7 +119,8 @@ TEST(BatchEditSteps, PasteAtTheGridsEdgeKeepsEveryColumn) {
         // Row 5 of the dump (after seven lines of info and the labels):
         // the empty cells before the block, then every cell of the block.
         std::string want(static_cast<std::size_t>(c.column - 1), '\t');
-        for (int k = 1; k <= c.width; ++k) want += (k > 1 ? "\t" : "") + std::to_string(k);
+        for (int k = 1; k <= c.width; ++k)
+            want += (k > 1 ? "\t" : "") + std::to_string(k);
         EXPECT_EQ(Line(r.out, 12), want) << c.what;
     }
 }
@@ -156,8 +157,8 @@ TEST(BatchEditSteps, GuardOnTheCloseColumnButNotTheDate) {
     fx::WriteBytes(dir / "F001.DTA", fx::CsiData(bars));
     const std::string path = dir.Path().string();
 
-    Result r = RunSteps({"--answer", "cancel", "open", "csi", path, "edit", "zero-columns",
-                         "--cols", "5", "dump"});
+    Result r = RunSteps(
+        {"--answer", "cancel", "open", "csi", path, "edit", "zero-columns", "--cols", "5", "dump"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, std::string(kZeroColumnQuestion) + "\n");
     EXPECT_EQ(r.out, "");
@@ -178,7 +179,8 @@ TEST(BatchEditSteps, UsageErrors) {
         {{"new", "edit"}, "edit takes one COMMAND"},
         {{"new", "edit", "copy", "--rows", "x"}, "bad value for --rows: x"},
         {{"new", "edit", "fill-rows", "--fill", "colours"}, "bad value for --fill: colours"},
-        {{"new", "edit", "zero-rows", "--fill", "blanks"}, "--fill is for fill-rows and fill-columns"},
+        {{"new", "edit", "zero-rows", "--fill", "blanks"},
+         "--fill is for fill-rows and fill-columns"},
         {{"new", "operation", "frob"}, "unknown operation: frob"},
         {{"new", "operation", "absolute", "--value", "2"}, "--value: absolute takes no value"},
         {{"new", "operation", "add", "--in", "2=1"}, "--in 2=1: add has 1 input"},
@@ -191,11 +193,28 @@ TEST(BatchEditSteps, UsageErrors) {
 }
 
 TEST(BatchEditSteps, EveryEditCommandHasItsBatchName) {
-    const char* names[] = {"erase-rows", "delete-rows", "insert-row", "add-rows", "fill-rows",
-                           "zero-rows", "shift-rows-right", "shift-rows-left", "erase-columns",
-                           "delete-columns", "insert-column", "add-columns", "fill-columns",
-                           "zero-columns", "shift-columns-up", "shift-columns-down", "copy",
-                           "erase-cells", "paste", "copy-row", "copy-column", "paste-row",
+    const char* names[] = {"erase-rows",
+                           "delete-rows",
+                           "insert-row",
+                           "add-rows",
+                           "fill-rows",
+                           "zero-rows",
+                           "shift-rows-right",
+                           "shift-rows-left",
+                           "erase-columns",
+                           "delete-columns",
+                           "insert-column",
+                           "add-columns",
+                           "fill-columns",
+                           "zero-columns",
+                           "shift-columns-up",
+                           "shift-columns-down",
+                           "copy",
+                           "erase-cells",
+                           "paste",
+                           "copy-row",
+                           "copy-column",
+                           "paste-row",
                            "paste-column"};
     for (const char* name : names) {
         EXPECT_NE(FindEditCommand(name), nullptr) << name;

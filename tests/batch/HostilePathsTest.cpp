@@ -88,7 +88,9 @@ struct HostileCase {
     std::string outHas = {}; // a line standard output must hold
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HostilePaths : public ::testing::TestWithParam<HostileCase> {};
 
@@ -107,7 +109,9 @@ TEST_P(HostilePaths, EndWithTheirMessage) {
     }
 }
 
-std::string P(const fs::path& p) { return p.string(); }
+std::string P(const fs::path& p) {
+    return p.string();
+}
 
 fs::path Fifo(const fx::TempDir& d, const std::string& name) {
     const fs::path p = d / name;
@@ -122,7 +126,8 @@ void Sparse(const fs::path& p, off_t size, const fx::Bytes& head = {}) {
 }
 
 // A CSI directory of one security whose data file is made by fill.
-std::vector<std::string> CsiDir(const fx::TempDir& d, const std::function<void(const fs::path&)>& fill) {
+std::vector<std::string> CsiDir(const fx::TempDir& d,
+                                const std::function<void(const fs::path&)>& fill) {
     fx::QMasterEntry e;
     e.name = "CORN";
     e.symbol = "C";
@@ -136,72 +141,108 @@ const std::string kNoClose = std::string(kNoCsiClose) + "\n" + kUnableToLoad + "
 constexpr off_t kTwoGiB = off_t{2} << 30;
 
 const HostileCase kCases[] = {
-    {"FifoAsAscii", [](const fx::TempDir& d) {
+    {"FifoAsAscii",
+     [](const fx::TempDir& d) {
          return std::vector<std::string>{"open", "ascii", P(Fifo(d, "f.txt")), "info"};
-     }, 1, kCannotOpen},
-    {"FifoAsSynaptrix", [](const fx::TempDir& d) {
+     },
+     1, kCannotOpen},
+    {"FifoAsSynaptrix",
+     [](const fx::TempDir& d) {
          return std::vector<std::string>{"open", "synaptrix", P(Fifo(d, "f.txt"))};
-     }, 1, kCannotOpen},
-    {"FifoAsFutureSource", [](const fx::TempDir& d) {
+     },
+     1, kCannotOpen},
+    {"FifoAsFutureSource",
+     [](const fx::TempDir& d) {
          return std::vector<std::string>{"open", "futuresource", P(Fifo(d, "f.dat"))};
-     }, 1, kCannotOpen},
-    {"DevZeroAsAscii", [](const fx::TempDir&) {
+     },
+     1, kCannotOpen},
+    {"DevZeroAsAscii",
+     [](const fx::TempDir&) {
          return std::vector<std::string>{"open", "ascii", "/dev/zero"};
-     }, 1, kCannotOpen},
-    {"DevZeroAsBrainMaker", [](const fx::TempDir&) {
+     },
+     1, kCannotOpen},
+    {"DevZeroAsBrainMaker",
+     [](const fx::TempDir&) {
          return std::vector<std::string>{"open", "brainmaker", "/dev/zero"};
-     }, 1, kCannotOpen},
-    {"LinkToDevUrandomAsSynaptrix", [](const fx::TempDir& d) {
+     },
+     1, kCannotOpen},
+    {"LinkToDevUrandomAsSynaptrix",
+     [](const fx::TempDir& d) {
          fs::create_symlink("/dev/urandom", d / "r.txt");
          return std::vector<std::string>{"open", "synaptrix", P(d / "r.txt")};
-     }, 1, kCannotOpen},
-    {"DirectoryAsAscii", [](const fx::TempDir& d) {
+     },
+     1, kCannotOpen},
+    {"DirectoryAsAscii",
+     [](const fx::TempDir& d) {
          return std::vector<std::string>{"open", "ascii", P(d.Path())};
-     }, 1, kCannotOpen},
-    {"NameOf250BytesReads", [](const fx::TempDir& d) {
+     },
+     1, kCannotOpen},
+    {"NameOf250BytesReads",
+     [](const fx::TempDir& d) {
          const fs::path p = d.Write(std::string(246, 'n') + ".txt", "date close\n950101 10\n");
          return std::vector<std::string>{"open", "ascii", P(p), "info"};
-     }, 0, "", "lastUsedColumn=2"},
-    {"NameTooLong", [](const fx::TempDir& d) {
+     },
+     0, "", "lastUsedColumn=2"},
+    {"NameTooLong",
+     [](const fx::TempDir& d) {
          return std::vector<std::string>{"open", "ascii", P(d / std::string(300, 'n'))};
-     }, 1, kCannotOpen},
-    {"CsiOfZeroRecords", [](const fx::TempDir& d) {
+     },
+     1, kCannotOpen},
+    {"CsiOfZeroRecords",
+     [](const fx::TempDir& d) {
          return CsiDir(d, [](const fs::path& p) { fx::WriteBytes(p, ""); });
-     }, 1, kNoClose},
-    {"CsiSparseTwoGigabytes", [](const fx::TempDir& d) {
-         return CsiDir(d, [](const fs::path& p) { Sparse(p, kTwoGiB); });
-     }, 1, kNoClose},
-    {"CsiSparseTwoGigabytesAfterOneBar", [](const fx::TempDir& d) {
+     },
+     1, kNoClose},
+    {"CsiSparseTwoGigabytes",
+     [](const fx::TempDir& d) { return CsiDir(d, [](const fs::path& p) { Sparse(p, kTwoGiB); }); },
+     1, kNoClose},
+    {"CsiSparseTwoGigabytesAfterOneBar",
+     [](const fx::TempDir& d) {
          fx::CsiBar bar;
          bar.close = 1234;
          return CsiDir(d, [&](const fs::path& p) { Sparse(p, kTwoGiB, fx::CsiData({bar})); });
-     }, 0, "", "rowCount=2"},
-    {"CsiDataFileIsADevice", [](const fx::TempDir& d) {
+     },
+     0, "", "rowCount=2"},
+    {"CsiDataFileIsADevice",
+     [](const fx::TempDir& d) {
          return CsiDir(d, [](const fs::path& p) { fs::create_symlink("/dev/zero", p); });
-     }, 1, std::string(kDataFileMissing) + "\n" + kUnableToLoad + "\n"},
-    {"MasterIsAFifo", [](const fx::TempDir& d) {
+     },
+     1, std::string(kDataFileMissing) + "\n" + kUnableToLoad + "\n"},
+    {"MasterIsAFifo",
+     [](const fx::TempDir& d) {
          Fifo(d, "MASTER");
          return std::vector<std::string>{"open", "metastock", P(d.Path())};
-     }, 1, std::string(kMasterMissing) + "\n" + kBrowserDirectoryHint + "\n"},
-    {"DataDirectoryIsAFifo", [](const fx::TempDir& d) {
+     },
+     1, std::string(kMasterMissing) + "\n" + kBrowserDirectoryHint + "\n"},
+    {"DataDirectoryIsAFifo",
+     [](const fx::TempDir& d) {
          return std::vector<std::string>{"list", "metastock", P(Fifo(d, "MS"))};
-     }, 1, std::string(kMasterMissing) + "\n" + kBrowserDirectoryHint + "\n"},
-    {"MasterOfNoEntries", [](const fx::TempDir& d) {
+     },
+     1, std::string(kMasterMissing) + "\n" + kBrowserDirectoryHint + "\n"},
+    {"MasterOfNoEntries",
+     [](const fx::TempDir& d) {
          fx::WriteBytes(d / "MASTER", fx::MasterFile({}));
          return std::vector<std::string>{"open", "metastock", P(d.Path())};
-     }, 1, std::string(kMasterEmpty) + "\n"},
-    {"MasterRecordCutShort", [](const fx::TempDir& d) {
+     },
+     1, std::string(kMasterEmpty) + "\n"},
+    {"MasterRecordCutShort",
+     [](const fx::TempDir& d) {
          fx::WriteBytes(d / "MASTER", fx::MasterFile({}, 3) + std::string(20, 'x'));
          return std::vector<std::string>{"open", "computrac", P(d.Path())};
-     }, 1, std::string(kMasterErrors) + "\n"},
-    {"QMasterOfNoEntries", [](const fx::TempDir& d) {
+     },
+     1, std::string(kMasterErrors) + "\n"},
+    {"QMasterOfNoEntries",
+     [](const fx::TempDir& d) {
          fx::WriteBytes(d / "QMASTER", fx::QMasterFile({}));
          return std::vector<std::string>{"open", "csi", P(d.Path())};
-     }, 1, "tavo-batch: no entry 0 in the listing of {dir}\n"},
-    {"LibraryIsAFifo", [](const fx::TempDir& d) {
+     },
+     1, "tavo-batch: no entry 0 in the listing of {dir}\n"},
+    {"LibraryIsAFifo",
+     [](const fx::TempDir& d) {
          Fifo(d, "TAVO.LIB");
          return std::vector<std::string>{"--start-dir", P(d.Path()), "new", "indicator", "sma"};
-     }, 1, std::string(kLibraryMissingMessage) + "\n"},
+     },
+     1, std::string(kLibraryMissingMessage) + "\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostilePaths, ::testing::ValuesIn(kCases),

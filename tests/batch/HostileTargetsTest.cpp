@@ -7,10 +7,9 @@
 #include "formats/TextReaders.h"
 #include "support/ScratchDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -127,7 +126,8 @@ TEST_P(HostileTargets, AreRefusedAndStayAsTheyWere) {
     // A device of the system's own, where we could not make one.
     if (w.hostileName == w.target && ::geteuid() != 0) {
         std::vector<std::string> args = {"open", "ascii", (dir_ / "p.txt").string()};
-        for (const std::string& s : w.steps) args.push_back(s == "{}" ? "/dev/null" : s);
+        for (const std::string& s : w.steps)
+            args.push_back(s == "{}" ? "/dev/null" : s);
         const Result r = RunSteps(args);
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_NE(r.err.find("/dev/null is a device"), std::string::npos) << r.err;
@@ -172,7 +172,8 @@ TEST_P(HostileTargets, DashIsStandardOutput) {
 TEST(HostileTargets, DashFollowsWhatEarlierStepsPrinted) {
     ScratchDir dir;
     std::ofstream(dir / "p.txt") << "950103 10\n950104 11\n";
-    const Result r = RunSteps({"open", "ascii", (dir / "p.txt").string(), "dump", "save", "csv", "-"});
+    const Result r =
+        RunSteps({"open", "ascii", (dir / "p.txt").string(), "dump", "save", "csv", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     // The dump's lines end in LF, the CSV's in CR LF, and come first.
     const std::size_t crlf = r.out.find("\r\n");

@@ -216,10 +216,9 @@ TEST(BatchIndicator, EveryTaLibEntryRunsWithItsDefaults) {
         const std::string keyword = line.substr(0, line.find(' '));
         ++entries;
         std::ostringstream out, err;
-        const int code =
-            RunBatch({"--start-dir", data, "open", "csv", csv, "indicator", keyword, "--lib",
-                      "talib", "dump", "recipe", (dir / "r.tav").string()},
-                     out, err);
+        const int code = RunBatch({"--start-dir", data, "open", "csv", csv, "indicator", keyword,
+                                   "--lib", "talib", "dump", "recipe", (dir / "r.tav").string()},
+                                  out, err);
         ASSERT_EQ(code, 0) << keyword << ": " << err.str();
         const auto rows = DumpCells(out.str());
         ASSERT_EQ(rows.size(), 61u) << keyword;
@@ -262,8 +261,8 @@ TEST(BatchIndicator, DecimalsOfResults) {
         EXPECT_EQ(code, 0) << err.str();
         return DumpCells(out.str());
     };
-    const std::vector<std::string> steps = {"open", "csv", csv, "indicator", "sma", "--param",
-                                            "1=2"};
+    const std::vector<std::string> steps = {"open", "csv",     csv,  "indicator",
+                                            "sma",  "--param", "1=2"};
     auto with = [&](std::vector<std::string> front, std::vector<std::string> back) {
         front.insert(front.end(), steps.begin(), steps.end());
         front.insert(front.end(), back.begin(), back.end());

@@ -1,5 +1,6 @@
-#include "batch/Batch.h"
 #include "batch/MarketSteps.h"
+
+#include "batch/Batch.h"
 #include "support/MarketFixtures.h"
 
 #include <filesystem>
@@ -118,7 +119,8 @@ TEST(BatchMarketSteps, CsvAndSplitFilesLeaveOutTheRoomRows) {
     const auto lines = [](const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::vector<std::string> v;
-        for (std::string line; std::getline(in, line);) v.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            v.push_back(line);
         return v;
     };
     const auto all = lines(out / "all.csv");
@@ -133,11 +135,13 @@ TEST(BatchMarketSteps, CsvAndSplitFilesLeaveOutTheRoomRows) {
             EXPECT_EQ(rows[k].rfind("2024-01-", 0), 0u) << part << ": " << rows[k];
         std::ifstream json(out / (std::string(part) + ".columns.json"));
         const std::string text{std::istreambuf_iterator<char>(json), {}};
-        EXPECT_NE(text.find("\"label\": \"upper\",\n      \"role\": null,\n      \"lookAhead\": true"),
-                  std::string::npos)
+        EXPECT_NE(
+            text.find("\"label\": \"upper\",\n      \"role\": null,\n      \"lookAhead\": true"),
+            std::string::npos)
             << text;
-        EXPECT_NE(text.find("\"label\": \"rsi\",\n      \"role\": null,\n      \"lookAhead\": false"),
-                  std::string::npos)
+        EXPECT_NE(
+            text.find("\"label\": \"rsi\",\n      \"role\": null,\n      \"lookAhead\": false"),
+            std::string::npos)
             << text;
     }
     EXPECT_FALSE(std::filesystem::exists(out / "all.columns.json"));

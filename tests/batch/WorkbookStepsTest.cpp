@@ -51,7 +51,8 @@ TEST_P(BatchUsage, ExitTwoWithMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchUsage,
-    ::testing::Values(UsageCase{{}, "no step given"}, UsageCase{{"frobnicate"}, "unknown step: frobnicate"},
+    ::testing::Values(UsageCase{{}, "no step given"},
+                      UsageCase{{"frobnicate"}, "unknown step: frobnicate"},
                       UsageCase{{"--bogus", "new"}, "unknown option: --bogus"},
                       UsageCase{{"--answer", "maybe", "new"}, "bad value for --answer: maybe"},
                       UsageCase{{"--start-dir"}, "missing argument for --start-dir"},

@@ -202,7 +202,8 @@ TEST(SetupCopy, MissingDiskDialogThenOkFromTheNewSource) {
     EXPECT_EQ(ui.missing[0].file, "BIN/DATA.DAT");
     EXPECT_EQ(ui.missing[0].lookedIn, run.sourceDir);
     EXPECT_EQ(ui.missing[0].suggestedSource, d.disk2.string() + "/");
-    EXPECT_EQ(MissingFileText(ui.missing[0]), "The file BIN/DATA.DAT is not in " + run.sourceDir + ".");
+    EXPECT_EQ(MissingFileText(ui.missing[0]),
+              "The file BIN/DATA.DAT is not in " + run.sourceDir + ".");
     EXPECT_EQ(ReadAll(d.dir / "app" / "BIN" / "DATA.DAT"), "data");
 }
 
@@ -223,12 +224,12 @@ TEST(SetupCopy, TheDisksFolderIsOfferedWhenItHoldsTheFile) {
         int disk;
         std::string want;
     } cases[] = {
-        {"disk1/", 2, root + "Disk2/"},          // any case, with its separator
-        {"disk1", 2, root + "Disk2"},            // or without
-        {"disk1/", 3, root + "disk1/"},          // that disk's folder lacks the file
-        {"disk1/", 4, root + "disk1/"},          // no folder for that disk
-        {"disk1/", 12, root + "DISK12/"},        // not DISK1 followed by a 2
-        {"media/", 2, root + "media/"},          // not a disk folder
+        {"disk1/", 2, root + "Disk2/"},   // any case, with its separator
+        {"disk1", 2, root + "Disk2"},     // or without
+        {"disk1/", 3, root + "disk1/"},   // that disk's folder lacks the file
+        {"disk1/", 4, root + "disk1/"},   // no folder for that disk
+        {"disk1/", 12, root + "DISK12/"}, // not DISK1 followed by a 2
+        {"media/", 2, root + "media/"},   // not a disk folder
     };
     for (const auto& c : cases)
         EXPECT_EQ(DiskFolderFor(root + c.source, c.disk, "BIN", "DATA.DAT"), c.want)
@@ -435,7 +436,8 @@ TEST(SetupInfLimit, LongerThan10240BytesIsRefusedBeforeAnything) {
         // Comment lines pad the file to the size; every entry stays early.
         std::string inf = kInf;
         const std::string pad = ";" + std::string(60, 'x') + "\r\n";
-        while (inf.size() + pad.size() <= size) inf += pad;
+        while (inf.size() + pad.size() <= size)
+            inf += pad;
         inf += ";" + std::string(size - inf.size() - 1, 'y');
         ASSERT_EQ(inf.size(), size);
         Distribution d(true, inf);
@@ -463,9 +465,10 @@ TEST(SilentUi, AnswersAndExitCodes) {
     EXPECT_EQ(ui.Welcome("A", "/d"), std::optional<std::string>("/d"));
     EXPECT_EQ(ui.Welcome("A", "/d"), std::nullopt);
     EXPECT_EQ(ui.InsertDisk("A", {"Disk two", "BIN/DATA.DAT", "/src/", "/src/"}), std::nullopt);
-    EXPECT_NE(err.str().find("Setup needs the following disk(s): Disk two. The file BIN/DATA.DAT is "
-                             "not in /src/.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        err.str().find("Setup needs the following disk(s): Disk two. The file BIN/DATA.DAT is "
+                       "not in /src/.\n"),
+        std::string::npos)
         << err.str();
     EXPECT_EQ(ui.MsgBox("Cannot create", MsgStyle::RetryCancel), MsgAnswer::Cancel);
     EXPECT_EQ(ui.MsgBox("Sure?", MsgStyle::YesNo), MsgAnswer::Yes);

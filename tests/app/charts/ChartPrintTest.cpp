@@ -2,9 +2,10 @@
 // commands take, and the printouts as PDF files (read back with poppler's
 // pdfinfo and pdftotext).
 
+#include "app/charts/ChartPrint.h"
+
 #include "app/charts/CChartSplitter.h"
 #include "app/charts/CClipBoard.h"
-#include "app/charts/ChartPrint.h"
 #include "app/shell/CMainFrame.h"
 #include "app/workbook/CGridEntry.h"
 #include "app/workbook/CSplitterFrame.h"
@@ -46,14 +47,16 @@ bool FillPrices(Workbook& w) {
     const int rows = 60;
     w.data.SetRows(rows + 1);
     const char* labels[] = {"Date", "Open", "High", "Low", "Close", "Vol", "OpenInt"};
-    for (int c = 0; c < 7; ++c) w.data.SetCell(0, c + 1, labels[c]);
+    for (int c = 0; c < 7; ++c)
+        w.data.SetCell(0, c + 1, labels[c]);
     for (int r = 1; r <= rows; ++r) {
         const double close = 100 + (r % 7) - (r % 3);
         const std::string cells[] = {std::to_string(1230100 + r), std::to_string(close - 0.5),
                                      std::to_string(close + 2),   std::to_string(close - 2),
                                      std::to_string(close),       std::to_string(1000 + 10 * r),
                                      std::to_string(500 + r)};
-        for (int c = 0; c < 7; ++c) w.data.SetCell(r, c + 1, cells[c]);
+        for (int c = 0; c < 7; ++c)
+            w.data.SetCell(r, c + 1, cells[c]);
     }
     w.lastUsedColumn = 7;
     w.roles = {0, -1, 1, 2, 3, 4, 5, 6};
@@ -84,7 +87,8 @@ void ToPdf(QPrinter& printer, const QString& path) {
 template <class F> void OnNextModal(F f) {
     QTimer::singleShot(0, [f] {
         QWidget* w = nullptr;
-        for (int i = 0; i < 500 && !(w = QApplication::activeModalWidget()); ++i) QTest::qWait(10);
+        for (int i = 0; i < 500 && !(w = QApplication::activeModalWidget()); ++i)
+            QTest::qWait(10);
         QVERIFY(w);
         f(w);
     });
@@ -118,7 +122,8 @@ CSplitterFrame* ChartPrintTest::OpenPrices() {
 }
 
 void ChartPrintTest::chartWindowPrintsOnOnePage() {
-    if (!HavePoppler()) QFAIL("pdfinfo and pdftotext (poppler-utils) are needed: run tools/install-deps");
+    if (!HavePoppler())
+        QFAIL("pdfinfo and pdftotext (poppler-utils) are needed: run tools/install-deps");
     CSplitterFrame* f = OpenPrices();
     QVERIFY(f && f->ChartPane());
     CChartSplitter* pane = f->ChartPane();
@@ -142,7 +147,8 @@ void ChartPrintTest::chartWindowPrintsOnOnePage() {
 }
 
 void ChartPrintTest::clipperPrintsItsPage() {
-    if (!HavePoppler()) QFAIL("pdfinfo and pdftotext (poppler-utils) are needed: run tools/install-deps");
+    if (!HavePoppler())
+        QFAIL("pdfinfo and pdftotext (poppler-utils) are needed: run tools/install-deps");
     CSplitterFrame* f = OpenPrices();
     QVERIFY(f);
     // Nothing to print of the Clipper while it is not the active window.
@@ -186,7 +192,8 @@ void ChartPrintTest::previewShowsWhatPrintWouldPrint() {
     QFETCH(int, pages);
     CSplitterFrame* f = OpenPrices();
     QVERIFY(f);
-    if (active == "charts") QTest::mouseClick(f->ChartPane()->Chart(1), Qt::LeftButton, {}, QPoint(20, 20));
+    if (active == "charts")
+        QTest::mouseClick(f->ChartPane()->Chart(1), Qt::LeftButton, {}, QPoint(20, 20));
     if (active == "clipper") {
         QVERIFY(frame_->RunCommand(ID_VIEW_CLIPPER));
         frame_->MdiArea()->setActiveSubWindow(
@@ -207,7 +214,8 @@ void ChartPrintTest::previewShowsWhatPrintWouldPrint() {
     QTRY_VERIFY(shown >= 0);
     QCOMPARE(title, QString("Print Preview"));
     QCOMPARE(shown, pages);
-    QCOMPARE(frame_->Printer().docName(), active == "clipper" ? QString("Clipper") : QString("PRICES(MetaStock)"));
+    QCOMPARE(frame_->Printer().docName(),
+             active == "clipper" ? QString("Clipper") : QString("PRICES(MetaStock)"));
 }
 
 QTEST_MAIN(ChartPrintTest)

@@ -14,8 +14,8 @@
 #include "support/ScratchDir.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QMdiArea>
 #include <QProcess>
@@ -63,9 +63,12 @@ bool FillPrices(Workbook& w) {
         w.data.SetCell(0, c + 1, labels[c]);
     for (int r = 1; r <= rows; ++r) {
         const double close = 10000 + 40 * (r % 11) - 25 * (r % 7);
-        const std::string cells[] = {std::to_string(20220101 + r % 28), std::to_string(close - 5),
-                                     std::to_string(close + 20),        std::to_string(close - 20),
-                                     std::to_string(close),             std::to_string(r % 9 == 0 ? 0 : 1000 + 10 * r),
+        const std::string cells[] = {std::to_string(20220101 + r % 28),
+                                     std::to_string(close - 5),
+                                     std::to_string(close + 20),
+                                     std::to_string(close - 20),
+                                     std::to_string(close),
+                                     std::to_string(r % 9 == 0 ? 0 : 1000 + 10 * r),
                                      std::to_string(500 + r)};
         for (int c = 0; c < 7; ++c)
             w.data.SetCell(r, c + 1, cells[c]);
@@ -128,7 +131,8 @@ void ChartViewsTest::chartsFollowThePane() {
     for (QSize size : {QSize(500, 400), QSize(1300, 800), QSize(420, 300), QSize(900, 650)}) {
         f->showNormal();
         f->resize(size);
-        QTRY_VERIFY2(ChartsFill(pane), qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+        QTRY_VERIFY2(ChartsFill(pane),
+                     qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
     }
     f->showMaximized();
     QTRY_VERIFY(ChartsFill(pane));
@@ -189,7 +193,8 @@ void ChartViewsTest::chartColoursStandOutInBothSchemes() {
 
 void ChartViewsTest::svgTextsSitInTheirBoxesThroughRsvg() {
     const QString rsvg = QStandardPaths::findExecutable("rsvg-convert");
-    QVERIFY2(!rsvg.isEmpty(), "rsvg-convert (Debian's librsvg2-bin, tools/install-deps) is missing");
+    QVERIFY2(!rsvg.isEmpty(),
+             "rsvg-convert (Debian's librsvg2-bin, tools/install-deps) is missing");
     auto wb = std::make_unique<Workbook>();
     wb->fileType = kFileMetaStock;
     wb->chartsShown = 1;
@@ -232,7 +237,8 @@ void ChartViewsTest::svgTextsSitInTheirBoxesThroughRsvg() {
     std::vector<Box> boxes;
     for (int k = 0, y = c.axisY - c.ch / 2 + 2; k <= c.intervals; ++k, y -= c.intervalHeight) {
         if (y < 1.1 * c.ch) break;
-        const std::string text = FormatAxisValue(c.minimum + static_cast<float>(k) * c.step, c.step);
+        const std::string text =
+            FormatAxisValue(c.minimum + static_cast<float>(k) * c.step, c.step);
         boxes.push_back({QRect(r.x + c.axisX + 3, r.y + y - 1,
                                o.cw * static_cast<int>(text.size()) + 3, o.ch + 2)});
     }

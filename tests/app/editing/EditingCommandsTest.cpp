@@ -136,7 +136,8 @@ void EditingCommandsTest::pasteAtTheGridsEdgeKeepsEveryColumn() {
     CGridEntry* view = NewWorkbook();
     QVERIFY(view);
     QStringList cells;
-    for (int k = 1; k <= width; ++k) cells << QString("c%1").arg(k);
+    for (int k = 1; k <= width; ++k)
+        cells << QString("c%1").arg(k);
     QGuiApplication::clipboard()->setText(cells.join('\t') + "\r\n" + cells.join('\t') + "\r\n");
     Workbook& wb = view->GetWorkbook();
     wb.data.Select(2, column, 2, column);

@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>

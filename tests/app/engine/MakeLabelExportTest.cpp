@@ -23,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,7 +63,8 @@ void MakeLabelExportTest::initTestCase() {
     root_ = dir_.path().toStdString();
     {
         std::ofstream p(root_ / "prices.txt", std::ios::binary);
-        for (int i = 1; i <= 40; ++i) p << 950100 + i << ' ' << 100 + i % 7 << '\n';
+        for (int i = 1; i <= 40; ++i)
+            p << 950100 + i << ' ' << 100 + i % 7 << '\n';
     }
     frame_ = std::make_unique<CMainFrame>(root_);
     frame_->resize(900, 600);
@@ -118,12 +118,15 @@ void MakeLabelExportTest::aLabelLooksAheadAndUndoes() {
     });
     QCOMPARE(wb.lastUsedColumn, before + 1);
     const std::int32_t col = wb.lastUsedColumn;
-    QCOMPARE(QString::fromStdString(std::string(wb.data.Cell(0, col))).trimmed(), QString("percent3"));
+    QCOMPARE(QString::fromStdString(std::string(wb.data.Cell(0, col))).trimmed(),
+             QString("percent3"));
     QCOMPARE(wb.data.ColumnLookAheadRows(col), 3);
     QCOMPARE(wb.recipe.Steps().back().front(), std::string("label"));
     // Row 1: 100 + 1 then 100 + 4, three rows on: 3%.
-    QCOMPARE(QString::fromStdString(std::string(wb.data.Cell(1, col))).trimmed(), QString("2.9703"));
-    QCOMPARE(QString::fromStdString(std::string(wb.data.Cell(40, col))).trimmed(), QString("empty"));
+    QCOMPARE(QString::fromStdString(std::string(wb.data.Cell(1, col))).trimmed(),
+             QString("2.9703"));
+    QCOMPARE(QString::fromStdString(std::string(wb.data.Cell(40, col))).trimmed(),
+             QString("empty"));
     frame_->RunCommand(ID_EDIT_UNDO);
     QCOMPARE(wb.lastUsedColumn, before);
     QCOMPARE(wb.data.ColumnLookAheadRows(col), 0);
@@ -137,7 +140,8 @@ void MakeLabelExportTest::theExportKeepsTheGapAndItsSettings() {
     QString m = Run(ID_FILE_EXPORT_SPLIT, "Export for training", [&](QDialog& d) {
         // The row fields start where the shares start the parts.
         const QString text = d.findChildren<QLabel*>().last()->text();
-        rowsShown = QString("%1 %2").arg(Named<QSpinBox>(d, "first validation row")->value())
+        rowsShown = QString("%1 %2")
+                        .arg(Named<QSpinBox>(d, "first validation row")->value())
                         .arg(Named<QSpinBox>(d, "first test row")->value());
         summary = text;
         auto* type = d.findChild<QComboBox*>();

@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -176,7 +175,8 @@ void RecipeRoundTripTest::recordedInTheWindowReplaysInBatch() {
     options.outputType = kFileAscii;
     QVERIFY(WriteTextFile(wb, options, root / "window.txt", m));
     int rc = 0;
-    const std::string start = "--start-dir '" + root.string() + "' --recipe '" + recipe.string() + "' ";
+    const std::string start =
+        "--start-dir '" + root.string() + "' --recipe '" + recipe.string() + "' ";
     const std::string dumped = Batch(start + "dump", rc);
     QCOMPARE(rc, 0);
     QCOMPARE(dumped, Dump(wb));

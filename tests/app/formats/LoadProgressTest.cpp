@@ -3,8 +3,9 @@
 // answered with OK, Cancel ends the load, and a failed or cancelled load
 // leaves the other windows as they were (maximised or not).
 
-#include "app/formats/FormatCommands.h"
 #include "app/formats/LoadProgress.h"
+
+#include "app/formats/FormatCommands.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/QtMessages.h"
 #include "app/workbook/CGridEntry.h"
@@ -178,7 +179,8 @@ void LoadProgressTest::failedOrCancelledLoadKeepsTheWindowsState() {
     if (maximised) frame_->MdiArea()->currentSubWindow()->showMaximized();
     QCoreApplication::processEvents();
     QList<Qt::WindowStates> before;
-    for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList()) before << w->windowState();
+    for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList())
+        before << w->windowState();
     QMdiSubWindow* active = frame_->MdiArea()->currentSubWindow();
 
     QStringList messages;
@@ -192,7 +194,8 @@ void LoadProgressTest::failedOrCancelledLoadKeepsTheWindowsState() {
         const std::filesystem::path dir = dir_->path().toStdString();
         {
             std::ofstream out(dir / "long.txt");
-            for (int r = 0; r < 40000; ++r) out << 950101 + r % 28 << " 1.5 2.5\n";
+            for (int r = 0; r < 40000; ++r)
+                out << 950101 + r % 28 << " 1.5 2.5\n";
         }
         Flag cancelled;
         script.On<LoadProgressBox>([&](LoadProgressBox* box) {
@@ -211,16 +214,17 @@ void LoadProgressTest::failedOrCancelledLoadKeepsTheWindowsState() {
             messages << box->text();
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
-        result = ui.OpenWindow(MakeTextWorkbook(kFileAscii, "gone.txt", 0),
-                               MakeFileRequest(kFileAscii, dir_->path().toStdString(),
-                                               "gone.txt", false));
+        result = ui.OpenWindow(
+            MakeTextWorkbook(kFileAscii, "gone.txt", 0),
+            MakeFileRequest(kFileAscii, dir_->path().toStdString(), "gone.txt", false));
         QCOMPARE(int(result), int(OpenUi::WindowResult::LoadFailed));
         QCOMPARE(messages, QStringList({kCannotOpenFile}));
     }
     QVERIFY(script.Finished());
     QCoreApplication::processEvents();
     QList<Qt::WindowStates> after;
-    for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList()) after << w->windowState();
+    for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList())
+        after << w->windowState();
     QCOMPARE(after.size(), 2);
     QCOMPARE(frame_->Windows().Count(), 2);
     QCOMPARE(after, before);

@@ -54,7 +54,9 @@ void ClickOk(QWidget* dialog) {
     QTest::mouseClick(ok, Qt::LeftButton);
 }
 
-QString Text(QWidget* w, const char* id) { return w->findChild<QLineEdit*>(id)->text(); }
+QString Text(QWidget* w, const char* id) {
+    return w->findChild<QLineEdit*>(id)->text();
+}
 
 } // namespace
 

@@ -6,7 +6,6 @@
 #include "app/shell/CMainFrame.h"
 #include "app/workbook/CGridEntry.h"
 #include "app/workbook/CSplitterFrame.h"
-
 #include "support/ModalScript.h"
 #include "support/ScratchDir.h"
 
@@ -100,7 +99,9 @@ void CloseQuestionTest::initTestCase() {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
-void CloseQuestionTest::cleanupTestCase() { config_.reset(); }
+void CloseQuestionTest::cleanupTestCase() {
+    config_.reset();
+}
 
 void CloseQuestionTest::init() {
     questions.clear();

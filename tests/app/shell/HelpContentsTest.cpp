@@ -36,8 +36,8 @@ void HelpContentsTest::everyContentsEntryLeadsToItsSection() {
         sections << m.captured(1);
     QCOMPARE(listed, sections);
     // The topics a user looks for have their sections.
-    for (const char* topic : {"csv", "training", "recipes", "undo", "gotorow", "chartimages",
-                              "charts", "statistics"})
+    for (const char* topic :
+         {"csv", "training", "recipes", "undo", "gotorow", "chartimages", "charts", "statistics"})
         QVERIFY2(sections.contains(topic), topic);
 
     // In the window, each entry scrolls the page to its section's heading.

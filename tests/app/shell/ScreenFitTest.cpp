@@ -1,8 +1,9 @@
 // Dialogs that fit the screen: larger than it they shrink and move onto
 // it, and a content that cannot shrink so far scrolls.
 
-#include "app/shell/CDialogBar.h"
 #include "app/shell/ScreenFit.h"
+
+#include "app/shell/CDialogBar.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -35,8 +36,11 @@ void ScreenFitTest::largeDialogsShrinkOntoTheScreen() {
     dialog.move(area.right() - 10, area.bottom() - 10);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QVERIFY2(area.contains(dialog.frameGeometry()),
-             qPrintable(QString("%1,%2 %3x%4").arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height())));
+    QVERIFY2(area.contains(dialog.frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                   .arg(dialog.x())
+                                                                   .arg(dialog.y())
+                                                                   .arg(dialog.width())
+                                                                   .arg(dialog.height())));
     // The button is on the screen.
     QVERIFY(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
     QVERIFY(!dialog.findChild<QScrollArea*>("screenFitScroll"));

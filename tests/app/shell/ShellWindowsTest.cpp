@@ -275,19 +275,25 @@ void ShellWindowsTest::chartPaneWhenChartsWereAskedFor() {
 void ShellWindowsTest::progressLabelIsTheCommandsName_data() {
     QTest::addColumn<QString>("menuText");
     QTest::addColumn<QString>("label");
-    QTest::newRow("two dots") << "Save as &Ascii file.." << "Save as Ascii file ...";
-    QTest::newRow("three dots and keys") << "&Print...\tCtrl+P" << "Print ...";
-    QTest::newRow("dots before the keys") << "Fill rows..\tCtrl+F" << "Fill rows ...";
-    QTest::newRow("no dots") << "Delete rows\tCtrl+D" << "Delete rows ...";
-    QTest::newRow("a reader's step") << "Reading the data file" << "Reading the data file ...";
+    QTest::newRow("two dots") << "Save as &Ascii file.."
+                              << "Save as Ascii file ...";
+    QTest::newRow("three dots and keys") << "&Print...\tCtrl+P"
+                                         << "Print ...";
+    QTest::newRow("dots before the keys") << "Fill rows..\tCtrl+F"
+                                          << "Fill rows ...";
+    QTest::newRow("no dots") << "Delete rows\tCtrl+D"
+                             << "Delete rows ...";
+    QTest::newRow("a reader's step") << "Reading the data file"
+                                     << "Reading the data file ...";
 }
 
 void ShellWindowsTest::progressLabelIsTheCommandsName() {
     QFETCH(QString, menuText);
     QFETCH(QString, label);
     const QByteArray utf8 = menuText.toUtf8();
-    QCOMPARE(ProgressLabel(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))),
-             label);
+    QCOMPARE(
+        ProgressLabel(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))),
+        label);
 }
 
 QTEST_MAIN(ShellWindowsTest)

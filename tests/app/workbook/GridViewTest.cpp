@@ -54,7 +54,8 @@ constexpr int kCols = 5;
 bool FillTable(Workbook& wb, int rows) {
     wb.data.SetRows(rows + 1);
     wb.data.SetCell(0, 1, "Date");
-    for (int c = 2; c <= kCols; ++c) wb.data.SetCell(0, c, "V" + std::to_string(c));
+    for (int c = 2; c <= kCols; ++c)
+        wb.data.SetCell(0, c, "V" + std::to_string(c));
     for (int r = 1; r <= rows; ++r) {
         const int day = (r - 1) / 8 * 10 + (r - 1) % 8;
         wb.data.SetCell(r, 1, std::to_string(950101 + day % 28 + day / 28 * 100));
@@ -117,7 +118,9 @@ void Poll(std::function<bool()> step, int tries = 600) {
 }
 
 QPoint CellCenter(CGridEntry* view, int row, int col) {
-    return view->DataView()->visualRect(view->DataView()->model()->index(row - 1, col - 1)).center();
+    return view->DataView()
+        ->visualRect(view->DataView()->model()->index(row - 1, col - 1))
+        .center();
 }
 
 } // namespace
@@ -222,13 +225,17 @@ void GridViewTest::dragSelectionKeepsTheAnchorCurrent() {
     synx->fileType = kFileSynaptrix;
     synx->title = "synx";
     CSplitterFrame* f = frame_->OpenWorkbookWindow(std::move(synx), [](Workbook& w) {
-        for (int r = 0; r < 6; ++r) w.header.SetCell(r, 1, "h" + std::to_string(r));
+        for (int r = 0; r < 6; ++r)
+            w.header.SetCell(r, 1, "h" + std::to_string(r));
         return true;
     });
     QVERIFY(f);
     GridTableView* header = f->GridEntry()->HeaderView();
-    auto at = [&](int r, int c) { return header->visualRect(header->model()->index(r, c)).center(); };
-    for (int r = 0; r < 6; ++r) f->GridEntry()->GetWorkbook().header.SetCell(r, 0, "k" + std::to_string(r));
+    auto at = [&](int r, int c) {
+        return header->visualRect(header->model()->index(r, c)).center();
+    };
+    for (int r = 0; r < 6; ++r)
+        f->GridEntry()->GetWorkbook().header.SetCell(r, 0, "k" + std::to_string(r));
     QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at(3, 1));
     QTest::mouseMove(header->viewport(), at(2, 0));
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at(2, 0));
@@ -269,7 +276,8 @@ void GridViewTest::oneCurrentCellOnTheLabelRowAndRowNumbers() {
     // A label click: the column is selected, the editor is on its label and
     // no cell of it is current.
     QHeaderView* h = view->DataView()->horizontalHeader();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, 5));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(2) + 5, 5));
     QCOMPARE(reference->text(), QString("C label"));
     QVERIFY(!sel->currentIndex().isValid());
     CheckEditorOverCurrentCell(view, "label clicked");
@@ -281,22 +289,26 @@ void GridViewTest::spreadsheetKeys_data() {
     QTest::addColumn<QString>("typed"); // typed into the cell before the key
     QTest::addColumn<int>("fromRow");
     QTest::addColumn<int>("fromCol");
-    QTest::addColumn<int>("toRow");   // -1: one page down, -2: one page up
+    QTest::addColumn<int>("toRow"); // -1: one page down, -2: one page up
     QTest::addColumn<int>("toCol");
     QTest::addColumn<QString>("cell"); // the text of the first cell afterwards
     const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
     QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << "" << 5 << 2 << -1 << 2 << "";
     QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << "" << 60 << 3 << -2 << 3 << "";
-    QTest::newRow("Page Up near the top") << int(Qt::Key_PageUp) << none << "" << 2 << 3 << 1 << 3 << "";
-    QTest::newRow("Page Down near the end") << int(Qt::Key_PageDown) << none << "" << 99 << 1 << 100 << 1 << "";
-    QTest::newRow("Page Down commits") << int(Qt::Key_PageDown) << none << "42" << 5 << 2 << -1 << 2 << "42";
+    QTest::newRow("Page Up near the top")
+        << int(Qt::Key_PageUp) << none << "" << 2 << 3 << 1 << 3 << "";
+    QTest::newRow("Page Down near the end")
+        << int(Qt::Key_PageDown) << none << "" << 99 << 1 << 100 << 1 << "";
+    QTest::newRow("Page Down commits")
+        << int(Qt::Key_PageDown) << none << "42" << 5 << 2 << -1 << 2 << "42";
     QTest::newRow("Home") << int(Qt::Key_Home) << none << "" << 7 << 4 << 7 << 1 << "";
     QTest::newRow("End") << int(Qt::Key_End) << none << "" << 7 << 2 << 7 << kCols << "";
     QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << "" << 50 << 4 << 1 << 1 << "";
     QTest::newRow("Ctrl+End") << int(Qt::Key_End) << ctrl << "" << 3 << 2 << 100 << kCols << "";
     QTest::newRow("Home while typing stays in the text")
         << int(Qt::Key_Home) << none << "9" << 7 << 4 << 7 << 4 << "";
-    QTest::newRow("Escape restores the cell") << int(Qt::Key_Escape) << none << "9" << 7 << 4 << 7 << 4 << "";
+    QTest::newRow("Escape restores the cell")
+        << int(Qt::Key_Escape) << none << "9" << 7 << 4 << 7 << 4 << "";
 }
 
 void GridViewTest::spreadsheetKeys() {
@@ -330,7 +342,8 @@ void GridViewTest::spreadsheetKeys() {
         // The view moves by the page with the cell, where there is room.
         if (fromRow - 1 - top == toRow - 1 - table->rowAt(0)) QVERIFY(table->rowAt(0) != top);
     }
-    if (!cell.isEmpty()) QCOMPARE(QString::fromStdString(std::string(wb.data.Cell(fromRow, fromCol))), cell);
+    if (!cell.isEmpty())
+        QCOMPARE(QString::fromStdString(std::string(wb.data.Cell(fromRow, fromCol))), cell);
     if (key == Qt::Key_Escape) {
         QVERIFY(!wb.editPending);
         QCOMPARE(std::string(wb.data.Cell(fromRow, fromCol)), before);
@@ -371,14 +384,16 @@ void GridViewTest::goToRowTakesANumberOrADate() {
             input->setTextValue(text);
             input->accept();
             // A message may follow.
-            Poll([&messages] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    messages << box->text();
-                    box->accept();
-                    return true;
-                }
-                return false;
-            }, 20);
+            Poll(
+                [&messages] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        messages << box->text();
+                        box->accept();
+                        return true;
+                    }
+                    return false;
+                },
+                20);
             return true;
         });
         QVERIFY(frame_->RunCommand(ID_EDIT_GOTO_ROW));
@@ -422,7 +437,9 @@ void GridViewTest::columnsFitTheirValuesAfterALoad() {
     CGridEntry* view = f->GridEntry();
     QHeaderView* h = view->DataView()->horizontalHeader();
     const QFontMetrics fm = view->DataView()->fontMetrics();
-    auto fits = [&](int col, const QString& text) { return h->sectionSize(col - 1) > fm.horizontalAdvance(text) + 4; };
+    auto fits = [&](int col, const QString& text) {
+        return h->sectionSize(col - 1) > fm.horizontalAdvance(text) + 4;
+    };
     QVERIFY(fits(2, "6877.0000"));
     QVERIFY(fits(3, "Open interest"));
     QVERIFY(fits(3, "1204350"));

@@ -38,9 +38,11 @@ constexpr int kRows = 100, kCols = 5; // the grid itself ends at column 19
 
 bool FillTable(Workbook& wb) {
     wb.data.SetRows(kRows + 1);
-    for (int c = 1; c <= kCols; ++c) wb.data.SetCell(0, c, "V" + std::to_string(c));
+    for (int c = 1; c <= kCols; ++c)
+        wb.data.SetCell(0, c, "V" + std::to_string(c));
     for (int r = 1; r <= kRows; ++r)
-        for (int c = 1; c <= kCols; ++c) wb.data.SetCell(r, c, std::to_string(r * 10 + c));
+        for (int c = 1; c <= kCols; ++c)
+            wb.data.SetCell(r, c, std::to_string(r * 10 + c));
     wb.lastUsedColumn = kCols;
     return true;
 }
@@ -56,9 +58,9 @@ void Press(CMyEdit* editor, const QString& step) {
     if (mods.contains('S')) m |= Qt::ShiftModifier;
     if (mods.contains('C')) m |= Qt::ControlModifier;
     static const QMap<QString, Qt::Key> keys = {
-        {"Down", Qt::Key_Down},     {"Up", Qt::Key_Up},         {"Left", Qt::Key_Left},
-        {"Right", Qt::Key_Right},   {"PgDn", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp},
-        {"Home", Qt::Key_Home},     {"End", Qt::Key_End},       {"Space", Qt::Key_Space}};
+        {"Down", Qt::Key_Down},   {"Up", Qt::Key_Up},         {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right}, {"PgDn", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp},
+        {"Home", Qt::Key_Home},   {"End", Qt::Key_End},       {"Space", Qt::Key_Space}};
     QVERIFY2(keys.contains(name), qPrintable(step));
     QTest::keyClick(editor, keys[name], m);
 }
@@ -82,7 +84,8 @@ CGridEntry* KeySelectionTest::OpenTable() {
     auto wb = std::make_unique<Workbook>();
     wb->fileType = kFileAscii;
     wb->title = "table(ascii)";
-    CSplitterFrame* f = frame_->OpenWorkbookWindow(std::move(wb), [](Workbook& w) { return FillTable(w); });
+    CSplitterFrame* f =
+        frame_->OpenWorkbookWindow(std::move(wb), [](Workbook& w) { return FillTable(w); });
     if (!f) return nullptr;
     f->resize(700, 450);
     QCoreApplication::processEvents();
@@ -102,18 +105,21 @@ void KeySelectionTest::keysExtendTheSelection_data() {
     QTest::addColumn<int>("currentRow"); // where the current cell is then
     QTest::addColumn<int>("currentCol");
     QTest::newRow("Shift+Down twice") << 3 << 2 << "S+Down S+Down" << 3 << 2 << 5 << 2 << 3 << 2;
-    QTest::newRow("Shift+Right and Down") << 3 << 2 << "S+Right S+Down" << 3 << 2 << 4 << 3 << 3 << 2;
+    QTest::newRow("Shift+Right and Down")
+        << 3 << 2 << "S+Right S+Down" << 3 << 2 << 4 << 3 << 3 << 2;
     QTest::newRow("Shift+Up and Left") << 3 << 2 << "S+Up S+Left" << 2 << 1 << 3 << 2 << 3 << 2;
     QTest::newRow("back over the current cell")
         << 5 << 2 << "S+Down S+Up S+Up" << 4 << 2 << 5 << 2 << 5 << 2;
-    QTest::newRow("stops at the first row") << 2 << 2 << "S+Up S+Up S+Up" << 1 << 2 << 2 << 2 << 2 << 2;
+    QTest::newRow("stops at the first row")
+        << 2 << 2 << "S+Up S+Up S+Up" << 1 << 2 << 2 << 2 << 2 << 2;
     QTest::newRow("Shift+Page Down") << 5 << 2 << "S+PgDn" << 5 << 2 << -1 << 2 << 5 << 2;
     QTest::newRow("Shift+Page Up") << 60 << 3 << "S+PgUp" << -2 << 3 << 60 << 3 << 60 << 3;
     QTest::newRow("Shift+Home") << 7 << 4 << "S+Home" << 7 << 1 << 7 << 4 << 7 << 4;
     QTest::newRow("Shift+End") << 7 << 2 << "S+End" << 7 << 2 << 7 << kCols << 7 << 2;
     QTest::newRow("Ctrl+Shift+Down to the end of the run")
         << 3 << 2 << "CS+Down" << 3 << 2 << kRows << 2 << 3 << 2;
-    QTest::newRow("Ctrl+Shift+Up to the first row") << 50 << 3 << "CS+Up" << 1 << 3 << 50 << 3 << 50 << 3;
+    QTest::newRow("Ctrl+Shift+Up to the first row")
+        << 50 << 3 << "CS+Up" << 1 << 3 << 50 << 3 << 50 << 3;
     QTest::newRow("Ctrl+Shift+Right to the last filled column")
         << 3 << 2 << "CS+Right" << 3 << 2 << 3 << kCols << 3 << 2;
     QTest::newRow("Ctrl+Shift+Right past the filled columns to the edge")
@@ -124,7 +130,8 @@ void KeySelectionTest::keysExtendTheSelection_data() {
         << 3 << 2 << "CS+End" << 3 << 2 << kRows << kCols << 3 << 2;
     QTest::newRow("Ctrl+Space selects the column")
         << 7 << 3 << "C+Space" << 1 << 3 << kRows << 3 << 0 << 3;
-    QTest::newRow("Shift+Space selects the row") << 7 << 3 << "S+Space" << 7 << 1 << 7 << 19 << 7 << 0;
+    QTest::newRow("Shift+Space selects the row")
+        << 7 << 3 << "S+Space" << 7 << 1 << 7 << 19 << 7 << 0;
     QTest::newRow("the column grows by whole columns")
         << 7 << 3 << "C+Space S+Right" << 1 << 3 << kRows << 4 << 0 << 3;
     // A block from column 1 feeds the Clipper up to the last used column,
@@ -162,7 +169,8 @@ void KeySelectionTest::keysExtendTheSelection() {
     if (r0 == -2) r0 = row - page;
     if (r1 == -1) r1 = row + page;
     CMyEdit* editor = view->Editor();
-    for (const QString& step : keys.split(' ')) Press(editor, step);
+    for (const QString& step : keys.split(' '))
+        Press(editor, step);
 
     const Grid& g = wb.data;
     QCOMPARE(g.SelStartRow(), r0);
@@ -184,7 +192,8 @@ void KeySelectionTest::keysExtendTheSelection() {
         QVERIFY(wb.editPending);
         QCOMPARE(editor->selectedText(), QString("2"));
     }
-    if (keys.endsWith("S+Space") && keys.startsWith("type:")) QCOMPARE(editor->text(), QString("4 "));
+    if (keys.endsWith("S+Space") && keys.startsWith("type:"))
+        QCOMPARE(editor->text(), QString("4 "));
     // A block of several cells feeds the Clipper as a drag does.
     const bool block = r1 > r0 || c1 > c0;
     if (block && !keys.startsWith("S+Space")) {
@@ -198,7 +207,8 @@ void KeySelectionTest::selectedBlockCopiesWithoutTheMouse() {
     QVERIFY(view);
     view->GoToCell(2, 2);
     CMyEdit* editor = view->Editor();
-    for (const char* step : {"S+Down", "S+Right"}) Press(editor, step);
+    for (const char* step : {"S+Down", "S+Right"})
+        Press(editor, step);
     QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("22\t23\r32\t33\r"));
 }

@@ -107,7 +107,9 @@ void UndoRedoTest::typedCellIsRedoneByEveryWay() {
     auto undo = [&] { QTest::keyClick(View()->Editor(), Qt::Key_Z, Qt::ControlModifier); };
     auto redo = [&] {
         switch (Way(way)) {
-        case Way::CtrlY: QTest::keyClick(View()->Editor(), Qt::Key_Y, Qt::ControlModifier); break;
+        case Way::CtrlY:
+            QTest::keyClick(View()->Editor(), Qt::Key_Y, Qt::ControlModifier);
+            break;
         case Way::CtrlShiftZ:
             QTest::keyClick(View()->Editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
             break;
@@ -205,7 +207,8 @@ void UndoRedoTest::editorAndReferenceShowTheCurrentCell() {
     QVERIFY(frame_->RunCommand(ID_EDIT_UNDO));
     CheckShowsCurrentCell();
     // The table is the typed one again.
-    for (int r = 1; r <= 4; ++r) QCOMPARE(Cell(r, 1), std::string(typed[r - 1]));
+    for (int r = 1; r <= 4; ++r)
+        QCOMPARE(Cell(r, 1), std::string(typed[r - 1]));
 }
 
 void UndoRedoTest::viewStaysUnlessTheChangeIsOutOfSight() {
@@ -214,7 +217,8 @@ void UndoRedoTest::viewStaysUnlessTheChangeIsOutOfSight() {
     table->title = "long";
     QVERIFY(frame_->OpenWorkbookWindow(std::move(table), [](Workbook& w) {
         w.data.SetRows(401);
-        for (int r = 1; r <= 400; ++r) w.data.SetCell(r, 1, std::to_string(r));
+        for (int r = 1; r <= 400; ++r)
+            w.data.SetCell(r, 1, std::to_string(r));
         w.lastUsedColumn = 1;
         return true;
     }));

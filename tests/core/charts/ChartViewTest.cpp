@@ -3,9 +3,8 @@
 // no height, the range of the rows on screen, the first scroll, zoom and
 // scroll by pixels, dates, heights that fill the pane and round steps.
 
-#include "charts/ChartWindow.h"
-
 #include "ChartTestSupport.h"
+#include "charts/ChartWindow.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -78,16 +77,13 @@ TEST_P(ValueLabelRoomTest, EveryLabelFitsRightOfTheAxis) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, ValueLabelRoomTest,
-                         testing::Values(RoomCase{10443, 9100, 7, 15}, RoomCase{10443, 9100, 11, 22},
-                                         RoomCase{10443, 9100, 14, 30},
-                                         RoomCase{10443.5f, 10441, 7, 15},
-                                         RoomCase{10443.5f, 10441, 14, 30},
-                                         RoomCase{490327, 1200, 7, 15},
-                                         RoomCase{2.5e9f, 1e9f, 11, 22},
-                                         RoomCase{-25000.25f, -99999.5f, 14, 30},
-                                         RoomCase{0.012345f, 0.011f, 7, 15},
-                                         RoomCase{1.2f, 1.1f, 14, 30}));
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ValueLabelRoomTest,
+    testing::Values(RoomCase{10443, 9100, 7, 15}, RoomCase{10443, 9100, 11, 22},
+                    RoomCase{10443, 9100, 14, 30}, RoomCase{10443.5f, 10441, 7, 15},
+                    RoomCase{10443.5f, 10441, 14, 30}, RoomCase{490327, 1200, 7, 15},
+                    RoomCase{2.5e9f, 1e9f, 11, 22}, RoomCase{-25000.25f, -99999.5f, 14, 30},
+                    RoomCase{0.012345f, 0.011f, 7, 15}, RoomCase{1.2f, 1.1f, 14, 30}));
 
 TEST(ChartView, DrawnLabelsStayInsideTheChart) {
     // A 5-digit index with sub-unit steps: "10443.50" is 8 characters.
@@ -261,37 +257,37 @@ TEST(ChartView, ScrollByPixelsAndFitAll) {
 }
 
 TEST(ChartView, DatesAndTimes) {
-    const std::pair<const char*, const char*> dates[] = {
-        {"20220721", "2022-07-21"},      {"1110429", "2011-04-29"}, {"850102", "1985-01-02"},
-        {"20220721.0000", "2022-07-21"}, {" 1230103 ", "2023-01-03"},
-        {"20221321", ""},                {"abc", ""},               {"20220721.5", ""},
-        {"", ""},                        {"-20220721", ""}};
+    const std::pair<const char*, const char*> dates[] = {{"20220721", "2022-07-21"},
+                                                         {"1110429", "2011-04-29"},
+                                                         {"850102", "1985-01-02"},
+                                                         {"20220721.0000", "2022-07-21"},
+                                                         {" 1230103 ", "2023-01-03"},
+                                                         {"20221321", ""},
+                                                         {"abc", ""},
+                                                         {"20220721.5", ""},
+                                                         {"", ""},
+                                                         {"-20220721", ""}};
     for (auto [cell, text] : dates)
         EXPECT_EQ(FormatChartDate(std::string_view(cell)), text) << cell;
     EXPECT_EQ(FormatChartDate(1110429.0), "2011-04-29");
     EXPECT_EQ(FormatChartDate(1110429.5), "");
-    const std::pair<const char*, const char*> times[] = {{"170517", "17:05:17"},
-                                                         {"170517.0000", "17:05:17"},
-                                                         {"930", "09:30"},
-                                                         {"1705", "17:05"},
-                                                         {"250000", ""},
-                                                         {"17.05", ""}};
+    const std::pair<const char*, const char*> times[] = {
+        {"170517", "17:05:17"}, {"170517.0000", "17:05:17"},
+        {"930", "09:30"},       {"1705", "17:05"},
+        {"250000", ""},         {"17.05", ""}};
     for (auto [cell, text] : times)
         EXPECT_EQ(FormatChartTime(std::string_view(cell)), text) << cell;
 }
 
 TEST(ChartView, DateLabelsAndTheOpenInTheReadOut) {
     // 20220721 is past what a float holds exactly: the cell's digits count.
-    auto wb = ChartWorkbook({{"Date", {"20220721", "20220722", "20220725"}},
-                             {"Open", {"9", "10", "11"}},
-                             {"High", {"12", "13", "14"}},
-                             {"Low", {"8", "9", "10"}},
-                             {"Close", {"10", "11", "12"}}},
-                            Roles({{kRoleDate, 0},
-                                   {kRoleOpen, 1},
-                                   {kRoleHigh, 2},
-                                   {kRoleLow, 3},
-                                   {kRoleClose, 4}}));
+    auto wb = ChartWorkbook(
+        {{"Date", {"20220721", "20220722", "20220725"}},
+         {"Open", {"9", "10", "11"}},
+         {"High", {"12", "13", "14"}},
+         {"Low", {"8", "9", "10"}},
+         {"Close", {"10", "11", "12"}}},
+        Roles({{kRoleDate, 0}, {kRoleOpen, 1}, {kRoleHigh, 2}, {kRoleLow, 3}, {kRoleClose, 4}}));
     ChartState c;
     c.workbook = wb.get();
     c.AddPlot({kPlotBar, -1, ""});
@@ -352,8 +348,9 @@ TEST(ChartView, HeightsFillThePane) {
 TEST(ChartView, RoundStepsForVolume) {
     // 490,327 at the top: the plain table steps to 1,000,000 and labels
     // 1, 1000001, 2000001; round steps label 0, 100000 .. 500000.
-    auto wb = ChartWorkbook({{"Vol", {"1", "250000", "490327", "1200"}}, {"Close", {"1", "2", "3", "4"}}},
-                            Roles({{kRoleVol, 0}, {kRoleClose, 1}}));
+    auto wb =
+        ChartWorkbook({{"Vol", {"1", "250000", "490327", "1200"}}, {"Close", {"1", "2", "3", "4"}}},
+                      Roles({{kRoleVol, 0}, {kRoleClose, 1}}));
     ChartState c;
     c.workbook = wb.get();
     c.AddPlot({kPlotVolume, -1, ""});

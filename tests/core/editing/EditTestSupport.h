@@ -33,7 +33,8 @@ inline void MakeWorkbook(Workbook& wb, const std::string& text, std::int32_t las
     wb.InitialUpdate(nullptr);
     std::vector<std::string> lines;
     std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     const auto cols = static_cast<std::int32_t>(SplitCells(lines.at(0)).size());
     wb.data.SetRows(static_cast<std::int32_t>(lines.size()));
     wb.data.SetCols(cols + 1);

@@ -16,7 +16,6 @@ namespace tavo::testing {
 
 using ::tavo_test::ScratchDir;
 
-
 // A new workbook (30 rows, 20 columns) whose columns 1.. hold the given
 // texts in rows 1.., the labels in row 0, and the grid sized to the rows.
 inline void FillWorkbook(Workbook& wb, const std::vector<std::string>& labels,

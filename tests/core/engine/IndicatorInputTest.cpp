@@ -6,9 +6,8 @@
 #include "engine/DispatchTable.h"
 #include "engine/IndicatorDialogs.h"
 #include "engine/RunIndicator.h"
-#include "support/RecordingMessages.h"
-
 #include "support/Progress.h"
+#include "support/RecordingMessages.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -215,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Not finite numbers are refused as a period would be that is
         // too long for the data.
         OkCase{"NotANumber", {"nan"}, "Error - Parameter 1 is not a number."},
-        OkCase{"SecondIsInfinite", {"3", "inf"}, "Error - Not enough data or parameter 2 is too long."},
+        OkCase{"SecondIsInfinite",
+               {"3", "inf"},
+               "Error - Not enough data or parameter 2 is too long."},
         OkCase{"BeyondFloat", {"1e39"}, "Error - Not enough data or parameter 1 is too long."},
         OkCase{"NegativeInfinity", {"-inf"}, "Error - Negative parameter 1 not accepted."},
         OkCase{"OnlyNineteenCharactersRead", {"0000000000000000001999"}, nullptr}));
@@ -398,7 +399,8 @@ TEST_F(RunFixture, CancelledWriteLeavesTheWorkbookAndARunUndoes) {
         for (std::int32_t r = 0; r < book.wb.data.Rows(); ++r)
             for (std::int32_t c = 0; c < book.wb.data.Cols(); ++c)
                 s += std::string(book.wb.data.Cell(r, c)) + "|";
-        return s + std::to_string(book.wb.lastUsedColumn) + "/" + std::to_string(book.wb.data.Cols());
+        return s + std::to_string(book.wb.lastUsedColumn) + "/" +
+               std::to_string(book.wb.data.Cols());
     };
     const std::string before = dump();
     const auto steps = book.wb.recipe.Size();

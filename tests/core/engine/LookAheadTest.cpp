@@ -216,7 +216,8 @@ TEST(LookAhead, OperationMarksMatchWhatEachOperationReads) {
             }
         }
         if (looksAhead != (row.horizon == Horizon::kLooksAhead))
-            wrong.push_back(std::string(row.keyword) + (looksAhead ? " looks ahead" : " reads only the past"));
+            wrong.push_back(std::string(row.keyword) +
+                            (looksAhead ? " looks ahead" : " reads only the past"));
     }
     std::string list;
     for (const auto& w : wrong)

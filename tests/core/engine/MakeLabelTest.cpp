@@ -1,14 +1,14 @@
 // Make label: the value H rows ahead against today's, as a new column that
 // looks ahead H rows; one change for Undo; one recipe step.
 
-#include "engine/ColumnSeries.h"
 #include "engine/MakeLabel.h"
+
+#include "engine/ColumnSeries.h"
 #include "support/RecordingMessages.h"
 #include "workbook/Workbook.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace tavo;
 
@@ -32,7 +32,8 @@ std::unique_ptr<Workbook> Prices(const std::vector<const char*>& close) {
 }
 
 std::string Trim(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -81,7 +82,8 @@ TEST(MakeLabel, ColumnMarkRecipeAndUndo) {
     // Row 1 reads the empty row 3; row 2: 12 - 11; row 4: 9 - 12; the
     // last two rows have no row 2 ahead.
     const char* want[] = {"empty", "1.0000", "empty", "-3.0000", "empty", "empty"};
-    for (std::int32_t r = 1; r <= 6; ++r) EXPECT_EQ(Trim(wb->data.Cell(r, 3)), want[r - 1]) << r;
+    for (std::int32_t r = 1; r <= 6; ++r)
+        EXPECT_EQ(Trim(wb->data.Cell(r, 3)), want[r - 1]) << r;
     EXPECT_TRUE(wb->data.ColumnLooksAhead(3));
     EXPECT_EQ(wb->data.ColumnLookAheadRows(3), 2);
     EXPECT_FALSE(wb->data.ColumnLooksAhead(2));
@@ -120,7 +122,8 @@ TEST(MakeLabel, SignWithDeadBandAndRefusals) {
     o.label = "up";
     ASSERT_TRUE(MakeLabel(*wb, o, m));
     const char* want[] = {"0.0000", "1.0000", "-1.0000", "empty"};
-    for (std::int32_t r = 1; r <= 4; ++r) EXPECT_EQ(Trim(wb->data.Cell(r, 3)), want[r - 1]) << r;
+    for (std::int32_t r = 1; r <= 4; ++r)
+        EXPECT_EQ(Trim(wb->data.Cell(r, 3)), want[r - 1]) << r;
     EXPECT_EQ(wb->recipe.Steps().back(),
               (RecipeStep{"label", "2", "--horizon", "1", "--kind", "sign", "--threshold", "0.5",
                           "--label", "up"}));

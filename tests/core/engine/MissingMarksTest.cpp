@@ -3,11 +3,11 @@
 // Synaptrix file the program saved itself: a warm-up of "?" rows must not
 // average in as zeros.
 
+#include "EngineTestSupport.h"
 #include "core/formats/TextTestSupport.h"
 #include "engine/ColumnSeries.h"
 #include "engine/DispatchTable.h"
 #include "formats/TextWriter.h"
-#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ ColumnSeries SmaOfColumn(Workbook& wb, std::int16_t column) {
     run.Out1.assign(static_cast<std::size_t>(run.rowCount), 0.0f);
     DispatchAlgorithms(run);
     EXPECT_EQ(run.error, kIndicatorOk);
-    for (std::size_t i = 9; i < run.Out1.size(); ++i) EXPECT_EQ(run.Out1[i], E) << "row " << i;
+    for (std::size_t i = 9; i < run.Out1.size(); ++i)
+        EXPECT_EQ(run.Out1[i], E) << "row " << i;
     run.Out1.resize(std::min<std::size_t>(run.Out1.size(), 9));
     return run.Out1;
 }
@@ -43,7 +44,9 @@ struct MarksCase {
     std::int16_t column; // the column with the marks
 };
 
-void PrintTo(const MarksCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MarksCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Three missing rows, then 10, 20, ... 60: the first average is 10 alone,
 // not (0 + 10) / 2.
@@ -78,13 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MissingMarks, ASavedSynaptrixFileReopensWithItsWarmUpRowsEmpty) {
     // A result column whose first rows are empty, as an indicator leaves it.
     Workbook wb;
-    tavo::testing::FillWorkbook(
-        wb, {"date", "close", "rsi"},
-        {{"1", "2", "3", "4", "5", "6", "7", "8", "9"},
-         {"5", "6", "7", "8", "9", "10", "11", "12", "13"},
-         {"empty", "empty", "empty", "10.0000", "20.0000", "30.0000", "40.0000", "50.0000",
-          "60.0000"}},
-        9);
+    tavo::testing::FillWorkbook(wb, {"date", "close", "rsi"},
+                                {{"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+                                 {"5", "6", "7", "8", "9", "10", "11", "12", "13"},
+                                 {"empty", "empty", "empty", "10.0000", "20.0000", "30.0000",
+                                  "40.0000", "50.0000", "60.0000"}},
+                                9);
     wb.roles[kRoleDate] = 0;
     wb.roles[kRoleClose] = 1;
     wb.title = "r";

@@ -1,15 +1,14 @@
-// Every entry of the shipped libraries (TAVO.LIB, USER.LIB, TALIB.LIB) runs with its own defaults on a
-// workbook of 60 rows (a little more than the browser's Load Last 50): the
-// Input dialog's OK accepts the defaults and the run writes every output,
-// each with values in it. The example that USER.LIB holds commented out
-// runs too once its user removes the //.
+// Every entry of the shipped libraries (TAVO.LIB, USER.LIB, TALIB.LIB) runs with its own defaults
+// on a workbook of 60 rows (a little more than the browser's Load Last 50): the Input dialog's OK
+// accepts the defaults and the run writes every output, each with values in it. The example that
+// USER.LIB holds commented out runs too once its user removes the //.
 
+#include "EngineTestSupport.h"
 #include "engine/DispatchTable.h"
 #include "engine/IndicatorDialogs.h"
 #include "engine/IndicatorLibrary.h"
 #include "engine/RunIndicator.h"
 #include "support/RecordingMessages.h"
-#include "EngineTestSupport.h"
 
 #include <cmath>
 #include <fstream>

@@ -2,8 +2,9 @@
 // commas, header rows, dates in each form, line ends, and files that are
 // not sound (read as far as they are, with one warning naming the line).
 
-#include "TextTestSupport.h"
 #include "formats/CsvReader.h"
+
+#include "TextTestSupport.h"
 #include "formats/FileTypes.h"
 #include "formats/TextReaders.h"
 
@@ -15,7 +16,8 @@ using namespace tavo::testing;
 namespace {
 
 std::string Trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
     return s;
 }
 
@@ -36,13 +38,15 @@ std::string Table(const Workbook& wb) {
 struct CsvCase {
     const char* name;
     std::string bytes;
-    std::string table;         // Table() of the loaded workbook
-    std::string warning;       // a part of the one warning, or "" for none
+    std::string table;   // Table() of the loaded workbook
+    std::string warning; // a part of the one warning, or "" for none
     std::int16_t dateRole = -1;
     std::int16_t closeRole = -1;
 };
 
-void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CsvCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CsvFiles : public ::testing::TestWithParam<CsvCase> {};
 
@@ -73,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"quotes with separators and line breaks inside",
                 "name,note\n\"a,b\",\"two\nlines\"\n\"say \"\"hi\"\"\",x\n",
                 "name|note\na,b|two\nlines\nsay \"hi\"|x\n", ""},
-        CsvCase{"decimal comma with semicolons", "Datum;Schluss\n31.01.2024;1,5\n01.02.2024;-2,25\n",
+        CsvCase{"decimal comma with semicolons",
+                "Datum;Schluss\n31.01.2024;1,5\n01.02.2024;-2,25\n",
                 "Datum|Schluss\n1240131|1.5\n1240201|-2.25\n", "", 0, 1},
         CsvCase{"a header only", "date,open,close\n", "date|open|close\n||\n", "", 0, 2},
         CsvCase{"ISO dates with times",
@@ -83,18 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"month/day/year", "d,v\n01/31/2024,7\n12/1/1901,8\n", "d|v\n1240131|7\n11201 |8\n",
                 "", 0, 1},
         CsvCase{"Windows line ends and a byte-order mark",
-                "\xEF\xBB\xBF" "a,b\r\n1,2\r\n3,4\r\n", "a|b\n1|2\n3|4\n", ""},
+                "\xEF\xBB\xBF"
+                "a,b\r\n1,2\r\n3,4\r\n",
+                "a|b\n1|2\n3|4\n", ""},
         CsvCase{"no line end at the end, blank lines between", "a,b\n\n1,2\n\n3,4",
                 "a|b\n1|2\n3|4\n", ""},
         CsvCase{"tab separated, no header", "1\t2\t3\n4\t5\t6\n", "A|B|C\n1|2|3\n4|5|6\n", ""},
         CsvCase{"empty fields are missing cells", "a,b,c\n1,,3\n,,\n", "a|b|c\n1||3\n||\n", ""},
         CsvCase{"a workbook's own date cells keep their text", "date,close\n1240131,5\n",
                 "date|close\n1240131|5\n", "", 0, 1},
-        CsvCase{"market labels give their roles", "Date,High,Low,Close,Volume\n2024-01-02,3,1,2,9\n",
+        CsvCase{"market labels give their roles",
+                "Date,High,Low,Close,Volume\n2024-01-02,3,1,2,9\n",
                 "Date|High|Low|Close|Volume\n1240102|3|1|2|9\n", "", 0, 3},
         // Not sound: read as far as it is, one warning naming the first bad line.
-        CsvCase{"ragged rows", "a,b,c\n1,2,3\n4,5\n6,7,8,9\n",
-                "a|b|c|D\n1|2|3|\n4|5||\n6|7|8|9\n", "line 3 "},
+        CsvCase{"ragged rows", "a,b,c\n1,2,3\n4,5\n6,7,8,9\n", "a|b|c|D\n1|2|3|\n4|5||\n6|7|8|9\n",
+                "line 3 "},
         CsvCase{"stray quote inside a field", "a,b\n1,2\nx\"y,3\n", "a|b\n1|2\nx\"y|3\n",
                 "line 3 "},
         CsvCase{"text after a closing quote", "a,b\n\"x\"y,1\n", "a|b\nxy|1\n", "line 2 "},
@@ -132,9 +140,11 @@ TEST(CsvReader, RecordsLongerThanTheFirstBufferAndAcrossItsEnd) {
     // A quoted field of 3 MiB with line breaks, and many rows after it, so
     // records straddle every refill of the reader's window.
     std::string big(3u << 20, 'x');
-    for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = '\n';
+    for (std::size_t i = 0; i < big.size(); i += 1000)
+        big[i] = '\n';
     std::string bytes = "a,b\n\"" + big + "\",1\n";
-    for (int r = 0; r < 200000; ++r) bytes += std::to_string(r) + ",\"q" + std::to_string(r) + "\"\n";
+    for (int r = 0; r < 200000; ++r)
+        bytes += std::to_string(r) + ",\"q" + std::to_string(r) + "\"\n";
     RecordingMessages messages;
     Loaded l = LoadText(kFileCsv, bytes, messages);
     ASSERT_TRUE(l.ok);
@@ -225,11 +235,13 @@ TEST(CsvReader, DatesInEachFormAndTheirLimits) {
 
 TEST(CsvReader, StopsAtTheRowLimitOfThePreview) {
     std::string bytes = "a\n";
-    for (int i = 0; i < 100; ++i) bytes += std::to_string(i) + "\n";
+    for (int i = 0; i < 100; ++i)
+        bytes += std::to_string(i) + "\n";
     Workbook wb;
     wb.InitialUpdate(nullptr);
     RecordingMessages messages;
-    ASSERT_TRUE(ReadCsvBytes(wb, bytes, DetectCsvOptions(bytes, true), LoadRequest{}, messages, 50));
+    ASSERT_TRUE(
+        ReadCsvBytes(wb, bytes, DetectCsvOptions(bytes, true), LoadRequest{}, messages, 50));
     EXPECT_EQ(wb.data.Rows(), 51);
     EXPECT_EQ(wb.data.Cell(50, 1), "49");
 }
@@ -248,7 +260,8 @@ TEST(CsvReader, FailsWithTheReadersMessage) {
 
 TEST(CsvReader, StepMessagesAndCancelThroughProgress) {
     std::string bytes = "a,b\n";
-    for (int i = 0; i < 40000; ++i) bytes += "1,2\n";
+    for (int i = 0; i < 40000; ++i)
+        bytes += "1,2\n";
     ScratchDir dir;
     const auto path = dir.Write("p.csv", bytes);
     RecordingMessages messages;

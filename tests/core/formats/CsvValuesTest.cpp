@@ -20,7 +20,8 @@ std::string Column(const Workbook& wb, int c) {
     for (std::int32_t r = 1; r < wb.rowCount; ++r) {
         if (r > 1) out.push_back('|');
         std::string cell(wb.data.Cell(r, c));
-        while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+        while (!cell.empty() && cell.back() == ' ')
+            cell.pop_back();
         out += cell;
     }
     return out;
@@ -51,7 +52,9 @@ struct ValueCase {
     std::string warning; // a part of the one message, "" for none
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CsvValues : public ::testing::TestWithParam<ValueCase> {};
 
@@ -88,23 +91,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "d,v\n2024-01-02,10\n2024-01-03,NA\n2024-01-04,null\n2024-01-05,N/A\n"
                   "2024-01-08,#N/A\n2024-01-09,NaN\n2024-01-10,nan\n2024-01-11,NULL\n"
                   "2024-01-12,-\n2024-01-15,\n2024-01-16, NA \n2024-01-17,\"NA\"\n2024-01-18,10\n",
-                  {}, 2, "10||||||||||||10", ""},
-        ValueCase{"a missing date is an empty date cell", "d,v\n2024-01-02,1\nNA,2\n2024-01-04,3\n",
-                  {}, 1, "1240102||1240104", ""},
+                  {},
+                  2,
+                  "10||||||||||||10",
+                  ""},
+        ValueCase{"a missing date is an empty date cell",
+                  "d,v\n2024-01-02,1\nNA,2\n2024-01-04,3\n",
+                  {},
+                  1,
+                  "1240102||1240104",
+                  ""},
         ValueCase{"negative numbers are no dash", "v\n-1\n-\n-0.5\n-nan\n", {}, 1, "-1||-0.5|", ""},
         ValueCase{"a set of one's own replaces the defaults", "v\n1\nNA\n?\n2\n3\n4\n",
-                  Na({"?", "x"}), 1, "1|NA||2|3|4", "line 3 of the CSV file holds a value that is no number"},
-        ValueCase{"the empty set leaves only empty fields missing", "v,w\n1,a\nnull,b\n,c\n2,d\n3,e\n",
-                  Na({}), 1, "1|null||2|3", "line 3 "},
+                  Na({"?", "x"}), 1, "1|NA||2|3|4",
+                  "line 3 of the CSV file holds a value that is no number"},
+        ValueCase{"the empty set leaves only empty fields missing",
+                  "v,w\n1,a\nnull,b\n,c\n2,d\n3,e\n", Na({}), 1, "1|null||2|3", "line 3 "},
         ValueCase{"grouped with a decimal comma",
                   "d;v\n02.01.2024;1.002,50\n03.01.2024;-1.234.567,5\n04.01.2024;999,25\n"
                   "05.01.2024;1.000\n",
-                  {}, 2, "1002.50|-1234567.5|999.25|1000", ""},
+                  {},
+                  2,
+                  "1002.50|-1234567.5|999.25|1000",
+                  ""},
         ValueCase{"grouped with a point, quoted between commas",
-                  "d,v\n2024-01-02,\"1,000.00\"\n2024-01-03,\"12,345\"\n2024-01-04,7.5\n", {}, 2,
-                  "1000.00|12345|7.5", ""},
-        ValueCase{"grouped with a point between tabs", "v\tw\n1,000.25\t1\n2,000,000\t2\n", {}, 1,
-                  "1000.25|2000000", ""},
+                  "d,v\n2024-01-02,\"1,000.00\"\n2024-01-03,\"12,345\"\n2024-01-04,7.5\n",
+                  {},
+                  2,
+                  "1000.00|12345|7.5",
+                  ""},
+        ValueCase{"grouped with a point between tabs",
+                  "v\tw\n1,000.25\t1\n2,000,000\t2\n",
+                  {},
+                  1,
+                  "1000.25|2000000",
+                  ""},
         ValueCase{"blanks as the thousands separator", "v;w\n1 000,5;1\n12 000;2\n", Thousands(' '),
                   1, "1000.5|12000", ""},
         ValueCase{"no thousands separator: grouped numbers stay text and are named",
@@ -118,17 +139,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "v\n\"1,000.5\"\n\"2,000\"\n\"3,00\"\n\"4,000\"\n5\n", Thousands(','), 1,
                   "1000.5|2000|3,00|4000|5", "line 4 "},
         ValueCase{"a text in a column of numbers is named once",
-                  "a,b\n1,x\n2,y\n3,n.a.\noops,z\n5,w\n", {}, 1, "1|2|3|oops|5", "line 5 "},
-        ValueCase{"a column of texts is no column of numbers", "a,b\nx,1\ny,2\n3,3\n", {}, 1,
-                  "x|y|3", ""},
+                  "a,b\n1,x\n2,y\n3,n.a.\noops,z\n5,w\n",
+                  {},
+                  1,
+                  "1|2|3|oops|5",
+                  "line 5 "},
+        ValueCase{"a column of texts is no column of numbers",
+                  "a,b\nx,1\ny,2\n3,3\n",
+                  {},
+                  1,
+                  "x|y|3",
+                  ""},
         ValueCase{"clock times read back to time cells",
-                  "date,time,close\n2024-01-02,09:30,5\n2024-01-02,16:00:05,6\n2024-01-03,,7\n", {},
-                  2, "09.30|16.0005|", ""},
+                  "date,time,close\n2024-01-02,09:30,5\n2024-01-02,16:00:05,6\n2024-01-03,,7\n",
+                  {},
+                  2,
+                  "09.30|16.0005|",
+                  ""},
         ValueCase{"ISO dates as the CSV writer writes them read back to date cells",
-                  "date,time,close\r\n2024-01-02,09:30,5\r\n1999-12-31,16:00:05,6\r\n", {}, 1,
-                  "1240102|991231", ""},
-        ValueCase{"not a clock time stays as it is", "date,Time,close\n2024-01-02,9.30,5\n2024-01-03,25:00,6\n",
-                  {}, 2, "9.30|25:00", ""}),
+                  "date,time,close\r\n2024-01-02,09:30,5\r\n1999-12-31,16:00:05,6\r\n",
+                  {},
+                  1,
+                  "1240102|991231",
+                  ""},
+        ValueCase{"not a clock time stays as it is",
+                  "date,Time,close\n2024-01-02,9.30,5\n2024-01-03,25:00,6\n",
+                  {},
+                  2,
+                  "9.30|25:00",
+                  ""}),
     [](const ::testing::TestParamInfo<ValueCase>& info) {
         std::string n;
         for (const char* p = info.param.name; *p; ++p)
@@ -185,7 +224,8 @@ TEST(CsvValues, DatesTheWorkbookCannotHoldStayTextAndAreNamed) {
          "1805-01-01,1\n1806-01-01,1\n2023-02-29,1\n2024-01-02,1\n",
          "1800-01-01|1801-01-01|1802-01-01|1803-01-01|1804-01-01|1805-01-01|1806-01-01|2023-02-29|"
          "1240102",
-         "Warning - lines 2, 3, 4, 5, 6 and 2 more of the CSV file hold dates outside the years the "
+         "Warning - lines 2, 3, 4, 5, 6 and 2 more of the CSV file hold dates outside the years "
+         "the "
          "workbook's dates hold (1900 to 2899).  line 9 of the CSV file holds a date that the "
          "calendar does not have (a day past the end of its month).  Those dates were kept as "
          "text; every other date was converted."},
@@ -206,7 +246,8 @@ TEST(CsvValues, DatesTheWorkbookCannotHoldStayTextAndAreNamed) {
 }
 
 TEST(CsvValues, Utf16FilesReadAsTheirText) {
-    const std::string text = "Datum;Kurs;Name\n02.01.2024;1,5;K\xC3\xBC" "che\n03.01.2024;2,5;\xE2\x82\xAC\n";
+    const std::string text = "Datum;Kurs;Name\n02.01.2024;1,5;K\xC3\xBC"
+                             "che\n03.01.2024;2,5;\xE2\x82\xAC\n";
     // UTF-16 of the text above, little- and big-endian.
     auto utf16 = [&](bool big, bool mark) {
         std::u16string units;
@@ -214,9 +255,12 @@ TEST(CsvValues, Utf16FilesReadAsTheirText) {
         for (std::size_t i = 0; i < text.size();) {
             const auto c = static_cast<unsigned char>(text[i]);
             char32_t cp;
-            if (c < 0x80) cp = c, i += 1;
-            else if (c < 0xE0) cp = (c & 0x1F) << 6 | (text[i + 1] & 0x3F), i += 2;
-            else cp = (c & 0x0F) << 12 | (text[i + 1] & 0x3F) << 6 | (text[i + 2] & 0x3F), i += 3;
+            if (c < 0x80)
+                cp = c, i += 1;
+            else if (c < 0xE0)
+                cp = (c & 0x1F) << 6 | (text[i + 1] & 0x3F), i += 2;
+            else
+                cp = (c & 0x0F) << 12 | (text[i + 1] & 0x3F) << 6 | (text[i + 2] & 0x3F), i += 3;
             units.push_back(static_cast<char16_t>(cp));
         }
         std::string out;
@@ -236,12 +280,19 @@ TEST(CsvValues, Utf16FilesReadAsTheirText) {
             Loaded l = LoadCsv(utf16(big, mark), {}, n);
             ASSERT_TRUE(l.ok);
             EXPECT_TRUE(n.Texts().empty()) << n.Texts()[0];
-            for (int c = 1; c <= 3; ++c) EXPECT_EQ(Column(*l.wb, c), Column(*plain.wb, c)) << c;
+            for (int c = 1; c <= 3; ++c)
+                EXPECT_EQ(Column(*l.wb, c), Column(*plain.wb, c)) << c;
             EXPECT_EQ(Column(*l.wb, 2), "1.5|2.5");
             EXPECT_EQ(Cell(*l.wb, 0, 1), "Datum");
         }
     // A lone surrogate is no character.
-    EXPECT_EQ(Utf16ToUtf8(std::string("\xFF\xFE" "a\0\x00\xD8" "b\0", 8), false), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf16ToUtf8(std::string("\xFF\xFE"
+                                      "a\0\x00\xD8"
+                                      "b\0",
+                                      8),
+                          false),
+              "a\xEF\xBF\xBD"
+              "b");
     bool big = false;
     EXPECT_FALSE(LooksUtf16("plain,text\n1,2\n", big));
 }

@@ -1,16 +1,16 @@
 // The CSV writer: the header row, quoting, missing cells and the round trip
 // through the reader and through pandas.
 
+#include "formats/CsvWriter.h"
+
 #include "TextTestSupport.h"
 #include "formats/CsvReader.h"
-#include "formats/CsvWriter.h"
 #include "formats/FileTypes.h"
 #include "formats/SaveFile.h"
 #include "formats/TextReaders.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 using namespace tavo;
@@ -37,7 +37,8 @@ std::unique_ptr<Workbook> Make(const std::vector<std::string>& labels,
 
 std::string_view TrimmedCell(const Workbook& wb, int r, int c) {
     std::string_view s = wb.data.Cell(r, c);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     return s;
 }
 
@@ -66,7 +67,8 @@ TEST(CsvWriter, RoundTripThroughTheReaderKeepsTheTable) {
     ASSERT_EQ(back.wb->lastUsedColumn, 4);
     ASSERT_EQ(back.wb->rowCount, 3);
     for (int r = 0; r < 3; ++r)
-        for (int c = 1; c <= 4; ++c) EXPECT_EQ(Cell(*back.wb, r, c), Cell(*wb, r, c)) << r << c;
+        for (int c = 1; c <= 4; ++c)
+            EXPECT_EQ(Cell(*back.wb, r, c), Cell(*wb, r, c)) << r << c;
     EXPECT_EQ(back.wb->roles[kRoleDate], 0);
     EXPECT_EQ(back.wb->roles[kRoleOpen], 1);
     EXPECT_EQ(back.wb->roles[kRoleClose], 2);
@@ -95,7 +97,8 @@ std::string PandasPython() {
 
 TEST(CsvWriter, PandasReadsTheFileUnchangedAndItsOwnFileReadsBack) {
     const std::string python = PandasPython();
-    if (python.empty()) GTEST_SKIP() << "python3-pandas is not installed: the pandas round trip is not run";
+    if (python.empty())
+        GTEST_SKIP() << "python3-pandas is not installed: the pandas round trip is not run";
     // A prepared table: dates, prices, a volume, a missing value, a text.
     auto wb = Make({"date", "open", "close", "vol", "name"},
                    {{"1240131", "1.5000  ", "2.2500  ", "1200    ", "x,y"},
@@ -118,8 +121,8 @@ out = pd.DataFrame({"Date": ["2024-01-31", "2024-02-01"], "Close": [1.25, 2.5], 
 out.to_csv(sys.argv[2], index=False)
 )");
     const auto fromPandas = dir / "pandas.csv";
-    const std::string cmd = python + " " + script.string() + " " + written.string() + " " +
-                            fromPandas.string();
+    const std::string cmd =
+        python + " " + script.string() + " " + written.string() + " " + fromPandas.string();
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << "pandas check failed";
     Loaded back = LoadFile(kFileCsv, fromPandas, messages);
@@ -138,7 +141,8 @@ out.to_csv(sys.argv[2], index=False)
 bool RunPandas(const std::string& python, const std::filesystem::path& script,
                const std::vector<std::filesystem::path>& args) {
     std::string cmd = python + " " + script.string();
-    for (const auto& a : args) cmd += " '" + a.string() + "'";
+    for (const auto& a : args)
+        cmd += " '" + a.string() + "'";
     const int rc = std::system(cmd.c_str());
     return rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
 }
@@ -150,15 +154,24 @@ TEST(CsvWriter, DateAndTimeCellsAsIsoAndClockTimes) {
         const char* time;
     };
     const Case cases[] = {
-        {"1240102", "2024-01-02", ""},   {"950321  ", "1995-03-21", ""},
-        {"1000229", "2000-02-29", ""},   {"990229", "", ""},
-        {"1241301", "", ""},             {"9991231", "2899-12-31", ""},
-        {"12401021", "", ""},            {"abc", "", ""},
-        {"9.30", "", "09:30"},           {"09.30", "", "09:30"},
-        {"14.0515", "", "14:05:15"},     {"9.3000  ", "", "09:30"},
-        {"23.59", "", "23:59"},          {"24.00", "", ""},
-        {"9.61", "", ""},                {"930", "1900-09-30", ""},
-        {"0.00", "", "00:00"},           {"9.30.1", "", ""},
+        {"1240102", "2024-01-02", ""},
+        {"950321  ", "1995-03-21", ""},
+        {"1000229", "2000-02-29", ""},
+        {"990229", "", ""},
+        {"1241301", "", ""},
+        {"9991231", "2899-12-31", ""},
+        {"12401021", "", ""},
+        {"abc", "", ""},
+        {"9.30", "", "09:30"},
+        {"09.30", "", "09:30"},
+        {"14.0515", "", "14:05:15"},
+        {"9.3000  ", "", "09:30"},
+        {"23.59", "", "23:59"},
+        {"24.00", "", ""},
+        {"9.61", "", ""},
+        {"930", "1900-09-30", ""},
+        {"0.00", "", "00:00"},
+        {"9.30.1", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsoDateOfCell(c.cell).value_or(""), c.date) << c.cell;
@@ -170,11 +183,12 @@ TEST(CsvWriter, DateAndTimeCellsAsIsoAndClockTimes) {
 // and the rows a MetaStock load adds as room after the data, into which an
 // indicator has written values but which have no date.
 std::unique_ptr<Workbook> DatedTable() {
-    auto wb = Make({"date", "time", "close", "rsi"}, {{"1240102", "09.30", "1.5000  ", "empty"},
-                                                      {"1240102", "14.0515", "2.0000  ", "55.0000 "},
-                                                      {"991231", "00.00", "2.5000  ", "60.0000 "},
-                                                      {"", "", "", "61.0000 "},
-                                                      {"empty", "", "", "62.0000 "}});
+    auto wb =
+        Make({"date", "time", "close", "rsi"}, {{"1240102", "09.30", "1.5000  ", "empty"},
+                                                {"1240102", "14.0515", "2.0000  ", "55.0000 "},
+                                                {"991231", "00.00", "2.5000  ", "60.0000 "},
+                                                {"", "", "", "61.0000 "},
+                                                {"empty", "", "", "62.0000 "}});
     wb->roles = kNoRoles;
     wb->roles[kRoleDate] = 0;
     wb->roles[kRoleTime] = 1;
@@ -214,7 +228,8 @@ TEST(CsvWriter, DatesAndTimesReadBackToTheSameCellsAndRoomRowsAreLeftOut) {
 
 TEST(CsvWriter, PandasReadsDatesEncodingAndHeaderAsMeant) {
     const std::string python = PandasPython();
-    if (python.empty()) GTEST_SKIP() << "python3-pandas is not installed: the pandas checks are not run";
+    if (python.empty())
+        GTEST_SKIP() << "python3-pandas is not installed: the pandas checks are not run";
     ScratchDir dir;
     RecordingMessages messages;
     // Dates and times, and the room rows left out.
@@ -223,7 +238,8 @@ TEST(CsvWriter, PandasReadsDatesEncodingAndHeaderAsMeant) {
     auto latin = Make({"Kurs\xE4nderung", "Z\xC3\xBCrich", "caf\xE9 \xE0 \x80"},
                       {{"1.5", "M\xFCnchen", "\xC3\xA9t\xC3\xA9"}, {"2.5", "\xFF", "x\xC3"}});
     // A column that looks ahead: named beside the file, not in it.
-    auto noted = Make({"date", "close", "bbands"}, {{"1240102", "1.5", "1.4"}, {"1240103", "1.6", "1.5"}});
+    auto noted =
+        Make({"date", "close", "bbands"}, {{"1240102", "1.5", "1.4"}, {"1240103", "1.6", "1.5"}});
     noted->roles = kNoRoles;
     noted->roles[kRoleDate] = 0;
     noted->roles[kRoleClose] = 1;
@@ -263,7 +279,8 @@ assert columns == [
     {"column": "C", "label": "bbands", "role": None, "lookAhead": True},
 ], columns
 )");
-    EXPECT_TRUE(RunPandas(python, script, {datedPath, latinPath, notedPath, dir / "noted.columns.json"}))
+    EXPECT_TRUE(
+        RunPandas(python, script, {datedPath, latinPath, notedPath, dir / "noted.columns.json"}))
         << "pandas check failed";
 }
 

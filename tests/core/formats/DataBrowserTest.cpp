@@ -87,8 +87,8 @@ TEST_F(Browser, OpeningFailuresCloseTheDialog) {
     DataBrowser gone(4, dir.Path() / "metastock", settings, false, messages);
     EXPECT_FALSE(gone.Open());
     ASSERT_FALSE(messages.entries.empty());
-    EXPECT_EQ(messages.entries[0].place, "Folder: " + (dir.Path() / "metastock").string() +
-                                             " (there is no such folder)");
+    EXPECT_EQ(messages.entries[0].place,
+              "Folder: " + (dir.Path() / "metastock").string() + " (there is no such folder)");
     // A type without a master file.
     messages.Clear();
     EXPECT_FALSE(Make(9).Open());

@@ -5,8 +5,8 @@
 
 #include "formats/DataBrowser.h"
 #include "formats/MarketReaders.h"
-#include "support/NumberText.h"
 #include "support/MarketLoad.h"
+#include "support/NumberText.h"
 
 #include <charconv>
 #include <cstdlib>

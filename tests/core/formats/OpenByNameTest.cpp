@@ -11,7 +11,6 @@
 #include "support/MarketFixtures.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -33,27 +32,30 @@ TEST(TypeDetection, ContentFirstThenExtensionThenAscii) {
         const char* name;
         std::int16_t type;
     } rows[] = {
-        {synx, "ibm.dat", kFileSynaptrix},          // the header wins over the extension
+        {synx, "ibm.dat", kFileSynaptrix}, // the header wins over the extension
         {"\xEF\xBB\xBF" + synx, "x", kFileSynaptrix},
         {"\n\n  TITLE x\nDATA\n", "x.csv", kFileSynaptrix},
         {FutureSourceBytes(), "odd.name", kFileFutureSource},
         {"DATE OPEN CLOSE\n1 2 3\n", "labels.dat", kFileBrainMaker}, // no DATA line: no header
-        {"TITLE\n", "t.txt", kFileAscii},           // a keyword without a value
+        {"TITLE\n", "t.txt", kFileAscii},                            // a keyword without a value
         {"date,close\n1,2\n", "prices.CSV", kFileCsv},
         {"a\tb\n", "x.tsv", kFileCsv},
         {"1 2 3\n", "x.dat", kFileBrainMaker},
-        {"1 2 3\n", "x.DCH", kFileFutureSource},    // the reader will say it is not one
+        {"1 2 3\n", "x.DCH", kFileFutureSource}, // the reader will say it is not one
         {"1 2 3\n", "x.txt", kFileAscii},
         {"1 2 3\n", "noextension", kFileAscii},
         {std::string(200, '\0'), "zeros", kFileAscii},
     };
-    for (const Row& r : rows) EXPECT_EQ(DetectFileType(r.head, r.name), r.type) << r.name;
+    for (const Row& r : rows)
+        EXPECT_EQ(DetectFileType(r.head, r.name), r.type) << r.name;
 }
 
 TEST(TypeDetection, PathsThatCannotBeOpenedSaySo) {
     ScratchDir dir;
     dir.Write("empty.txt", "");
-    dir.Write("binary.bin", std::string("\x7f" "ELF\0\0\0", 7));
+    dir.Write("binary.bin", std::string("\x7f"
+                                        "ELF\0\0\0",
+                                        7));
     std::filesystem::create_directory(dir / "plain");
     std::filesystem::create_directory(dir / "ms");
     dir.Write("ms/master", std::string(53, '\0'));
@@ -107,7 +109,8 @@ TEST(TypeDetection, PathsThatCannotBeOpenedSaySo) {
 
 TEST(RecentFilesList, NewestFirstEightAtMostNoTwiceAndStoredAsLines) {
     RecentFiles r;
-    for (int i = 0; i < 10; ++i) r.Add({"/d/f" + std::to_string(i), kFileAscii, false});
+    for (int i = 0; i < 10; ++i)
+        r.Add({"/d/f" + std::to_string(i), kFileAscii, false});
     ASSERT_EQ(r.Entries().size(), RecentFiles::kLimit);
     EXPECT_EQ(r.Entries().front().path, "/d/f9");
     EXPECT_EQ(r.Entries().back().path, "/d/f2");
@@ -178,7 +181,8 @@ public:
                                           std::string_view) override {
         return std::nullopt;
     }
-    WindowResult OpenWindow(std::unique_ptr<Workbook> workbook, const LoadRequest& request) override {
+    WindowResult OpenWindow(std::unique_ptr<Workbook> workbook,
+                            const LoadRequest& request) override {
         requests.push_back(request);
         workbook->InitialUpdate([&](Workbook& wb) { return ReadDataFile(wb, request, *messages); });
         if (!workbook->loadResult) return WindowResult::LoadFailed;

@@ -70,7 +70,8 @@ struct OpenFixture : ::testing::Test {
     FakeUi ui;
     RecordingMessages m;
     OpenFixture() {
-        for (const auto& d : settings.directories) std::filesystem::create_directories(d);
+        for (const auto& d : settings.directories)
+            std::filesystem::create_directories(d);
         ui.state = &state;
         ui.file = settings.directories[kDirSynaptrix] + "/DATA.TXT";
     }

@@ -5,9 +5,8 @@
 #include "TextTestSupport.h"
 #include "formats/TextReaders.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 
 using namespace tavo;
 using namespace tavo::testing;
@@ -60,7 +59,8 @@ void ExpectSame(const Result& a, const Result& b, const std::string& what) {
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += s;
+    for (int i = 0; i < n; ++i)
+        out += s;
     return out;
 }
 
@@ -97,11 +97,13 @@ std::vector<Case> Cases() {
          std::string(2500, 'x') + "\n" + std::string(998, 'y') + "\r\n" + std::string(999, 'z') +
              "\r\n" + std::string(999, 'w') + "\r" + std::string(3000, 'v')},
         {"lines starting with NUL", kFileAscii, std::string("1 2\n\0a b\n3\0 4\n\0\n5", 17)},
-        {"growing columns", kFileAscii, "1\n1 2 3 4 5 6 7\n" + Repeat("1 2 3 4 5 6 7 8 9 10 11 12\n", 3) + "1 2\n"},
+        {"growing columns", kFileAscii,
+         "1\n1 2 3 4 5 6 7\n" + Repeat("1 2 3 4 5 6 7 8 9 10 11 12\n", 3) + "1 2\n"},
         {"brainmaker", kFileBrainMaker, "date close\r\n" + Repeat("950320 1.5\r\n", 20)},
         {"brainmaker labels only", kFileBrainMaker, "date close\r\n"},
         {"synaptrix", kFileSynaptrix, synxHead + Repeat("950320 1.5 7\r\n", 20)},
-        {"synaptrix columns warning", kFileSynaptrix, synxHead + Repeat("950320 1.5 7\r\n", 20) + "1 2\r\n"},
+        {"synaptrix columns warning", kFileSynaptrix,
+         synxHead + Repeat("950320 1.5 7\r\n", 20) + "1 2\r\n"},
         {"synaptrix without rows", kFileSynaptrix, synxHead},
     };
 }
@@ -118,9 +120,8 @@ TEST(ParallelRows, ChunksGiveTheWorkbookOfOneThread) {
                 for (unsigned threads : {3u}) {
                     const RowLoading many{threads, chunk, 0};
                     ExpectSame(expected, Load(c.type, c.bytes, many, fromFile, dir),
-                               std::string(c.name) + (fromFile ? " file" : " memory") +
-                                   " chunk " + std::to_string(chunk) + " threads " +
-                                   std::to_string(threads));
+                               std::string(c.name) + (fromFile ? " file" : " memory") + " chunk " +
+                                   std::to_string(chunk) + " threads " + std::to_string(threads));
                 }
             }
         }

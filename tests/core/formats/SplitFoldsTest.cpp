@@ -5,9 +5,8 @@
 #include "formats/SplitArrays.h"
 #include "formats/SplitExport.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace tavo;
 
@@ -86,13 +85,33 @@ TEST(SplitFolds, WalkForwardAsATimeSeriesSplit) {
         std::int32_t folds, test, train, gap, embargo;
         std::vector<Rows> want;
     } cases[] = {
-        {"expanding, gap 2", 3, 4, 0, 2, 0,
+        {"expanding, gap 2",
+         3,
+         4,
+         0,
+         2,
+         0,
          {{6, 1, 6}, {4, 9, 12}, {10, 1, 10}, {4, 13, 16}, {14, 1, 14}, {4, 17, 20}}},
-        {"rolling 5 rows", 3, 4, 5, 2, 0,
+        {"rolling 5 rows",
+         3,
+         4,
+         5,
+         2,
+         0,
          {{5, 2, 6}, {4, 9, 12}, {5, 6, 10}, {4, 13, 16}, {5, 10, 14}, {4, 17, 20}}},
-        {"embargo adds to the gap", 2, 5, 0, 1, 1,
+        {"embargo adds to the gap",
+         2,
+         5,
+         0,
+         1,
+         1,
          {{8, 1, 8}, {5, 11, 15}, {13, 1, 13}, {5, 16, 20}}},
-        {"test rows by default n / (folds + 1)", 3, 0, 0, 0, 0,
+        {"test rows by default n / (folds + 1)",
+         3,
+         0,
+         0,
+         0,
+         0,
          {{5, 1, 5}, {5, 6, 10}, {10, 1, 10}, {5, 11, 15}, {15, 1, 15}, {5, 16, 20}}},
     };
     for (const auto& c : cases) {
@@ -121,7 +140,8 @@ TEST(SplitFolds, WalkForwardAsATimeSeriesSplit) {
 TEST(SplitFolds, ScalersComeFromTheTrainRowsAlone) {
     auto wb = Numbered(10);
     wb->data.SetCell(3, 1, "empty"); // a missing cell is not counted
-    for (std::int32_t r = 1; r <= 10; ++r) wb->data.SetCell(r, 2, "5");
+    for (std::int32_t r = 1; r <= 10; ++r)
+        wb->data.SetCell(r, 2, "5");
     SplitOptions o;
     o.fractions = {0.5, 0.2, 0.3};
     o.gap = 0;
@@ -147,8 +167,8 @@ TEST(SplitFolds, ScalersComeFromTheTrainRowsAlone) {
     const struct {
         ScaleKind kind;
         double center, spread;
-    } kinds[] = {{ScaleKind::MinMax, 1, 4}, {ScaleKind::MinMaxSymmetric, 3, 2},
-                 {ScaleKind::Robust, 3, 2.5}};
+    } kinds[] = {
+        {ScaleKind::MinMax, 1, 4}, {ScaleKind::MinMaxSymmetric, 3, 2}, {ScaleKind::Robust, 3, 2.5}};
     for (const auto& k : kinds) {
         const ScaleStats s = FitScale(*wb, 1, split.parts[0], k.kind);
         EXPECT_DOUBLE_EQ(s.center, k.center) << ScaleKindName(k.kind);
@@ -157,7 +177,8 @@ TEST(SplitFolds, ScalersComeFromTheTrainRowsAlone) {
 }
 
 TEST(SplitFolds, NpyHeaderAndDateCells) {
-    for (const auto& shape : std::vector<std::vector<std::int64_t>>{{7}, {3, 2}, {1000000, 32, 10}}) {
+    for (const auto& shape :
+         std::vector<std::vector<std::int64_t>>{{7}, {3, 2}, {1000000, 32, 10}}) {
         const std::string h = NpyHeader("<f4", shape);
         EXPECT_EQ(h.size() % 64, 0u);
         EXPECT_EQ(h.substr(0, 8), std::string("\x93NUMPY\x01\x00", 8));
@@ -166,19 +187,28 @@ TEST(SplitFolds, NpyHeaderAndDateCells) {
         EXPECT_EQ(h.back(), '\n');
     }
     EXPECT_NE(NpyHeader("<f4", {7}).find("'shape': (7,)"), std::string::npos);
-    EXPECT_NE(NpyHeader("<f8", {3, 2}).find("'descr': '<f8', 'fortran_order': False, 'shape': (3, 2)"),
-              std::string::npos);
+    EXPECT_NE(
+        NpyHeader("<f8", {3, 2}).find("'descr': '<f8', 'fortran_order': False, 'shape': (3, 2)"),
+        std::string::npos);
 
     // Days since 1970 (Python's datetime.date arithmetic).
     const struct {
         const char* cell;
         std::optional<std::int64_t> days;
     } dates[] = {
-        {"950101", 9131},     {"1050101  ", 12784}, {"20240229", 19782}, {"1000229", 11016},
-        {"1991331", std::nullopt}, {"2024-02-29", 19782}, {"2023-02-29", std::nullopt},
-        {"empty", std::nullopt},   {"691231", -1},      {"951301", std::nullopt},
+        {"950101", 9131},
+        {"1050101  ", 12784},
+        {"20240229", 19782},
+        {"1000229", 11016},
+        {"1991331", std::nullopt},
+        {"2024-02-29", 19782},
+        {"2023-02-29", std::nullopt},
+        {"empty", std::nullopt},
+        {"691231", -1},
+        {"951301", std::nullopt},
     };
-    for (const auto& d : dates) EXPECT_EQ(CellDays(d.cell), d.days) << d.cell;
+    for (const auto& d : dates)
+        EXPECT_EQ(CellDays(d.cell), d.days) << d.cell;
     EXPECT_TRUE(std::isnan(CellNumber("empty")));
     EXPECT_TRUE(std::isnan(CellNumber("12abc")));
     EXPECT_EQ(CellNumber(" 12.5000  "), 12.5);

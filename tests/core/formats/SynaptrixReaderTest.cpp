@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"dateTwo", "TITLE t\nCOLUMNS 3\nTARGET 2\nDATE 2\n", Warning("DATE"), 2},
         HeaderCase{"serialCounts", "TITLE t\nCOLUMNS 3\nTARGET 2\nSERIAL 1\n", "", 1},
         HeaderCase{"columnAndColumx", "TITLE t\nCOLUMX 3\nTARGET 2\nDATE 1\n", "", 1},
-        HeaderCase{"lowerCaseColumns", "TITLE t\ncolumns 3\nTARGET 2\nDATE 1\n",
-                   Warning("COLUMN"), 1},
+        HeaderCase{"lowerCaseColumns", "TITLE t\ncolumns 3\nTARGET 2\nDATE 1\n", Warning("COLUMN"),
+                   1},
         HeaderCase{"columnsZero", "TITLE t\nCOLUMNS 0\nTARGET 2\nDATE 1\n", Warning("COLUMN"), 1},
         HeaderCase{"blankLinesCount", "\n\n  \t\nTITLE t\nCOLUMNS 3\nTARGET 2\nDATE 1\n", "", 1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -81,7 +81,8 @@ TEST(SynaptrixReader, ReadsTheWrittenExampleIntoHeaderGridAndTable) {
         {"COMMENT", "from metastock file, 03/21/95, 1432hr", ""},
     };
     for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(HeaderCell(wb, r, c), rows[r][c]) << r << "," << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(HeaderCell(wb, r, c), rows[r][c]) << r << "," << c;
     EXPECT_EQ(Cell(wb, 0, 1), "date");
     EXPECT_EQ(Cell(wb, 0, 6), "vol");
     EXPECT_EQ(Cell(wb, 0, 7), "G"); // the letter names stay beyond the labels
@@ -97,7 +98,8 @@ TEST(SynaptrixReader, LabelsOnTheirOwnLineEqualInlineLabelsAndKeepBlanks) {
     Loaded own = LoadFile(kFileSynaptrix, kFixtures + "labels_own_line.txt", m2);
     ASSERT_TRUE(inl.ok);
     ASSERT_TRUE(own.ok);
-    for (int c = 1; c <= 7; ++c) EXPECT_EQ(Cell(*inl.wb, 0, c), Cell(*own.wb, 0, c)) << c;
+    for (int c = 1; c <= 7; ++c)
+        EXPECT_EQ(Cell(*inl.wb, 0, c), Cell(*own.wb, 0, c)) << c;
     EXPECT_EQ(Cell(*own.wb, 0, 5), "Close Price");
     EXPECT_EQ(Cell(*own.wb, 0, 6), "vol");
 }
@@ -126,7 +128,8 @@ TEST(SynaptrixReader, HeaderWithoutDataWithinEightyLines) {
     // the error. No DATA at all: the lines after the 80th are data rows.
     auto header = [](int lines) {
         std::string s = "TITLE t\nCOLUMNS 1\nTARGET 1\nDATE 1\n";
-        for (int i = 4; i < lines; ++i) s += "X" + std::to_string(i) + " v\n";
+        for (int i = 4; i < lines; ++i)
+            s += "X" + std::to_string(i) + " v\n";
         return s;
     };
     const std::string error = "Error in reading file.  Could be the wrong file type, or the DATA "
@@ -185,8 +188,9 @@ TEST(SynaptrixReader, NoDataRowFailsAndUnopenableFileFails) {
 
 TEST(SynaptrixReader, StepMessagesInOrder) {
     RecordingMessages m;
-    Loaded l = LoadText(kFileSynaptrix,
-                        "TITLE t\nCOLUMNS 3\nTARGET 2\nDATE 1\nLABEL\ta\tb\nDATA\n1 2 3\n", m, true);
+    Loaded l =
+        LoadText(kFileSynaptrix, "TITLE t\nCOLUMNS 3\nTARGET 2\nDATE 1\nLABEL\ta\tb\nDATA\n1 2 3\n",
+                 m, true);
     ASSERT_TRUE(l.ok);
     const std::vector<std::string> expected = {
         "Loading Synaptrix data file.",
@@ -207,7 +211,8 @@ TEST(SynaptrixReader, StepMessagesInOrder) {
 TEST(SynaptrixReader, GridGrowsByFiveWhenAnIndexReachesItsCount) {
     std::string text = "TITLE t\nCOLUMNS 22\nTARGET 1\nDATE 1\nDATA\n";
     for (int r = 1; r <= 31; ++r) {
-        for (int c = 1; c <= 22; ++c) text += std::to_string(r * 100 + c) + " ";
+        for (int c = 1; c <= 22; ++c)
+            text += std::to_string(r * 100 + c) + " ";
         text += "\n";
     }
     RecordingMessages m;

@@ -1,9 +1,10 @@
 // The BrainMaker and ASCII readers, the entry point shared by all readers,
 // and outside input that is not what it claims to be.
 
+#include "formats/TextReaders.h"
+
 #include "TextTestSupport.h"
 #include "formats/FileTypes.h"
-#include "formats/TextReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,8 @@ TEST(TableReaders, AsciiRowsFromRowOneAndLastLineSetsColumns) {
     RecordingMessages m;
     Loaded l = LoadFile(kFileAscii, kFixtures + "prices_ascii.txt", m, true);
     ASSERT_TRUE(l.ok);
-    EXPECT_EQ(m.Texts(),
-              (std::vector<std::string>{"Loading ASCII data file.", "OK - ASCII data file loaded."}));
+    EXPECT_EQ(m.Texts(), (std::vector<std::string>{"Loading ASCII data file.",
+                                                   "OK - ASCII data file loaded."}));
     const Workbook& wb = *l.wb;
     EXPECT_EQ(Cell(wb, 0, 1), "A"); // letter names stay
     EXPECT_EQ(Cell(wb, 1, 1), "950320");
@@ -79,8 +80,8 @@ TEST(TableReaders, LineEndsBlankLinesAndNulBytes) {
     RecordingMessages m;
     // CR LF and LF alike; a blank line is a row without cells; a line that
     // starts with NUL is skipped; a NUL ends a line's text.
-    const std::string text = std::string("1 2\r\n\n", 6) + std::string("\0x y\n", 5) +
-                             std::string("3\0 4\n", 5) + "5 6";
+    const std::string text =
+        std::string("1 2\r\n\n", 6) + std::string("\0x y\n", 5) + std::string("3\0 4\n", 5) + "5 6";
     Loaded l = LoadText(kFileAscii, text, m);
     ASSERT_TRUE(l.ok);
     const Workbook& wb = *l.wb;
@@ -179,7 +180,8 @@ TEST(ReadDataFileEntry, UnknownCodesReadAsAscii) {
 
 TEST(ReadDataFileEntry, CancelledProgressFailsWithoutMessage) {
     std::string text;
-    for (int i = 0; i < 40000; ++i) text += "1 2\n";
+    for (int i = 0; i < 40000; ++i)
+        text += "1 2\n";
     ScratchDir dir;
     const auto path = dir.Write("big.txt", text);
     Workbook wb;

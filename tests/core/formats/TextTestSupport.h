@@ -2,10 +2,10 @@
 // Helpers of the text-format tests: a scratch directory, and loading a
 // file into a fresh workbook as a workbook window's first update does.
 
-#include "support/ScratchDir.h"
 #include "formats/OpenFlow.h"
 #include "formats/ReadDataFile.h"
 #include "support/RecordingMessages.h"
+#include "support/ScratchDir.h"
 
 #include <atomic>
 #include <filesystem>
@@ -17,7 +17,6 @@
 namespace tavo::testing {
 
 using ::tavo_test::ScratchDir;
-
 
 inline std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -48,7 +47,9 @@ inline Loaded LoadText(std::int16_t type, const std::string& bytes, RecordingMes
     return LoadFile(type, dir.Write("in.txt", bytes), messages, stepMessages);
 }
 
-inline std::string Cell(const Workbook& wb, int r, int c) { return std::string(wb.data.Cell(r, c)); }
+inline std::string Cell(const Workbook& wb, int r, int c) {
+    return std::string(wb.data.Cell(r, c));
+}
 inline std::string HeaderCell(const Workbook& wb, int r, int c) {
     return std::string(wb.header.Cell(r, c));
 }

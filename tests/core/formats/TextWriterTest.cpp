@@ -195,9 +195,8 @@ TEST(TextWriterRoundTrip, BrainMakerAndSynaptrixReadBackTheSameTable) {
 // A label or a title holding CR, LF or TAB would end its line or field:
 // the file would no longer read back as the table.
 TEST(TextWriterRoundTrip, LineBreaksAndTabsInLabelsAndTitlesBecomeBlanks) {
-    auto wb = Table(kFileNew, {{"Close\r\nPrice", "Vol\tume", "oi\n"},
-                               {"1.5", "2", "3"},
-                               {"2.5", "4", "5"}});
+    auto wb = Table(kFileNew,
+                    {{"Close\r\nPrice", "Vol\tume", "oi\n"}, {"1.5", "2", "3"}, {"2.5", "4", "5"}});
     wb->title = "Two\nlines\tand\rmore";
     ScratchDir dir;
     for (std::int16_t type : {kFileBrainMaker, kFileSynaptrix}) {
@@ -234,8 +233,8 @@ TEST(TextWriter, LookAheadNoteNamesLettersAndLabels) {
     EXPECT_EQ(LookAheadColumns(*wb), "B (bbands), C");
     RecordingMessages m;
     WriteOptions o{.outputType = kFileAscii, .time = FixedTime(), .lookAheadNote = true};
-    EXPECT_EQ(TextFileBytes(*wb, o, m).rfind("# columns that look ahead: B (bbands), C\r\n1.5\t", 0),
-              0u);
+    EXPECT_EQ(
+        TextFileBytes(*wb, o, m).rfind("# columns that look ahead: B (bbands), C\r\n1.5\t", 0), 0u);
     o.outputType = kFileSynaptrix;
     EXPECT_NE(TextFileBytes(*wb, o, m).find("\r\nCOMMENT\tcolumns that look ahead: B (bbands), "
                                             "C\r\nLABEL\r\n"),

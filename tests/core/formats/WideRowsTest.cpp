@@ -28,7 +28,8 @@ std::string Value(int r, int c) {
 std::string AsciiTable() {
     std::string out;
     for (int r = 1; r <= kRows; ++r) {
-        for (int c = 1; c <= kCols; ++c) out += Value(r, c) + "\t";
+        for (int c = 1; c <= kCols; ++c)
+            out += Value(r, c) + "\t";
         out += "\n";
     }
     return out;
@@ -38,7 +39,8 @@ void ExpectWholeTable(const Workbook& wb, int firstRow, const char* what) {
     EXPECT_EQ(wb.lastUsedColumn, kCols) << what;
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c)
-            ASSERT_EQ(Cell(wb, firstRow + r - 1, c), Value(r, c)) << what << " row " << r << " col " << c;
+            ASSERT_EQ(Cell(wb, firstRow + r - 1, c), Value(r, c))
+                << what << " row " << r << " col " << c;
 }
 
 struct Through {
@@ -56,8 +58,9 @@ TEST(WideRows, AWideTableRoundTripsThroughEveryWriterAndReader) {
     ExpectWholeTable(*ascii.wb, 1, "ascii read");
     EXPECT_EQ(ascii.wb->data.Rows() > kRows, true);
 
-    for (const Through& t : {Through{"ascii", kFileAscii, 1}, Through{"brainmaker", kFileBrainMaker, 1},
-                             Through{"synaptrix", kFileSynaptrix, 1}, Through{"csv", kFileCsv, 1}}) {
+    for (const Through& t :
+         {Through{"ascii", kFileAscii, 1}, Through{"brainmaker", kFileBrainMaker, 1},
+          Through{"synaptrix", kFileSynaptrix, 1}, Through{"csv", kFileCsv, 1}}) {
         WriteOptions o;
         o.outputType = t.type;
         o.currentFileType = kFileAscii;
@@ -72,11 +75,14 @@ TEST(WideRows, AWideTableRoundTripsThroughEveryWriterAndReader) {
 }
 
 TEST(WideRows, A120ColumnSynaptrixFileReadsWhole) {
-    std::string file = "TITLE\twide(SYNX)\nTYPE\tTIME\nCOLUMNS\t120\nDATE\t1\nTARGET\t2\nCOMMENT\tx\nLABEL\n";
-    for (int c = 1; c <= kCols; ++c) file += "c" + std::to_string(c) + "\t";
+    std::string file =
+        "TITLE\twide(SYNX)\nTYPE\tTIME\nCOLUMNS\t120\nDATE\t1\nTARGET\t2\nCOMMENT\tx\nLABEL\n";
+    for (int c = 1; c <= kCols; ++c)
+        file += "c" + std::to_string(c) + "\t";
     file += "\nDATA\n";
     for (int r = 1; r <= kRows; ++r) {
-        for (int c = 1; c <= kCols; ++c) file += Value(r, c) + "\t";
+        for (int c = 1; c <= kCols; ++c)
+            file += Value(r, c) + "\t";
         file += "\n";
     }
     RecordingMessages m;
@@ -104,13 +110,15 @@ TEST(WideRows, A120ColumnSynaptrixFileReadsWhole) {
 // read row by row and in chunks on two threads alike.
 TEST(WideRows, ALinePastTheLimitIsCutAndReported) {
     const std::string bytes = "a b\n" + std::string(250, 'x') + "\nc d\n";
-    for (const RowLoading loading : {RowLoading{1, 0, 0}, RowLoading{2, 16, 0}, RowLoading{2, 300, 0}}) {
+    for (const RowLoading loading :
+         {RowLoading{1, 0, 0}, RowLoading{2, 16, 0}, RowLoading{2, 300, 0}}) {
         for (bool labels : {false, true}) {
             Workbook wb;
             wb.fileType = labels ? kFileBrainMaker : kFileAscii;
             RecordingMessages m;
             wb.InitialUpdate([&](Workbook& w) {
-                TextLines lines(std::string_view(bytes), TextLines::Limits{.buffer = 0, .line = 100});
+                TextLines lines(std::string_view(bytes),
+                                TextLines::Limits{.buffer = 0, .line = 100});
                 return ReadTableLines(w, lines, labels, LoadRequest{}, m, loading);
             });
             ASSERT_TRUE(wb.loadResult);
@@ -146,7 +154,8 @@ TEST(WideRows, LinesAtTheLimitAndFilesWithoutLineEnds) {
         wb.fileType = kFileAscii;
         RecordingMessages m;
         wb.InitialUpdate([&](Workbook& w) {
-            TextLines lines(std::string_view(row.bytes), TextLines::Limits{.buffer = 0, .line = 100});
+            TextLines lines(std::string_view(row.bytes),
+                            TextLines::Limits{.buffer = 0, .line = 100});
             return ReadTableLines(w, lines, false, LoadRequest{}, m, RowLoading{1, 0, 0});
         });
         ASSERT_TRUE(wb.loadResult);
@@ -160,7 +169,8 @@ TEST(WideRows, LinesAtTheLimitAndFilesWithoutLineEnds) {
 // refill of the reader's buffer.
 TEST(WideRows, MegabyteLinesFromAFile) {
     std::string line;
-    for (int c = 0; c < 1500; ++c) line += std::string(1000, 'a' + c % 26) + std::to_string(c) + "\t";
+    for (int c = 0; c < 1500; ++c)
+        line += std::string(1000, 'a' + c % 26) + std::to_string(c) + "\t";
     const std::string bytes = line + "\n" + line + "\r\n1 2\n";
     RecordingMessages m;
     Loaded l = LoadText(kFileBrainMaker, bytes, m);

@@ -6,11 +6,10 @@
 #include "engine/DispatchTable.h"
 #include "indicators/Averages.h"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <string>
@@ -165,7 +164,8 @@ void ReferenceRsi(const float* x, std::int32_t rows, std::int16_t n, float* out)
         return KeepIf(now != EMPTY_VALUE && before != EMPTY_VALUE, now - before);
     };
     std::int32_t f = 0;
-    while (f < rows && x[f] == EMPTY_VALUE) ++f;
+    while (f < rows && x[f] == EMPTY_VALUE)
+        ++f;
     if (f >= rows) return;
     const std::int32_t first = f + n;
     if (first >= rows) return;
@@ -210,8 +210,10 @@ std::vector<float> Series(std::uint32_t seed, std::int32_t rows, bool extremes,
     }
     // A long stretch of empty rows, and one of equal values.
     if (emptyRows)
-        for (std::int32_t i = rows / 3; i < rows / 3 + 40 && i < rows; ++i) x[i] = EMPTY_VALUE;
-    for (std::int32_t i = rows / 2; i < rows / 2 + 40 && i < rows; ++i) x[i] = 7.25f;
+        for (std::int32_t i = rows / 3; i < rows / 3 + 40 && i < rows; ++i)
+            x[i] = EMPTY_VALUE;
+    for (std::int32_t i = rows / 2; i < rows / 2 + 40 && i < rows; ++i)
+        x[i] = 7.25f;
     return x;
 }
 
@@ -336,8 +338,8 @@ TEST(KernelIdentity, MovingLine) {
     for (bool emptyRows : {true, false}) {
         for (bool extremes : {false, true}) {
             const std::int32_t rows = 20011;
-            const std::vector<float> x = Series(rows + extremes + 2 * emptyRows, rows, extremes,
-                                                emptyRows);
+            const std::vector<float> x =
+                Series(rows + extremes + 2 * emptyRows, rows, extremes, emptyRows);
             for (std::int16_t n : {1, 2, 3, 14, 50, 368, 369, 1000}) {
                 for (bool residual : {false, true}) {
                     IndicatorRun run;
@@ -351,8 +353,8 @@ TEST(KernelIdentity, MovingLine) {
                     std::vector<float> expected(static_cast<std::size_t>(rows));
                     ReferenceMovingLine(x.data(), rows, n, residual, expected.data());
                     EXPECT_TRUE(SameBits(run.Out1, expected))
-                        << run.keyword << " n " << n << " empty rows " << emptyRows
-                        << " extremes " << extremes;
+                        << run.keyword << " n " << n << " empty rows " << emptyRows << " extremes "
+                        << extremes;
                 }
             }
         }

@@ -9,12 +9,11 @@
 #include "engine/DispatchTable.h"
 #include "operations/Operations.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,11 +59,16 @@ Bars MakeBars(std::int32_t rows) {
 
 const std::vector<float>& Input(const Bars& b, char c) {
     switch (c) {
-    case 'o': return b.open;
-    case 'h': return b.high;
-    case 'l': return b.low;
-    case 'v': return b.vol;
-    default: return b.close;
+    case 'o':
+        return b.open;
+    case 'h':
+        return b.high;
+    case 'l':
+        return b.low;
+    case 'v':
+        return b.vol;
+    default:
+        return b.close;
     }
 }
 
@@ -91,7 +95,8 @@ struct Case {
 template <typename F> Reference AtRows(F f) {
     return [f](const Bars& b, const std::vector<std::int64_t>& rows) {
         std::vector<double> out;
-        for (std::int64_t i : rows) out.push_back(f(b, i));
+        for (std::int64_t i : rows)
+            out.push_back(f(b, i));
         return out;
     };
 }
@@ -101,23 +106,28 @@ template <typename F> Reference Pass(F f) {
     return [f](const Bars& b, const std::vector<std::int64_t>& rows) {
         const std::vector<double> all = f(b);
         std::vector<double> out;
-        for (std::int64_t i : rows) out.push_back(all[static_cast<std::size_t>(i)]);
+        for (std::int64_t i : rows)
+            out.push_back(all[static_cast<std::size_t>(i)]);
         return out;
     };
 }
 
-double At(const std::vector<float>& s, std::int64_t i) { return s[static_cast<std::size_t>(i)]; }
+double At(const std::vector<float>& s, std::int64_t i) {
+    return s[static_cast<std::size_t>(i)];
+}
 
 double Mean(const std::vector<float>& x, std::int64_t i, int n) {
     double sum = 0;
-    for (std::int64_t j = i - n + 1; j <= i; ++j) sum += At(x, j);
+    for (std::int64_t j = i - n + 1; j <= i; ++j)
+        sum += At(x, j);
     return sum / n;
 }
 
 double Deviation(const std::vector<float>& x, std::int64_t i, int n) {
     const double m = Mean(x, i, n);
     double squares = 0;
-    for (std::int64_t j = i - n + 1; j <= i; ++j) squares += (At(x, j) - m) * (At(x, j) - m);
+    for (std::int64_t j = i - n + 1; j <= i; ++j)
+        squares += (At(x, j) - m) * (At(x, j) - m);
     return std::sqrt(squares / n);
 }
 
@@ -157,11 +167,13 @@ constexpr int kN = 14;
 
 std::vector<Case> Cases() {
     std::vector<Case> cases = {
-        {"sma", "c", {kN}, 1, Kind::Average, 0,
-         AtRows([](const Bars& b, std::int64_t i) { return Mean(b.close, i, kN); })},
+        {"sma", "c", {kN}, 1, Kind::Average, 0, AtRows([](const Bars& b, std::int64_t i) {
+             return Mean(b.close, i, kN);
+         })},
         {"wma", "c", {kN}, 1, Kind::Average, 0, AtRows([](const Bars& b, std::int64_t i) {
              double s = 0;
-             for (int j = 1; j <= kN; ++j) s += j * At(b.close, i - kN + j);
+             for (int j = 1; j <= kN; ++j)
+                 s += j * At(b.close, i - kN + j);
              return s / (kN * (kN + 1) / 2);
          })},
         {"tma", "c", {kN}, 1, Kind::Average, 0, AtRows([](const Bars& b, std::int64_t i) {
@@ -188,32 +200,44 @@ std::vector<Case> Cases() {
              double average = b.close[n - 1];
              for (std::size_t i = n; i < out.size(); ++i) {
                  const double in = b.close[i], then = b.close[i - n];
-                 volatility += std::fabs(in - b.close[i - 1]) -
-                               std::fabs(then - (i > static_cast<std::size_t>(n) ? b.close[i - n - 1] : 0.0));
+                 volatility +=
+                     std::fabs(in - b.close[i - 1]) -
+                     std::fabs(then - (i > static_cast<std::size_t>(n) ? b.close[i - n - 1] : 0.0));
                  const double ratio = (in - then) / volatility;
                  average += ratio * ratio * (in - average);
                  out[i] = average;
              }
              return out;
          })},
-        {"stddev", "c", {20}, 1, Kind::Average, 0,
-         AtRows([](const Bars& b, std::int64_t i) { return Deviation(b.close, i, 20); })},
+        {"stddev", "c", {20}, 1, Kind::Average, 0, AtRows([](const Bars& b, std::int64_t i) {
+             return Deviation(b.close, i, 20);
+         })},
         {"qstick", "oc", {8}, 1, Kind::Scale, 1.0, AtRows([](const Bars& b, std::int64_t i) {
              double s = 0;
-             for (std::int64_t j = i - 7; j <= i; ++j) s += At(b.close, j) - At(b.open, j);
+             for (std::int64_t j = i - 7; j <= i; ++j)
+                 s += At(b.close, j) - At(b.open, j);
              return s / 8;
          })},
-        {"bbands", "c", {20, 2}, 1, Kind::Average, 0,
-         AtRows([](const Bars& b, std::int64_t i) { return Mean(b.close, i, 20); })},
-        {"bbands", "c", {20, 2}, 3, Kind::Average, 0,
+        {"bbands", "c", {20, 2}, 1, Kind::Average, 0, AtRows([](const Bars& b, std::int64_t i) {
+             return Mean(b.close, i, 20);
+         })},
+        {"bbands",
+         "c",
+         {20, 2},
+         3,
+         Kind::Average,
+         0,
          [](const Bars& b, const std::vector<std::int64_t>& rows) {
              double sum = 0, squares = 0;
-             for (float v : b.close) sum += v;
+             for (float v : b.close)
+                 sum += v;
              const double mean = sum / b.size();
-             for (float v : b.close) squares += (v - mean) * (v - mean);
+             for (float v : b.close)
+                 squares += (v - mean) * (v - mean);
              const double w = 2 * std::sqrt(squares / b.size());
              std::vector<double> out;
-             for (std::int64_t i : rows) out.push_back(Mean(b.close, i, 20) + w);
+             for (std::int64_t i : rows)
+                 out.push_back(Mean(b.close, i, 20) + w);
              return out;
          }},
         {"rsi", "c", {kN}, 1, Kind::Scale, 100, AtRows([](const Bars& b, std::int64_t i) {
@@ -272,10 +296,12 @@ std::vector<Case> Cases() {
              st -= t0, mt -= t0, lt -= t0;
              return 100 * (lb / st + mb / mt + sb / lt);
          })},
-        {"tsf", "c", {kN}, 1, Kind::Average, 0,
-         AtRows([](const Bars& b, std::int64_t i) { return LineEnd(b.close, i, kN); })},
-        {"tsf", "c", {500}, 1, Kind::Average, 0,
-         AtRows([](const Bars& b, std::int64_t i) { return LineEnd(b.close, i, 500); })},
+        {"tsf", "c", {kN}, 1, Kind::Average, 0, AtRows([](const Bars& b, std::int64_t i) {
+             return LineEnd(b.close, i, kN);
+         })},
+        {"tsf", "c", {500}, 1, Kind::Average, 0, AtRows([](const Bars& b, std::int64_t i) {
+             return LineEnd(b.close, i, 500);
+         })},
         {"regress", "c", {kN}, 1, Kind::Price, 0, AtRows([](const Bars& b, std::int64_t i) {
              return At(b.close, i) - LineEnd(b.close, i, kN);
          })},
@@ -371,7 +397,8 @@ TEST_P(LongSeries, KernelsStayWithinFloatPrecisionOfExact) {
     // A thousand rows spread over the series, from the first full windows
     // of the longest period to the last row.
     std::vector<std::int64_t> sample;
-    for (std::int64_t i = 600; i < rows; i += rows / 1000) sample.push_back(i);
+    for (std::int64_t i = 600; i < rows; i += rows / 1000)
+        sample.push_back(i);
     sample.push_back(rows - 1);
 
     for (const Case& c : Cases()) {
@@ -379,9 +406,11 @@ TEST_P(LongSeries, KernelsStayWithinFloatPrecisionOfExact) {
         run.keyword = c.keyword;
         run.rowCount = rows;
         ColumnSeries* ins[] = {&run.In1, &run.In2, &run.In3, &run.In4, &run.In5};
-        for (int k = 0; c.inputs[k]; ++k) *ins[k] = Input(bars, c.inputs[k]);
+        for (int k = 0; c.inputs[k]; ++k)
+            *ins[k] = Input(bars, c.inputs[k]);
         float* ps[] = {&run.P1, &run.P2, &run.P3, &run.P4, &run.P5};
-        for (std::size_t k = 0; k < c.params.size(); ++k) *ps[k] = c.params[k];
+        for (std::size_t k = 0; k < c.params.size(); ++k)
+            *ps[k] = c.params[k];
         for (ColumnSeries* o : {&run.Out1, &run.Out2, &run.Out3})
             o->assign(static_cast<std::size_t>(rows), 0.0f);
         DispatchAlgorithms(run);
@@ -400,12 +429,18 @@ TEST_P(LongSeries, KernelsStayWithinFloatPrecisionOfExact) {
             total = std::max(total, std::fabs(want));
             double tolerance = 0;
             switch (c.kind) {
-            case Kind::Average: tolerance = 1e-5 * std::fabs(want); break;
-            case Kind::Scale: tolerance = 1e-5 * c.scale; break;
+            case Kind::Average:
+                tolerance = 1e-5 * std::fabs(want);
+                break;
+            case Kind::Scale:
+                tolerance = 1e-5 * c.scale;
+                break;
             case Kind::Price:
                 tolerance = 1e-5 * bars.close[static_cast<std::size_t>(sample[s])];
                 break;
-            case Kind::Cumulative: tolerance = 1e-6 * total; break;
+            case Kind::Cumulative:
+                tolerance = 1e-6 * total;
+                break;
             }
             if (!(std::fabs(got - want) <= tolerance)) {
                 ++failures;
@@ -424,9 +459,11 @@ TEST_P(LongSeries, ColumnSumsOfTheOperationsStayExact) {
 #endif
     const Bars bars = MakeBars(rows);
     double sum = 0, squares = 0;
-    for (float v : bars.close) sum += v;
+    for (float v : bars.close)
+        sum += v;
     const double mean = sum / rows;
-    for (float v : bars.close) squares += (v - mean) * (v - mean);
+    for (float v : bars.close)
+        squares += (v - mean) * (v - mean);
 
     OperationRun stats;
     stats.rowCount = rows;

@@ -8,8 +8,8 @@
 //   in1 1 2 3 e 5 ...   input values; e is EMPTY_VALUE
 //   out1 e e 2 ...      expected output values; e is EMPTY_VALUE, * is not checked
 //   error 0             expected error code (default 0); outputs are not checked unless 0
-//   tolerance 0.0001    absolute, or relative to the expected value when it exceeds 1 (default 1e-4)
-//   end
+//   tolerance 0.0001    absolute, or relative to the expected value when it exceeds 1 (default
+//   1e-4) end
 // Each block runs through the dispatch list as a run would.
 
 #include "engine/DispatchTable.h"
@@ -88,9 +88,11 @@ std::vector<Vector> LoadVectors() {
                     if (!(words >> p)) break;
             } else if (key == "rows") {
                 words >> v.rows;
-            } else if (key.size() == 3 && key.rfind("in", 0) == 0 && key[2] >= '1' && key[2] <= '5') {
+            } else if (key.size() == 3 && key.rfind("in", 0) == 0 && key[2] >= '1' &&
+                       key[2] <= '5') {
                 values(v.in[key[2] - '1'], nullptr);
-            } else if (key.size() == 4 && key.rfind("out", 0) == 0 && key[3] >= '1' && key[3] <= '3') {
+            } else if (key.size() == 4 && key.rfind("out", 0) == 0 && key[3] >= '1' &&
+                       key[3] <= '3') {
                 const int k = key[3] - '1';
                 v.hasOut[k] = true;
                 values(v.out[k], &v.check[k]);
@@ -159,7 +161,8 @@ TEST_P(IndicatorVectors, Computes) {
 
 std::string VectorName(const ::testing::TestParamInfo<Vector>& info) {
     std::string name;
-    for (char c : info.param.where) name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    for (char c : info.param.where)
+        name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
     return name;
 }
 
@@ -189,7 +192,8 @@ std::set<std::string> LibraryKeywords() {
 // entry under one of its names.
 TEST(IndicatorCoverage, EveryAlgorithmHasVectorAndLibraryEntry) {
     std::set<std::string> vectorKeys;
-    for (const Vector& v : LoadVectors()) vectorKeys.insert(v.keyword);
+    for (const Vector& v : LoadVectors())
+        vectorKeys.insert(v.keyword);
     const std::set<std::string> libKeys = LibraryKeywords();
     std::map<IndicatorAlgorithm, std::vector<std::string>> groups;
     for (const DispatchRow& row : DispatchList())

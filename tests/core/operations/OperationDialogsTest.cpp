@@ -2,8 +2,9 @@
 // columns, OK's checks, the run, the Output dialog and the statistics
 // workbook.
 
-#include "core/engine/EngineTestSupport.h"
 #include "operations/OperationDialogs.h"
+
+#include "core/engine/EngineTestSupport.h"
 #include "shell/CommandTable.h"
 #include "support/RecordingMessages.h"
 
@@ -37,7 +38,8 @@ protected:
     }
     std::string Column(std::int32_t c) const {
         std::string out;
-        for (std::int32_t r = 0; r < wb.rowCount; ++r) out += std::string(wb.data.Cell(r, c)) + "|";
+        for (std::int32_t r = 0; r < wb.rowCount; ++r)
+            out += std::string(wb.data.Cell(r, c)) + "|";
         return out;
     }
 
@@ -133,7 +135,8 @@ TEST_F(OperationDialogs, CancelledOutputOrFailedRunChangesNothing) {
     Click(1);
     Click(2);
     ASSERT_TRUE(d.Ok());
-    EXPECT_FALSE(RunOperation(wb, d.Row(), binding, messages, [](OperationOutputDialogLogic&) {}, nullptr));
+    EXPECT_FALSE(RunOperation(
+        wb, d.Row(), binding, messages, [](OperationOutputDialogLogic&) {}, nullptr));
     EXPECT_EQ(wb.lastUsedColumn, 2);
     EXPECT_EQ(Column(3), "C|||||");
 
@@ -143,8 +146,9 @@ TEST_F(OperationDialogs, CancelledOutputOrFailedRunChangesNothing) {
     ASSERT_TRUE(diff.Ok());
     messages.Clear();
     bool shown = false;
-    EXPECT_FALSE(RunOperation(wb, diff.Row(), binding, messages,
-                              [&](OperationOutputDialogLogic&) { shown = true; }, nullptr));
+    EXPECT_FALSE(RunOperation(
+        wb, diff.Row(), binding, messages, [&](OperationOutputDialogLogic&) { shown = true; },
+        nullptr));
     EXPECT_FALSE(shown);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kOperationTooLargeMessage});
     EXPECT_EQ(wb.lastUsedColumn, 2);
@@ -171,15 +175,9 @@ TEST_F(OperationDialogs, StatisticsFillsANewWorkbook) {
     EXPECT_EQ(stats.data.ColWidth(1), 1300);
     EXPECT_EQ(stats.data.ColWidth(2), 1700);
     const std::pair<const char*, const char*> rows[] = {
-        {"File", "prices.txt, close"},
-        {"mean", "2.000000"},
-        {"range", "2.000000"},
-        {"median", "2.000000"},
-        {"std_dev", "0.816497"},
-        {"max", "3.000000 at row 1"},
-        {"min", "1.000000 at row 2"},
-        {"sum", "6.000000"},
-        {"total_data", "3"},
+        {"File", "prices.txt, close"}, {"mean", "2.000000"},    {"range", "2.000000"},
+        {"median", "2.000000"},        {"std_dev", "0.816497"}, {"max", "3.000000 at row 1"},
+        {"min", "1.000000 at row 2"},  {"sum", "6.000000"},     {"total_data", "3"},
     };
     for (std::int32_t r = 1; r <= 9; ++r) {
         EXPECT_EQ(stats.data.Cell(r, 1), rows[r - 1].first);
@@ -211,7 +209,8 @@ TEST(OperationCatalogueTable, MatchesTheMenu) {
     EXPECT_FALSE(FindOperation("statistics")->hasOutput);
     for (const OperationRow& row : OperationCatalogue()) {
         bool dispatched = false;
-        for (const OperationDispatchRow& d : OperationDispatchTable()) dispatched |= d.keyword == row.keyword;
+        for (const OperationDispatchRow& d : OperationDispatchTable())
+            dispatched |= d.keyword == row.keyword;
         EXPECT_TRUE(dispatched) << row.keyword;
     }
 }

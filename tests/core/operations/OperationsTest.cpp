@@ -26,13 +26,15 @@ struct Vector {
 
 std::vector<float> Values(std::istringstream& words) {
     std::vector<float> out;
-    for (std::string w; words >> w;) out.push_back(w == "e" ? EMPTY_VALUE : std::stof(w));
+    for (std::string w; words >> w;)
+        out.push_back(w == "e" ? EMPTY_VALUE : std::stof(w));
     return out;
 }
 
 std::vector<Vector> LoadVectors() {
     std::vector<Vector> all;
-    const auto path = std::filesystem::path(TAVO_SOURCE_DIR) / "tests/core/operations/vectors/operations.txt";
+    const auto path =
+        std::filesystem::path(TAVO_SOURCE_DIR) / "tests/core/operations/vectors/operations.txt";
     std::ifstream in(path);
     Vector v;
     int lineNo = 0;
@@ -68,7 +70,8 @@ std::vector<Vector> LoadVectors() {
 
 void ExpectNear(float got, float want, const std::string& where) {
     if (want == EMPTY_VALUE || got == EMPTY_VALUE) {
-        EXPECT_EQ(got == EMPTY_VALUE, want == EMPTY_VALUE) << where << " got " << got << " want " << want;
+        EXPECT_EQ(got == EMPTY_VALUE, want == EMPTY_VALUE)
+            << where << " got " << got << " want " << want;
         return;
     }
     EXPECT_NEAR(got, want, 1e-5 * std::max(1.0f, std::fabs(want))) << where;
@@ -103,9 +106,11 @@ TEST_P(OperationVector, GivesTheExpectedRows) {
     }
     if (!v.stats.empty()) {
         const StatisticsResult& s = run.statistics;
-        const float got[] = {s.mean, s.range, s.median, s.std_dev,
-                             s.max, static_cast<float>(s.maxRow), s.min, static_cast<float>(s.minRow),
-                             s.sum, static_cast<float>(s.total_data)};
+        const float got[] = {s.mean,   s.range,
+                             s.median, s.std_dev,
+                             s.max,    static_cast<float>(s.maxRow),
+                             s.min,    static_cast<float>(s.minRow),
+                             s.sum,    static_cast<float>(s.total_data)};
         ASSERT_EQ(v.stats.size(), std::size(got)) << v.where;
         for (std::size_t i = 0; i < v.stats.size(); ++i)
             ExpectNear(got[i], v.stats[i], v.where + " field " + std::to_string(i));
@@ -119,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Vectors, OperationVector, ::testing::ValuesIn(LoadVecto
 
 TEST(OperationVectors, EveryKeywordHasAVector) {
     std::set<std::string> covered;
-    for (const Vector& v : LoadVectors()) covered.insert(v.keyword);
+    for (const Vector& v : LoadVectors())
+        covered.insert(v.keyword);
     for (const OperationDispatchRow& row : OperationDispatchTable())
         EXPECT_TRUE(covered.count(std::string(row.keyword))) << row.keyword;
     EXPECT_EQ(OperationDispatchTable().size(), 16u);

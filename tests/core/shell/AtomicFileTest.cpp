@@ -2,13 +2,13 @@
 // and leave nothing beside them, long names, leftovers of earlier saves.
 
 #include "shell/AtomicFile.h"
-#include "support/ScratchDir.h"
 
-#include <gtest/gtest.h>
+#include "support/ScratchDir.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -28,7 +28,8 @@ std::string ReadAll(const fs::path& p) {
 
 std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -112,7 +113,8 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldBytesAndLeavesNothing) {
         ASSERT_TRUE(file.Open(target, &error)) << error;
         const std::string block(16 * 1024, 'z');
         bool ok = true;
-        for (int i = 0; i < 8 && ok; ++i) ok = file.Write(block, &error);
+        for (int i = 0; i < 8 && ok; ++i)
+            ok = file.Write(block, &error);
         EXPECT_FALSE(ok);
         EXPECT_EQ(error.rfind("write failed", 0), 0u) << error;
         // Later writes and the commit report the first failure.

@@ -127,7 +127,8 @@ TEST(CommandTable, RowAndColumnItemsHaveMnemonicsOfTheirOwn) {
             const std::size_t amp = row.text.find('&');
             ASSERT_NE(amp, std::string_view::npos) << row.text;
             ASSERT_LT(amp + 1, row.text.size()) << row.text;
-            const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(row.text[amp + 1])));
+            const char letter =
+                static_cast<char>(std::tolower(static_cast<unsigned char>(row.text[amp + 1])));
             EXPECT_TRUE(letters.insert(letter).second) << row.text;
             // The keys after the tab stay those of the table.
             const std::size_t tab = row.text.find('\t');
@@ -140,10 +141,11 @@ TEST(CommandTable, RowAndColumnItemsHaveMnemonicsOfTheirOwn) {
 
 TEST(CommandTable, KeysWithoutMenuItems) {
     const std::pair<const char*, std::int32_t> keys[] = {
-        {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643}, {"F6", 57680},        {"Shift+F6", 57681},
-        {"Ins", 32803},    {"Ctrl+Ins", 57634},      {"Shift+Ins", 57637}, {"Shift+Del", 57635},
-        {"Del", 32826},    {"Ctrl+N", 57600},        {"Ctrl+Q", 57665},    {"F1", 57668},
-        {"Ctrl+W", 57602}, {"Ctrl+Alt+Q", 0},         {"", 0}};
+        {"Ctrl+Z", 57643},    {"Alt+Backspace", 57643}, {"F6", 57680},
+        {"Shift+F6", 57681},  {"Ins", 32803},           {"Ctrl+Ins", 57634},
+        {"Shift+Ins", 57637}, {"Shift+Del", 57635},     {"Del", 32826},
+        {"Ctrl+N", 57600},    {"Ctrl+Q", 57665},        {"F1", 57668},
+        {"Ctrl+W", 57602},    {"Ctrl+Alt+Q", 0},        {"", 0}};
     for (auto [k, id] : keys)
         EXPECT_EQ(CommandOfKeys(k), id) << k;
     // No key sequence is given to two commands.
@@ -295,7 +297,9 @@ TEST(CommandTable, MenuTextWithoutKeys) {
 }
 
 // Texts measured at 100 twips a character.
-std::int32_t HundredPerChar(std::string_view t) { return static_cast<std::int32_t>(t.size()) * 100; }
+std::int32_t HundredPerChar(std::string_view t) {
+    return static_cast<std::int32_t>(t.size()) * 100;
+}
 
 TEST(DataGridSizing, RestoreFitsThenEnlargeKeepsProportions) {
     Grid g;
@@ -304,9 +308,9 @@ TEST(DataGridSizing, RestoreFitsThenEnlargeKeepsProportions) {
     g.SetColWidth(0, 460);
     g.SetColWidth(3, 2000);
     g.SetCell(0, 2, "Vol");
-    g.SetCell(5, 2, "1204  ");         // the padding is shown too: 600
+    g.SetCell(5, 2, "1204  "); // the padding is shown too: 600
     g.SetCell(0, 4, "Close");
-    g.SetCell(7, 4, "6877.0000");      // 900
+    g.SetCell(7, 4, "6877.0000"); // 900
     RestoreDataGridSize(g, HundredPerChar);
     EXPECT_EQ(g.ColWidth(0), 460); // the row numbers keep theirs
     EXPECT_EQ(g.RowHeight(0), Grid::kDefaultRowHeight);
@@ -342,7 +346,7 @@ TEST(DataGridSizing, FittingLooksAtTheLabelAndTheFirstRows) {
     g.SetCols(4);
     g.SetCell(0, 1, "Open interest"); // the label is the widest
     g.SetCell(1, 1, "12");
-    g.SetCell(kFitSampleRows, 2, "123456789012"); // the last row looked at
+    g.SetCell(kFitSampleRows, 2, "123456789012");        // the last row looked at
     g.SetCell(kFitSampleRows + 1, 3, "123456789012345"); // beyond the sample
     g.SetCell(0, 3, "A");
     FitDataColumns(g, 3, HundredPerChar, 0);

@@ -3,8 +3,8 @@
 #include "support/ScratchDir.h"
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -22,7 +22,9 @@ protected:
     tavo_test::ScratchDir scratch_;
     fs::path dir_ = scratch_.Path();
 
-    void Write(const std::string& text) { std::ofstream(dir_ / "tavo.set", std::ios::binary) << text; }
+    void Write(const std::string& text) {
+        std::ofstream(dir_ / "tavo.set", std::ios::binary) << text;
+    }
     std::string Read() {
         std::ifstream in(dir_ / "tavo.set", std::ios::binary);
         std::stringstream s;
@@ -62,7 +64,7 @@ TEST_F(SettingsFile, RoundTripWithCrLfAndNoneAfterTheLastLine) {
 // Each stored value outside its range comes back as its default.
 struct RangeCase {
     const char* what;
-    int field;     // 0 charts, 1 header, 2 loadAll, 3 type, 4 rows, 5 maxListed
+    int field; // 0 charts, 1 header, 2 loadAll, 3 type, 4 rows, 5 maxListed
     long stored;
     long expected;
 };
@@ -80,21 +82,25 @@ TEST_P(SettingsRanges, OutOfRangeGivesTheDefault) {
     std::getline(lines, l1);
     std::getline(lines, l2);
     std::getline(lines, l3);
-    while (std::getline(lines, line)) rest += line + "\n";
+    while (std::getline(lines, line))
+        rest += line + "\n";
     std::istringstream nums(l2);
     long v[6];
-    for (long& x : v) nums >> x;
+    for (long& x : v)
+        nums >> x;
     const long offsets[5] = {v[1] - s.displayCharts, v[2] - s.header, v[3] - s.loadAll,
                              v[4] - s.lastFileType, v[5] - s.rowsToLoad};
     if (c.field < 5) v[c.field + 1] = c.stored + offsets[c.field];
     std::string newL2;
-    for (long x : v) newL2 += std::to_string(x) + " ";
-    std::string newL3 = c.field == 5 ? "100 200 300 400 " + std::to_string(c.stored) + " 600 700 800 900" : l3;
+    for (long x : v)
+        newL2 += std::to_string(x) + " ";
+    std::string newL3 =
+        c.field == 5 ? "100 200 300 400 " + std::to_string(c.stored) + " 600 700 800 900" : l3;
     Write(l1 + "\n" + newL2 + "\n" + newL3 + "\n" + rest);
     Settings back;
     ASSERT_TRUE(ReadSettings(dir_, back));
-    const long got[6] = {back.displayCharts, back.header, back.loadAll, back.lastFileType, back.rowsToLoad,
-                         back.maxListedFiles};
+    const long got[6] = {back.displayCharts, back.header,     back.loadAll,
+                         back.lastFileType,  back.rowsToLoad, back.maxListedFiles};
     EXPECT_EQ(got[c.field], c.expected) << c.what;
 }
 
@@ -118,9 +124,10 @@ TEST_F(SettingsFile, MissingOrShortFileGivesDefaults) {
     EXPECT_EQ(s.maxListedFiles, 500);
     EXPECT_EQ(s.directories[kDirMetaStock], (dir_ / "MS").string());
     EXPECT_EQ(s.directories[kDirFutureSource], (dir_ / "FSDATA").string());
-    for (const char* text : {"//Tavo initialization file.  Do not modify.\r\n",
-                             "//x\r\n1 2 3\r\n100 200 300 400 5 600 700 800 900\r\n",
-                             "//x\r\n1 2 3 4 5 6\r\n100 200 300\r\n", "//x\r\na b c d e f\r\n1 2 3 4 5 6 7 8 9\r\n"}) {
+    for (const char* text :
+         {"//Tavo initialization file.  Do not modify.\r\n",
+          "//x\r\n1 2 3\r\n100 200 300 400 5 600 700 800 900\r\n",
+          "//x\r\n1 2 3 4 5 6\r\n100 200 300\r\n", "//x\r\na b c d e f\r\n1 2 3 4 5 6 7 8 9\r\n"}) {
         Write(text);
         EXPECT_FALSE(ReadSettings(dir_, s)) << text;
         EXPECT_EQ(s.rowsToLoad, 50);
@@ -129,7 +136,8 @@ TEST_F(SettingsFile, MissingOrShortFileGivesDefaults) {
 
 TEST_F(SettingsFile, MissingFutureSourceLineComesFromTheStartDirectory) {
     Settings s = Settings::Defaults(dir_);
-    for (int i = 0; i < kDirCount; ++i) s.directories[i] = "/d" + std::to_string(i);
+    for (int i = 0; i < kDirCount; ++i)
+        s.directories[i] = "/d" + std::to_string(i);
     std::string text = SettingsText(s);
     text = text.substr(0, text.rfind("\r\n")); // drop the seventh directory line
     Write(text);
@@ -156,12 +164,14 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldOneAndLeavesNoTemporaryFile) {
 struct HostileCase {
     const char* name;
     std::function<void(const fs::path& file)> make;
-    bool read;            // ReadSettings' result
-    std::int32_t rows;    // rowsToLoad afterwards
-    bool ownDirectories;  // the directories came from the file
+    bool read;           // ReadSettings' result
+    std::int32_t rows;   // rowsToLoad afterwards
+    bool ownDirectories; // the directories came from the file
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HostileSettings : public SettingsFile, public ::testing::WithParamInterface<HostileCase> {};
 
@@ -187,13 +197,15 @@ const HostileCase kHostileCases[] = {
     {"LongMaxInEveryField",
      [](const fs::path& p) {
          const std::string m = "9223372036854775807";
-         WriteText(p, "//\r\n0 " + m + " " + m + " " + m + " " + m + " " + m + "\r\n" + kLines3 + "/ms");
+         WriteText(p, "//\r\n0 " + m + " " + m + " " + m + " " + m + " " + m + "\r\n" + kLines3 +
+                          "/ms");
      },
      true, 50, true},
     {"LongMinInEveryField",
      [](const fs::path& p) {
          const std::string m = "-9223372036854775808";
-         WriteText(p, "//\r\n0 " + m + " " + m + " " + m + " " + m + " " + m + "\r\n" + kLines3 + "/ms");
+         WriteText(p, "//\r\n0 " + m + " " + m + " " + m + " " + m + " " + m + "\r\n" + kLines3 +
+                          "/ms");
      },
      true, 50, true},
     {"NumberBeyondLong",
@@ -201,8 +213,8 @@ const HostileCase kHostileCases[] = {
          WriteText(p, "//\r\n0 0 0 0 0 99999999999999999999999\r\n" + kLines3 + "/ms");
      },
      false, 50, false},
-    {"HugeFirstLine",
-     [](const fs::path& p) { WriteText(p, std::string(8 << 20, 'x')); }, false, 50, false},
+    {"HugeFirstLine", [](const fs::path& p) { WriteText(p, std::string(8 << 20, 'x')); }, false, 50,
+     false},
     {"HugeNumberLine",
      [](const fs::path& p) {
          WriteText(p, "//\r\n0 0 0 0 0 0" + std::string(1 << 20, ' ') + "\r\n" + kLines3 + "/ms");

@@ -1,11 +1,11 @@
 #include "support/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <charconv>
-#include <cstdlib>
 #include <random>
 #include <string_view>
 
@@ -44,11 +44,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The atof prefix agrees with the C library on awkward texts.
 TEST(AtofPrefix, MatchesCLibrary) {
-    const char* texts[] = {"1.5", "  -0.25abc", "\t3", "1e5", "1E-5", "inf", "-Infinity", "0x1p3",
-                           "0x", "0x.8", "00012", "1.2.3", "9999999999999999999999", "1e-400",
-                           "3.4028235e38", "3.40282357e38", "-.5e+2", "e5", ".", "+.", "7e+",
-                           "123456789012345678901234567890", "0.1000000000000000055511151231257827"};
-    for (const char* t : texts) EXPECT_EQ(AtofPrefix(t), std::atof(t)) << t;
+    const char* texts[] = {"1.5",
+                           "  -0.25abc",
+                           "\t3",
+                           "1e5",
+                           "1E-5",
+                           "inf",
+                           "-Infinity",
+                           "0x1p3",
+                           "0x",
+                           "0x.8",
+                           "00012",
+                           "1.2.3",
+                           "9999999999999999999999",
+                           "1e-400",
+                           "3.4028235e38",
+                           "3.40282357e38",
+                           "-.5e+2",
+                           "e5",
+                           ".",
+                           "+.",
+                           "7e+",
+                           "123456789012345678901234567890",
+                           "0.1000000000000000055511151231257827"};
+    for (const char* t : texts)
+        EXPECT_EQ(AtofPrefix(t), std::atof(t)) << t;
     EXPECT_TRUE(std::isnan(AtofPrefix("nan")));
 }
 
@@ -67,9 +87,9 @@ std::string Ours(float v, int precision, int width) {
 // Byte-identical to snprintf over special values, random bit patterns and
 // values next to the rounding ties of four decimals.
 TEST(FormatFixed, MatchesSnprintf) {
-    const float specials[] = {0.0f,     -0.0f,      1.0f,       -1.0f,        0.5f,   1.5f,
-                              2.5f,     0.00005f,   -0.00005f,  0.00015f,     12.5f,  1e-45f,
-                              -1e-45f,  1e-10f,     -1e-10f,    123456.789f,  1e20f,  EMPTY_VALUE,
+    const float specials[] = {0.0f,         -0.0f,    1.0f,      -1.0f,       0.5f,     1.5f,
+                              2.5f,         0.00005f, -0.00005f, 0.00015f,    12.5f,    1e-45f,
+                              -1e-45f,      1e-10f,   -1e-10f,   123456.789f, 1e20f,    EMPTY_VALUE,
                               -EMPTY_VALUE, INFINITY, -INFINITY, 16777216.0f, 9.99995f, 0.99995f};
     for (float v : specials)
         for (int p : {0, 4}) {
@@ -108,7 +128,6 @@ TEST(FormatFixed, CellTexts) {
     EXPECT_EQ(FormatSeriesValue(EMPTY_VALUE), "empty");
     EXPECT_EQ(FormatSeriesValue(-0.25f), "-0.2500 ");
 }
-
 
 std::string Float(float v, int precision, int width) {
     char buf[kMaxFixedChars + 8];
@@ -212,7 +231,8 @@ TEST(FormatFloat, IsTheShortestFormPaddedOrTheExactRounding) {
     for (int i = 0; i < 100000; ++i) {
         const float v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
         if (std::isnan(v)) continue;
-        for (int p : {0, 2, 4, 6, 9}) ASSERT_EQ(Float(v, p, 8), ShortestRule(v, p, 8)) << v << " " << p;
+        for (int p : {0, 2, 4, 6, 9})
+            ASSERT_EQ(Float(v, p, 8), ShortestRule(v, p, 8)) << v << " " << p;
     }
     // Prices of up to four decimals and their float neighbours, powers of
     // two (a narrower gap below) and values next to them.
@@ -224,7 +244,8 @@ TEST(FormatFloat, IsTheShortestFormPaddedOrTheExactRounding) {
     for (int e = -10; e < 30; ++e) {
         const float two = std::ldexp(1.0f, e);
         for (float v : {two, std::nextafter(two, INFINITY), std::nextafter(two, 0.0f), -two})
-            for (int p : {0, 4, 6}) ASSERT_EQ(Float(v, p, 8), ShortestRule(v, p, 8)) << v << " " << p;
+            for (int p : {0, 4, 6})
+                ASSERT_EQ(Float(v, p, 8), ShortestRule(v, p, 8)) << v << " " << p;
     }
 }
 
@@ -234,16 +255,24 @@ TEST(FormatFloat, CellTexts) {
         int precision, width;
         const char* text;
     } cases[] = {
-        {6975.2f, 4, 8, "6975.2000"},     {-6975.2f, 4, 8, "-6975.2000"},
-        {123456.78f, 4, 8, "123456.7800"}, {1234.5f, 4, 8, "1234.5000"},
-        {12.5f, 4, 8, "12.5000 "},        {0.1f, 4, 8, "0.1000  "},
-        {1.00005f, 4, 8, "1.0000  "},     {2048.0001f, 4, 8, "2048.0000"},
+        {6975.2f, 4, 8, "6975.2000"},
+        {-6975.2f, 4, 8, "-6975.2000"},
+        {123456.78f, 4, 8, "123456.7800"},
+        {1234.5f, 4, 8, "1234.5000"},
+        {12.5f, 4, 8, "12.5000 "},
+        {0.1f, 4, 8, "0.1000  "},
+        {1.00005f, 4, 8, "1.0000  "},
+        {2048.0001f, 4, 8, "2048.0000"},
         {1e20f, 4, 8, "100000002004087734272.0000"},
-        {6975.2f, 6, 1, "6975.200000"},   {16777216.0f, 0, 8, "16777216"},
-        {950103.0f, 0, 6, "950103"},      {EMPTY_VALUE, 4, 8, "340282346638528859811704183484516925440.0000"},
-        {INFINITY, 4, 8, "inf     "},     {-0.0f, 4, 8, "-0.0000 "},
+        {6975.2f, 6, 1, "6975.200000"},
+        {16777216.0f, 0, 8, "16777216"},
+        {950103.0f, 0, 6, "950103"},
+        {EMPTY_VALUE, 4, 8, "340282346638528859811704183484516925440.0000"},
+        {INFINITY, 4, 8, "inf     "},
+        {-0.0f, 4, 8, "-0.0000 "},
     };
-    for (const Case& c : cases) EXPECT_EQ(Float(c.v, c.precision, c.width), c.text) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Float(c.v, c.precision, c.width), c.text) << c.text;
     EXPECT_EQ(FormatValue(6975.2f), "6975.2000");
     EXPECT_EQ(FormatSixDecimals(6975.2f), "6975.200000");
 }

@@ -24,7 +24,9 @@ struct KindCase {
     int error; // errno when refused
 };
 
-void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RegularFileKinds : public ::testing::TestWithParam<KindCase> {};
 
@@ -61,8 +63,8 @@ const KindCase kKinds[] = {
          return d / "link.txt";
      },
      true, 0},
-    {"LongestName",
-     [](const ScratchDir& d) { return d.Write(std::string(250, 'n'), "abc"); }, true, 0},
+    {"LongestName", [](const ScratchDir& d) { return d.Write(std::string(250, 'n'), "abc"); }, true,
+     0},
     {"Fifo", MakeFifo, false, EINVAL},
     {"LinkToAFifo",
      [](const ScratchDir& d) {

@@ -4,7 +4,6 @@
 #include "support/Sha256.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace tavo;
@@ -21,7 +20,9 @@ TEST(Sha256, KnownVectors) {
         {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
         {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
         {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
-        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {std::string(1000000, 'a'),
+         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Sha256Hex(c.text), c.hex) << c.text.size() << " bytes";
+    for (const auto& c : cases)
+        EXPECT_EQ(Sha256Hex(c.text), c.hex) << c.text.size() << " bytes";
 }

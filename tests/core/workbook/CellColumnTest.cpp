@@ -112,20 +112,22 @@ TEST(CellColumnLimit, ReaderReportsAFullStore) {
 TEST(CellColumnClone, ACopyTakesNewTextsAfterItsPagesWereCutToSize) {
     CellColumn column(3000);
     const std::string big(3u << 20, 'b');
-    for (int r = 0; r < 2000; ++r) column.Set(r, TextOf(r));
+    for (int r = 0; r < 2000; ++r)
+        column.Set(r, TextOf(r));
     column.Set(2000, big);
     column.Set(2001, "after the big one");
     CellColumn copy = column.Clone();
     EXPECT_LE(copy.MemoryBytes(), column.MemoryBytes());
-    for (int r = 2002; r < 3000; ++r) copy.Set(r, TextOf(r));
+    for (int r = 2002; r < 3000; ++r)
+        copy.Set(r, TextOf(r));
     copy.Set(5, "replaced");
     copy.Set(2999, big + "!");
     for (int r = 0; r < 3000; ++r) {
-        const std::string want = r == 5        ? "replaced"
-                                 : r == 2000   ? big
-                                 : r == 2001   ? "after the big one"
-                                 : r == 2999   ? big + "!"
-                                               : TextOf(r);
+        const std::string want = r == 5      ? "replaced"
+                                 : r == 2000 ? big
+                                 : r == 2001 ? "after the big one"
+                                 : r == 2999 ? big + "!"
+                                             : TextOf(r);
         ASSERT_EQ(copy.Get(r), want) << r;
     }
     EXPECT_EQ(column.Get(5), TextOf(5));
@@ -138,8 +140,8 @@ TEST(BlockAllocator, LargeBlocksAreWholeAlignedPages) {
     EXPECT_EQ(BlockFootprint(1u << 20), 2u << 20);
     EXPECT_EQ(BlockFootprint((2u << 20) + 1), 4u << 20);
     std::vector<void*> blocks;
-    for (std::size_t bytes : {std::size_t{1} << 20, (std::size_t{3} << 20) + 7, std::size_t{2} << 20,
-                              std::size_t{100}, std::size_t{900000}}) {
+    for (std::size_t bytes : {std::size_t{1} << 20, (std::size_t{3} << 20) + 7,
+                              std::size_t{2} << 20, std::size_t{100}, std::size_t{900000}}) {
         char* p = static_cast<char*>(AllocateBlock(bytes));
         ASSERT_NE(p, nullptr);
         if (bytes >= (1u << 20)) {
@@ -150,7 +152,8 @@ TEST(BlockAllocator, LargeBlocksAreWholeAlignedPages) {
         p[usable - 1] = 'z';
         blocks.push_back(p);
     }
-    for (void* p : blocks) FreeBlock(p);
+    for (void* p : blocks)
+        FreeBlock(p);
     FreeBlock(nullptr);
 }
 

@@ -8,8 +8,8 @@ namespace {
 
 TEST(GoToRow, DateTexts) {
     const std::pair<const char*, DateKey> dates[] = {
-        {"950103", 19950103},     {"950103  ", 19950103}, {"1010315", 20010315},
-        {"20010315", 20010315},   {"2001-03-15", 20010315}, {"2001/3/5", 20010305},
+        {"950103", 19950103},     {"950103  ", 19950103},    {"1010315", 20010315},
+        {"20010315", 20010315},   {"2001-03-15", 20010315},  {"2001/3/5", 20010305},
         {"03/15/2001", 20010315}, {"950103.0000", 19950103}, {"50103", 19050103},
     };
     for (auto [text, key] : dates) {
@@ -27,7 +27,8 @@ struct Table {
         wb.data.SetRows(static_cast<std::int32_t>(dates.size()) + 1);
         wb.data.SetCols(3);
         std::int32_t r = 1;
-        for (const char* d : dates) wb.data.SetCell(r++, 1, d);
+        for (const char* d : dates)
+            wb.data.SetCell(r++, 1, d);
         if (dateRole) wb.roles[kRoleDate] = 0;
     }
 };
@@ -39,9 +40,9 @@ TEST(GoToRow, NumbersAndDates) {
         std::int32_t row;
     };
     const Case cases[] = {
-        {"3", 3},          {" 7 ", 7},        {"950105", 3},   {"1995-01-09", 4},
-        {"950106", 4},     // a weekend: the next day there is
-        {"1999-12-31", 6}, {"20000104", 7},   {"01/04/2000", 7},
+        {"3", 3},          {" 7 ", 7},      {"950105", 3},
+        {"1995-01-09", 4}, {"950106", 4}, // a weekend: the next day there is
+        {"1999-12-31", 6}, {"20000104", 7}, {"01/04/2000", 7},
     };
     for (const Case& c : cases) {
         const GoToResult found = FindGoToRow(t.wb, c.input);

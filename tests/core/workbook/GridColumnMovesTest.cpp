@@ -12,7 +12,9 @@ namespace {
 struct Counter : Grid::Observer {
     int resets = 0, changes = 0;
     void GridReset() override { ++resets; }
-    void CellsChanged(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++changes; }
+    void CellsChanged(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
+        ++changes;
+    }
 };
 
 // Rows 0..2 of columns 1..4: "c0", "c1", "c2" for column c.
@@ -21,14 +23,17 @@ Grid Small() {
     g.SetRows(3);
     g.SetCols(5);
     for (int c = 1; c <= 4; ++c)
-        for (int r = 0; r < 3; ++r) g.SetCell(r, c, std::string(1, char('a' + c - 1)) + std::to_string(r));
-    for (int c = 1; c <= 4; ++c) g.SetColWidth(c, 100 * c);
+        for (int r = 0; r < 3; ++r)
+            g.SetCell(r, c, std::string(1, char('a' + c - 1)) + std::to_string(r));
+    for (int c = 1; c <= 4; ++c)
+        g.SetColWidth(c, 100 * c);
     return g;
 }
 
 std::string Row(const Grid& g, int r) {
     std::string out;
-    for (int c = 1; c < g.Cols(); ++c) out += std::string(g.Cell(r, c)) + "|";
+    for (int c = 1; c < g.Cols(); ++c)
+        out += std::string(g.Cell(r, c)) + "|";
     return out;
 }
 
@@ -69,7 +74,8 @@ TEST(GridColumnMoves, RemoveRowsShortAndLongRuns) {
         Grid g;
         g.SetRows(60);
         g.SetCols(3);
-        for (int r = 0; r < 60; ++r) g.SetCell(r, 1, "r" + std::to_string(r));
+        for (int r = 0; r < 60; ++r)
+            g.SetCell(r, 1, "r" + std::to_string(r));
         g.SetCell(59, 2, "last");
         g.SetRowHeight(50, 500);
         g.RemoveRows(5, 4 + count);
@@ -92,7 +98,8 @@ TEST(GridColumnMoves, BulkScopeTellsTheObserverOnce) {
     g.SetObserver(&counter);
     {
         Grid::BulkScope bulk(g);
-        for (int r = 0; r < 3; ++r) g.SetCell(r, 1, "x");
+        for (int r = 0; r < 3; ++r)
+            g.SetCell(r, 1, "x");
     }
     EXPECT_EQ(counter.changes, 1);
     EXPECT_EQ(counter.resets, 0);
@@ -103,7 +110,8 @@ TEST(GridColumnMoves, BulkScopeTellsTheObserverOnce) {
     }
     EXPECT_EQ(counter.resets, 1);
     EXPECT_EQ(counter.changes, 1);
-    g.SetColumnCells(2, 1, 99, [](std::int32_t r) { return r % 2 ? std::string_view("odd") : "even"; });
+    g.SetColumnCells(2, 1, 99,
+                     [](std::int32_t r) { return r % 2 ? std::string_view("odd") : "even"; });
     EXPECT_EQ(counter.changes, 2);
     EXPECT_EQ(g.Cell(9, 2), "odd");
     EXPECT_EQ(g.Cell(0, 2), "b0");

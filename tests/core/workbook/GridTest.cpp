@@ -11,13 +11,15 @@ struct LetterCase {
     const char* name;
 };
 class Letters : public ::testing::TestWithParam<LetterCase> {};
-TEST_P(Letters, NameOfColumn) { EXPECT_EQ(ColumnLetters(GetParam().col), GetParam().name); }
+TEST_P(Letters, NameOfColumn) {
+    EXPECT_EQ(ColumnLetters(GetParam().col), GetParam().name);
+}
 INSTANTIATE_TEST_SUITE_P(Columns, Letters,
-                         ::testing::Values(LetterCase{1, "A"}, LetterCase{19, "S"}, LetterCase{26, "Z"},
-                                           LetterCase{27, "AA"}, LetterCase{51, "AY"},
-                                           LetterCase{52, "AZ"}, LetterCase{53, "BA"},
-                                           LetterCase{78, "BZ"}, LetterCase{702, "ZZ"},
-                                           LetterCase{703, "AAA"}));
+                         ::testing::Values(LetterCase{1, "A"}, LetterCase{19, "S"},
+                                           LetterCase{26, "Z"}, LetterCase{27, "AA"},
+                                           LetterCase{51, "AY"}, LetterCase{52, "AZ"},
+                                           LetterCase{53, "BA"}, LetterCase{78, "BZ"},
+                                           LetterCase{702, "ZZ"}, LetterCase{703, "AAA"}));
 
 TEST(Grid, CellReferenceUsesLetterNameWhateverTheLabel) {
     EXPECT_EQ(CellReference(7, 28), "AB7");
@@ -48,7 +50,7 @@ TEST(Grid, ClipSetFillsSelectionFromTopLeftAndIgnoresTheRest) {
     g.SetClip("1\t2\t3\r4\r\n5\r6\t7\r");
     EXPECT_EQ(g.Cell(1, 1), "1");
     EXPECT_EQ(g.Cell(1, 2), "2");
-    EXPECT_EQ(g.Cell(1, 3), ""); // beyond the block
+    EXPECT_EQ(g.Cell(1, 3), "");  // beyond the block
     EXPECT_EQ(g.Cell(2, 1), "4"); // CR LF ends one row
     EXPECT_EQ(g.Cell(3, 1), "");  // rows beyond the block are ignored
     EXPECT_EQ(g.Cell(3, 3), "keep");
@@ -63,14 +65,17 @@ TEST(Grid, ClipSetFillsSelectionFromTopLeftAndIgnoresTheRest) {
 TEST(Grid, ClipRoundTripsAndForEachSeesTheSameCells) {
     Grid g = Sized(30, 8);
     for (int r = 0; r < 30; ++r)
-        for (int c = 0; c < 8; ++c) g.SetCell(r, c, std::to_string(r * 100 + c));
+        for (int c = 0; c < 8; ++c)
+            g.SetCell(r, c, std::to_string(r * 100 + c));
     g.Select(3, 2, 20, 6);
     std::string clip = g.Clip();
     std::string built;
     int lastRow = -1;
     g.ForEachSelectedCell([&](int r, int c, std::string_view t) {
-        if (lastRow != -1 && r != lastRow) built += '\r';
-        else if (lastRow != -1) built += '\t';
+        if (lastRow != -1 && r != lastRow)
+            built += '\r';
+        else if (lastRow != -1)
+            built += '\t';
         (void)c;
         built.append(t);
         lastRow = r;
@@ -101,7 +106,8 @@ TEST(Grid, RowsAndColsGrowAndShrinkAtTheEnd) {
 
 TEST(Grid, AddRowAndRemoveRowShiftTheRowsBelow) {
     Grid g = Sized(4, 2);
-    for (int r = 0; r < 4; ++r) g.SetCell(r, 1, std::string(1, static_cast<char>('a' + r)));
+    for (int r = 0; r < 4; ++r)
+        g.SetCell(r, 1, std::string(1, static_cast<char>('a' + r)));
     g.SetRowHeight(2, 500);
     g.AddRow("new", 2);
     ASSERT_EQ(g.Rows(), 5);
@@ -172,7 +178,8 @@ TEST(Grid, LongEmptyColumnsAreFreeAndKeepTheirRows) {
 // Rewriting cells many times reuses the store instead of growing it.
 TEST(Grid, RewritingCellsDoesNotGrowWithoutBound) {
     Grid g = Sized(10001, 2);
-    for (int r = 1; r <= 10000; ++r) g.SetCell(r, 1, "1234.5000");
+    for (int r = 1; r <= 10000; ++r)
+        g.SetCell(r, 1, "1234.5000");
     const std::size_t base = g.MemoryBytes();
     for (int round = 0; round < 50; ++round)
         for (int r = 1; r <= 10000; ++r)

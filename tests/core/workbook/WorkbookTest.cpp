@@ -16,16 +16,19 @@ std::unique_ptr<Workbook> NewWorkbook() {
 }
 
 // A loaded table of rows x cols values r.c, as a reader would leave it.
-std::unique_ptr<Workbook> Loaded(int rows, int cols, std::int16_t type = kFileMetaStock, bool charts = true) {
+std::unique_ptr<Workbook> Loaded(int rows, int cols, std::int16_t type = kFileMetaStock,
+                                 bool charts = true) {
     auto wb = std::make_unique<Workbook>();
     wb->fileType = type;
     wb->chartsShown = charts;
     wb->InitialUpdate([rows, cols](Workbook& w) {
         w.data.SetRows(rows + 1);
         w.data.SetCols(std::max(cols + 1, w.data.Cols()));
-        for (int c = 1; c <= cols; ++c) w.data.SetCell(0, c, "col" + std::to_string(c));
+        for (int c = 1; c <= cols; ++c)
+            w.data.SetCell(0, c, "col" + std::to_string(c));
         for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= cols; ++c) w.data.SetCell(r, c, FormatValue(r + c / 1000.0f));
+            for (int c = 1; c <= cols; ++c)
+                w.data.SetCell(r, c, FormatValue(r + c / 1000.0f));
         w.lastUsedColumn = cols;
         return true;
     });
@@ -220,11 +223,11 @@ TEST(Workbook, PageHomeAndEndKeysMoveAsInASpreadsheet) {
         int fromRow, fromCol, toRow, toCol;
     };
     const Move moves[] = {
-        {EditorKey::PageDown, 5, 2, 25, 2},  {EditorKey::PageDown, 90, 2, 100, 2},
-        {EditorKey::PageUp, 60, 3, 40, 3},   {EditorKey::PageUp, 7, 3, 1, 3},
-        {EditorKey::PageUp, 0, 3, 0, 3},     {EditorKey::Home, 7, 4, 7, 1},
-        {EditorKey::End, 7, 2, 7, 5},        {EditorKey::CtrlHome, 50, 4, 1, 1},
-        {EditorKey::CtrlEnd, 3, 2, 100, 5},  {EditorKey::Home, 0, 4, 0, 1},
+        {EditorKey::PageDown, 5, 2, 25, 2}, {EditorKey::PageDown, 90, 2, 100, 2},
+        {EditorKey::PageUp, 60, 3, 40, 3},  {EditorKey::PageUp, 7, 3, 1, 3},
+        {EditorKey::PageUp, 0, 3, 0, 3},    {EditorKey::Home, 7, 4, 7, 1},
+        {EditorKey::End, 7, 2, 7, 5},       {EditorKey::CtrlHome, 50, 4, 1, 1},
+        {EditorKey::CtrlEnd, 3, 2, 100, 5}, {EditorKey::Home, 0, 4, 0, 1},
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(static_cast<int>(m.key));
@@ -276,8 +279,11 @@ TEST(Workbook, EscapeRestoresTheCellAndWritesNothing) {
 
 TEST(Workbook, ReferenceNamesLabelsAndRowNumbersInWords) {
     auto wb = NewWorkbook();
-    const std::pair<std::pair<int, int>, const char*> cases[] = {
-        {{3, 2}, "B3"}, {{0, 2}, "B label"}, {{0, 28}, "AB label"}, {{7, 0}, "Row 7"}, {{0, 0}, ""}};
+    const std::pair<std::pair<int, int>, const char*> cases[] = {{{3, 2}, "B3"},
+                                                                 {{0, 2}, "B label"},
+                                                                 {{0, 28}, "AB label"},
+                                                                 {{7, 0}, "Row 7"},
+                                                                 {{0, 0}, ""}};
     wb->data.SetCols(30);
     for (auto [cell, text] : cases) {
         wb->data.SetRow(cell.first);

@@ -53,7 +53,8 @@ private slots:
     }
 
     void insertDiskShowsLabelAndTakesSource() {
-        CInsertDiskDlg dlg("My App", {"Disk two", "BIN/DATA.DAT", "/media/DISK1/", "/media/DISK2/"});
+        CInsertDiskDlg dlg("My App",
+                           {"Disk two", "BIN/DATA.DAT", "/media/DISK1/", "/media/DISK2/"});
         QCOMPARE(dlg.findChild<QLabel*>("text102")->text(), QString("Disk two"));
         // The file and where it was looked for are named.
         QCOMPARE(dlg.findChild<QLabel*>("missingFile")->text(),
@@ -80,8 +81,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY2(!dlg.frameGeometry().intersects(status->frameGeometry()),
                  qPrintable(QString("dialog %1,%2 %3x%4 over the meter %5,%6 %7x%8")
-                                .arg(dlg.x()).arg(dlg.y()).arg(dlg.width()).arg(dlg.height())
-                                .arg(status->x()).arg(status->y()).arg(status->width())
+                                .arg(dlg.x())
+                                .arg(dlg.y())
+                                .arg(dlg.width())
+                                .arg(dlg.height())
+                                .arg(status->x())
+                                .arg(status->y())
+                                .arg(status->width())
                                 .arg(status->height())));
         QVERIFY(dlg.screen()->availableGeometry().intersects(dlg.frameGeometry()));
         dlg.hide();
