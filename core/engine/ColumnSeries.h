@@ -32,7 +32,6 @@ bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::stri
 // The decimals of the values WriteColumnSeries writes, for the whole
 // program: 0 ... 9, or kShortestDecimals for the shortest text that reads
 // back to the same float. 4 unless the user chose otherwise.
-inline constexpr int kShortestDecimals = -1;
 inline constexpr int kDefaultResultDecimals = 4;
 int ResultDecimals();
 void SetResultDecimals(int decimals); // out of range: the default

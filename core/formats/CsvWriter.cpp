@@ -152,7 +152,7 @@ std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows) 
     std::size_t estimate = 64;
     for (std::int32_t r = 0; r < wb.rowCount; r += 97)
         for (std::int32_t c = 1; c <= n; ++c)
-            estimate += (wb.data.Cell(r, c).size() + 1) * 97;
+            estimate += (wb.data.ShowCell(r, c).Text().size() + 1) * 97;
     out.reserve(estimate + static_cast<std::size_t>(wb.rowCount) * 2);
 
     for (std::int32_t c = 1; c <= n; ++c) {
@@ -168,7 +168,8 @@ std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows) 
             bool any = false;
             for (std::int32_t c = 1; c <= n; ++c) {
                 if (c > 1) out.push_back(',');
-                const std::string_view cell = TrimBlanks(wb.data.Cell(r, c));
+                const ShownCell shown = wb.data.ShowCell(r, c);
+                const std::string_view cell = TrimBlanks(shown.Text());
                 if (IsMissingCell(cell)) continue;
                 any = true;
                 if (c == dateCol || c == timeCol) {

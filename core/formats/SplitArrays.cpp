@@ -158,7 +158,7 @@ ScaleStats FitScale(const Workbook& wb, std::int32_t column, const SplitPart& pa
     values.reserve(static_cast<std::size_t>(part.rows));
     for (const RowRange& r : part.ranges)
         for (std::int32_t row = r.first; row <= r.last; ++row) {
-            const double v = CellNumber(wb.data.Cell(row, column));
+            const double v = CellNumber(wb.data.ShowCell(row, column).Text());
             if (!std::isnan(v)) values.push_back(v);
         }
     s.count = static_cast<std::int64_t>(values.size());
@@ -263,7 +263,8 @@ std::unique_ptr<Workbook> ScaledPartCopy(const Workbook& wb, const SplitPart& pa
         char text[32];
         for (const RowRange& r : part.ranges)
             for (std::int32_t row = r.first; row <= r.last; ++row, ++at) {
-                const std::string_view cell = wb.data.Cell(row, c);
+                const ShownCell shown = wb.data.ShowCell(row, c);
+                const std::string_view cell = shown.Text();
                 const double v = scale ? CellNumber(cell) : 0;
                 if (!scale || std::isnan(v)) {
                     copy->data.SetCell(at, c, cell);
@@ -340,7 +341,8 @@ bool WriteNpyArray(AtomicFile& file, const Workbook& wb, const SplitPart& part,
                     if (!out.Put(&v, sizeof v)) return false;
                 } else {
                     for (std::int32_t c : columns) {
-                        const float v = static_cast<float>(CellNumber(wb.data.Cell(gridRow, c)));
+                        const float v =
+                            static_cast<float>(CellNumber(wb.data.ShowCell(gridRow, c).Text()));
                         if (!out.Put(&v, sizeof v)) return false;
                     }
                 }
@@ -368,7 +370,7 @@ bool WriteNpyArray(AtomicFile& file, const Workbook& wb, const SplitPart& part,
             for (std::int32_t k = 0; k < rows; ++k) {
                 const std::int32_t row = r.first + start + k;
                 for (std::size_t j = 0; j < columns.size(); ++j) {
-                    double v = CellNumber(wb.data.Cell(row, columns[j]));
+                    double v = CellNumber(wb.data.ShowCell(row, columns[j]).Text());
                     if (scale[j]) v = (v - scale[j]->center) / scale[j]->spread;
                     if (arrays.float64) {
                         std::memcpy(p, &v, 8);

@@ -110,7 +110,7 @@ bool Workbook::ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0
         std::size_t k = static_cast<std::size_t>(std::int64_t{a - r0} * cols);
         for (std::int32_t r = a; r < b; ++r)
             for (std::int32_t c = c0; c <= c1; ++c)
-                out[k++] = CellTextToFloat(grid.Cell(r, c));
+                out[k++] = CellTextToFloat(grid.ShowCell(r, c).Text());
     };
     const std::int64_t cells = rows * cols;
     unsigned runs = 1;
@@ -430,7 +430,7 @@ std::string Workbook::PrintLabelLine() const {
 std::string Workbook::PrintRowLine(std::int32_t row) const {
     std::string line;
     for (std::int32_t c = 1; c <= lastUsedColumn; ++c)
-        AppendLabelCell(line, data.Cell(row, c));
+        AppendLabelCell(line, data.ShowCell(row, c).Text());
     return line;
 }
 
