@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,11 +28,18 @@ namespace {
 
 using namespace tavo;
 
-const std::filesystem::path kDir =
-    std::filesystem::temp_directory_path() / ("tavo-bench-store-" + std::to_string(::getpid()));
+// TAVO_BENCH_DATA names a folder where the sample files are kept between
+// runs (for profiling the steps without writing them first); otherwise
+// they are written afresh and removed at the end.
+const char* const kKeep = std::getenv("TAVO_BENCH_DATA");
+const std::filesystem::path kDir = kKeep && *kKeep
+                                       ? std::filesystem::path(kKeep)
+                                       : std::filesystem::temp_directory_path() /
+                                             ("tavo-bench-store-" + std::to_string(::getpid()));
 
 struct RemoveDir {
     ~RemoveDir() {
+        if (kKeep && *kKeep) return;
         std::error_code ec;
         std::filesystem::remove_all(kDir, ec);
     }
@@ -96,6 +104,19 @@ bool Step(Workbook& wb, const char* keyword, std::int16_t input, float period) {
 }
 
 constexpr std::int16_t kClose = 6;
+
+// The load alone (the file written beforehand).
+void BM_Load(benchmark::State& state) {
+    const auto rows = static_cast<std::int32_t>(state.range(0));
+    Sample(rows);
+    for (auto _ : state) {
+        auto wb = Load(rows);
+        benchmark::DoNotOptimize(wb->rowCount);
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    ReportPeak(state);
+}
+BENCHMARK(BM_Load)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 // sma(20) of the close, written after the last used column each time (the
 // column after the table's own is reused).

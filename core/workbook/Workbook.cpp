@@ -25,6 +25,10 @@ Workbook::~Workbook() {
     if (WorkbookLinks::clipperSource == this) WorkbookLinks::clipperSource = nullptr;
 }
 
+Workbook::GiveBack::~GiveBack() {
+    ReleaseKeptBlocks();
+}
+
 void Workbook::NumberRows() {
     for (std::int32_t r = 1; r < data.Rows(); ++r) {
         char buf[16];
