@@ -1,5 +1,6 @@
 #include "app/operations/COperationOutputDialog.h"
 
+#include "app/engine/ColumnDialogIds.h"
 #include "app/workbook/GridModel.h"
 #include "engine/IndicatorDialogs.h"
 
@@ -11,11 +12,6 @@
 
 namespace tavo::app {
 
-namespace {
-constexpr const char* kLabelIds[3] = {"1051", "1053", "1055"};
-constexpr const char* kColumnIds[3] = {"1050", "1054", "1056"};
-} // namespace
-
 COperationOutputDialog::COperationOutputDialog(OperationOutputDialogLogic& logic,
                                                InputBinding& binding, QWidget* parent)
     : QDialog(parent), logic_(logic), binding_(binding) {
@@ -23,18 +19,18 @@ COperationOutputDialog::COperationOutputDialog(OperationOutputDialogLogic& logic
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel("Output To Data File", this), 0, 0);
     auto* file = new QLineEdit(CellToQString(logic.FileName()), this);
-    file->setObjectName("1096");
+    file->setObjectName(ColumnDialogIds::kFileName);
     file->setReadOnly(true);
     layout->addWidget(file, 0, 1, 1, 2);
     layout->addWidget(new QLabel("Output label", this), 1, 1);
     layout->addWidget(new QLabel("Column", this), 1, 2);
     // An operation has one output: the other two rows stay blank.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kOutputSlots; ++i) {
         auto* label = new QLineEdit(this);
-        label->setObjectName(kLabelIds[i]);
+        label->setObjectName(ColumnDialogIds::kOutputs[i].label);
         label->setMaxLength(static_cast<int>(kDialogBoxChars));
         auto* column = new QLineEdit(this);
-        column->setObjectName(kColumnIds[i]);
+        column->setObjectName(ColumnDialogIds::kOutputs[i].column);
         if (i == 0) {
             layout->addWidget(new QLabel("Output 1", this), 2, 0);
             label->setText(CellToQString(logic.LabelText()));
@@ -48,12 +44,12 @@ COperationOutputDialog::COperationOutputDialog(OperationOutputDialogLogic& logic
         layout->addWidget(column, i + 2, 2);
     }
     auto* hint = new QLabel(logic.Hint(), this);
-    hint->setObjectName("1077");
+    hint->setObjectName(ColumnDialogIds::kHint);
     hint->setWordWrap(true);
     layout->addWidget(hint, 5, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(kIdOk);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(kIdCancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &COperationOutputDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &COperationOutputDialog::reject);
     layout->addWidget(buttons, 6, 0, 1, 3);
