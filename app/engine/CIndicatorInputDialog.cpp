@@ -1,6 +1,6 @@
 #include "app/engine/CIndicatorInputDialog.h"
 
-#include "app/engine/CIndicatorOutputDialog.h"
+#include "app/engine/COutputDialog.h"
 #include "app/engine/IndicatorPicks.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/QtMessages.h"
@@ -49,7 +49,7 @@ void CIndicatorInputDialog::accept() {
     const bool written = RunGuardingMemory(AppMessages(), false, [&] {
         return RunIndicator(wb, entry, binding, AppMessages(),
                             [&](IndicatorOutputDialogLogic& output) {
-                                CIndicatorOutputDialog dialog(output, binding, parent);
+                                COutputDialog dialog(output, binding, parent);
                                 dialog.exec();
                             });
     });

@@ -1,6 +1,6 @@
 #include "app/operations/COperationInputDialog.h"
 
-#include "app/operations/COperationOutputDialog.h"
+#include "app/engine/COutputDialog.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/QtMessages.h"
 #include "app/workbook/CGridEntry.h"
@@ -90,7 +90,7 @@ void COperationInputDialog::accept() {
     const bool done = RunOperation(
         wb, row, binding, AppMessages(),
         [&](OperationOutputDialogLogic& output) {
-            COperationOutputDialog dialog(output, binding, &frame);
+            COutputDialog dialog(output, binding, &frame);
             dialog.exec();
         },
         [&]() -> Workbook* {

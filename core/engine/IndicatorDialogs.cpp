@@ -84,22 +84,4 @@ IndicatorInputDialogLogic::IndicatorInputDialogLogic(Workbook& workbook, Library
                        activeSlot),
       entry_(std::move(entry)) {}
 
-IndicatorOutputDialogLogic::IndicatorOutputDialogLogic(const Workbook& workbook,
-                                                       const LibraryEntry& entry,
-                                                       std::int16_t outputStartColumn)
-    : fileName_(workbook.fileName) {
-    outputCount_ = static_cast<int>(std::min<std::size_t>(entry.outputLabels.size(), kOutputSlots));
-    for (int i = 0; i < outputCount_; ++i) {
-        labels_[static_cast<std::size_t>(i)] = entry.outputLabels[static_cast<std::size_t>(i)];
-        columns_[static_cast<std::size_t>(i)] = std::to_string(outputStartColumn + i);
-    }
-}
-
-void IndicatorOutputDialogLogic::Ok(InputBinding& binding) {
-    for (int i = 0; i < outputCount_; ++i)
-        binding.outputLabels[static_cast<std::size_t>(i)] =
-            labels_[static_cast<std::size_t>(i)].substr(0, kDialogBoxChars);
-    accepted_ = true;
-}
-
 } // namespace tavo

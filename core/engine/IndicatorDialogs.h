@@ -7,6 +7,7 @@
 #include "engine/IndicatorLibrary.h"
 #include "engine/InputBinding.h"
 #include "engine/InputDialogLogic.h"
+#include "engine/OutputDialogLogic.h"
 #include "workbook/Workbook.h"
 
 #include <array>
@@ -28,10 +29,6 @@ inline constexpr const char* kIndicatorInputHint =
 inline constexpr const char* kIndicatorOutputCaption = "Indicator Output";
 inline constexpr const char* kIndicatorOutputHint =
     "Rename the output column label, or accept and click OK.";
-// The hint of an Output dialog whose result reads later rows.
-inline constexpr const char* kLookAheadOutputHint =
-    "Warning - Row i of this result uses rows after i (it looks ahead).  Rename the output "
-    "column label, or accept and click OK.";
 
 // The warning of an Input dialog whose indicator looks ahead.
 inline constexpr const char* kLookAheadEntryWarning =
@@ -106,33 +103,12 @@ private:
 };
 
 // The Indicator Output dialog.
-class IndicatorOutputDialogLogic {
+class IndicatorOutputDialogLogic : public OutputDialogLogic {
 public:
     IndicatorOutputDialogLogic(const Workbook& workbook, const LibraryEntry& entry,
-                               std::int16_t outputStartColumn);
-
-    const std::string& FileName() const { return fileName_; }
-    const char* Hint() const { return looksAhead_ ? kLookAheadOutputHint : kIndicatorOutputHint; }
-    // Whether the run reads later rows (or a column that did).
-    void SetLooksAhead(bool on) { looksAhead_ = on; }
-    bool LooksAhead() const { return looksAhead_; }
-    int OutputCount() const { return outputCount_; }
-    // The label box of output i (1 .. 3): the user edits it.
-    std::string& LabelText(int i) { return labels_[static_cast<std::size_t>(i - 1)]; }
-    // The column box, for information only.
-    std::string& ColumnText(int i) { return columns_[static_cast<std::size_t>(i - 1)]; }
-
-    // OK: the label boxes (at most 19 characters each) become the output
-    // labels.
-    void Ok(InputBinding& binding);
-    bool Accepted() const { return accepted_; }
-
-private:
-    std::string fileName_;
-    int outputCount_ = 0;
-    std::array<std::string, kOutputSlots> labels_, columns_;
-    bool accepted_ = false;
-    bool looksAhead_ = false;
+                               std::int16_t outputStartColumn)
+        : OutputDialogLogic(workbook, kIndicatorOutputCaption, kIndicatorOutputHint,
+                            entry.outputLabels, outputStartColumn) {}
 };
 
 } // namespace tavo

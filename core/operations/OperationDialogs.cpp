@@ -48,17 +48,6 @@ OperationInputDialogLogic::OperationInputDialogLogic(Workbook& workbook, const O
                        activeSlot),
       row_(row) {}
 
-OperationOutputDialogLogic::OperationOutputDialogLogic(const Workbook& workbook,
-                                                       const OperationRow& row,
-                                                       std::int16_t outputStartColumn)
-    : fileName_(workbook.fileName), label_(row.outputLabel),
-      column_(std::to_string(outputStartColumn)) {}
-
-void OperationOutputDialogLogic::Ok(InputBinding& binding) {
-    binding.outputLabels[0] = label_.substr(0, kDialogBoxChars);
-    accepted_ = true;
-}
-
 namespace {
 
 void FreeSeries(ColumnSeries& s) {

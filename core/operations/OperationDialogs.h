@@ -7,6 +7,7 @@
 #include "engine/IndicatorDialogs.h"
 #include "engine/InputBinding.h"
 #include "engine/InputDialogLogic.h"
+#include "engine/OutputDialogLogic.h"
 #include "operations/OperationCatalogue.h"
 #include "workbook/Workbook.h"
 
@@ -69,24 +70,19 @@ private:
     const OperationRow& row_;
 };
 
-class OperationOutputDialogLogic {
+// The operation's Output dialog: one output.
+class OperationOutputDialogLogic : public OutputDialogLogic {
 public:
     OperationOutputDialogLogic(const Workbook& workbook, const OperationRow& row,
-                               std::int16_t outputStartColumn);
-    const std::string& FileName() const { return fileName_; }
-    const char* Hint() const { return looksAhead_ ? kLookAheadOutputHint : kOperationOutputHint; }
-    void SetLooksAhead(bool on) { looksAhead_ = on; }
-    // The label box: the user edits it. The column box is for information.
-    std::string& LabelText() { return label_; }
-    std::string& ColumnText() { return column_; }
-    // OK: the label box (at most 19 characters) becomes output label 1.
-    void Ok(InputBinding& binding);
-    bool Accepted() const { return accepted_; }
-
-private:
-    std::string fileName_, label_, column_;
-    bool accepted_ = false;
-    bool looksAhead_ = false;
+                               std::int16_t outputStartColumn)
+        : OutputDialogLogic(workbook, kOperationOutputCaption, kOperationOutputHint,
+                            {std::string(row.outputLabel)}, outputStartColumn) {}
+    using OutputDialogLogic::ColumnText;
+    using OutputDialogLogic::LabelText;
+    // The one label box: the user edits it. The column box is for
+    // information.
+    std::string& LabelText() { return LabelText(1); }
+    std::string& ColumnText() { return ColumnText(1); }
 };
 
 // Shows the Output dialog modally; its OK calls the logic's Ok.
