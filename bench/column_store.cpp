@@ -55,7 +55,7 @@ std::filesystem::path Sample(std::int32_t rows) {
     unsigned x = 1;
     for (std::int32_t r = 0; r < rows; ++r) {
         x = x * 1103515245u + 12345u;
-        close += ((x >> 16) % 200 - 100) / 1000.0;
+        close += (static_cast<int>((x >> 16) % 200) - 100) / 1000.0;
         std::fprintf(f, "%d\t%04d\t%.4f\t%.4f\t%.4f\t%.4f\t%d\t%d\t%.2f\t%.2f\n",
                      1000101 + r % 9000, 930 + r % 400, close - 0.1, close + 0.2, close - 0.3,
                      close, 100000 + static_cast<int>(x % 50000), 20000 + r % 1000, close - 0.01,

@@ -21,7 +21,9 @@ class Workbook;
 bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& series);
 
 // Writes the label into row 0 and the values into rows 1 .. N of the column
-// ("empty", or FormatFloat with 4 decimals padded to 8 as "%-8.4f"). When the column is not below
+// ("empty", or FormatFloat with the result decimals padded to 8 as "%-8.4f"
+// pads): kept as numbers, their texts made when shown, dumped or saved, and
+// read back by ReadColumnSeries as those texts read. When the column is not below
 // the column count the grid grows by five columns, the new ones named by their letters. The last
 // used column, the cells-changed flag and the current cell follow. False,
 // with the workbook unchanged, when memory runs out or the grid would grow

@@ -136,8 +136,10 @@ void ReadChunk(std::string_view bytes, std::size_t lineLimit, ChunkRows& out) {
         out.lastTokens = static_cast<std::int32_t>(c);
         out.maxTokens = std::max(out.maxTokens, out.lastTokens);
     }
-    for (CellColumn& column : out.columns)
+    for (CellColumn& column : out.columns) {
         column.Resize(out.rows);
+        column.TrimText();
+    }
 }
 
 // Grows the table's rows and columns for a chunk's rows after row r, as

@@ -1,6 +1,7 @@
 #include "workbook/BlockAllocator.h"
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <sys/mman.h>
 #include <unordered_map>
@@ -124,6 +125,35 @@ void* AllocateBlock(std::size_t bytes) {
         ::munmap(p, rounded);
         throw std::bad_alloc();
     }
+    return p;
+}
+
+void* ShrinkBlock(void* p, std::size_t& held, std::size_t bytes) noexcept {
+    if (!p || bytes == 0 || bytes >= held) return p;
+    if (held < kHugeFrom) {
+        void* q = std::realloc(p, bytes);
+        if (!q) return p; // still the whole block
+        held = bytes;
+        return q;
+    }
+    // A large block gives back its whole 2 MiB pages past the bytes kept.
+    const std::size_t keep = BlockFootprint(bytes);
+    if (keep < kHugeFrom) {
+        // Little of it used: those bytes move to the heap.
+        void* q = std::malloc(bytes);
+        if (!q) return p;
+        std::memcpy(q, p, bytes);
+        FreeBlock(p);
+        held = bytes;
+        return q;
+    }
+    LargeBlocks& large = Large();
+    std::lock_guard<std::mutex> hold(large.lock);
+    auto it = large.sizes.find(p);
+    if (it == large.sizes.end() || keep >= it->second) return p;
+    ::munmap(static_cast<char*>(p) + keep, it->second - keep);
+    it->second = keep;
+    held = keep;
     return p;
 }
 

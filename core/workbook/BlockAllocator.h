@@ -17,6 +17,9 @@ void FreeBlock(void* p) noexcept;
 // What a block of that many bytes really takes: a large one is a whole
 // number of 2 MiB pages.
 std::size_t BlockFootprint(std::size_t bytes);
+// Shrinks a block of held bytes to about bytes: returns the block, which
+// may have moved (its first bytes kept), and sets held to what it holds now.
+void* ShrinkBlock(void* p, std::size_t& held, std::size_t bytes) noexcept;
 // Unmaps the large blocks kept for reuse (a workbook closed gives its
 // memory back to the system), and what they hold.
 void ReleaseKeptBlocks() noexcept;

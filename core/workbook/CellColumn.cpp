@@ -500,6 +500,20 @@ void CellColumn::ReserveText(std::size_t bytes) {
     pages_.push_back(std::move(page));
 }
 
+void CellColumn::TrimText() noexcept {
+    if (pages_.empty()) return;
+    Page& page = pages_.back();
+    if (page.capacity - page.used < 256) return;
+    std::size_t held = page.capacity;
+    char* bytes =
+        static_cast<char*>(ShrinkBlock(page.bytes.get(), held, page.used ? page.used : 1));
+    if (bytes != page.bytes.get()) {
+        static_cast<void>(page.bytes.release()); // realloc took it
+        page.bytes.reset(bytes);
+    }
+    page.capacity = static_cast<std::uint32_t>(held);
+}
+
 void CellColumn::ReserveRows(std::int32_t rows) {
     if (rows > 0 && static_cast<std::size_t>(rows) > refs_.capacity())
         refs_.reserve(static_cast<std::size_t>(rows));

@@ -105,6 +105,9 @@ public:
     void ReserveRows(std::int32_t rows);
     // Sizes the first page for about bytes of text, when there is none yet.
     void ReserveText(std::size_t bytes);
+    // Gives back the room left in the last page (a column filled apart,
+    // whose reserve was a guess, before it is adopted).
+    void TrimText() noexcept;
     void InsertRow(std::int32_t before);
     void RemoveRow(std::int32_t row);
     void Clear();

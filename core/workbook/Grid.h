@@ -124,7 +124,8 @@ public:
     void SetClip(std::string_view text);
 
     // Visits the selected cells row by row, as reading "Clip" and splitting
-    // it at each TAB or CR would give them, without building the text.
+    // it at each TAB or CR would give them, without building the text. A
+    // text is valid during its visit only.
     template <class F> void ForEachSelectedCell(F&& visit) const {
         const std::int32_t r0 = selStartRow_, r1 = selEndRow_, c0 = selStartCol_, c1 = selEndCol_;
         for (std::int32_t r = r0; r <= r1; ++r)

@@ -3,8 +3,11 @@
 
 #include "workbook/BlockAllocator.h"
 
+#include "workbook/CellColumn.h"
+
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace tavo {
 namespace {
@@ -47,6 +50,30 @@ TEST(BlockAllocator, GivenBackBlocksAreReusedWithinTheBound) {
     void* small = AllocateBlock(100);
     FreeBlock(small);
     EXPECT_EQ(KeptBlockBytes(), 0u);
+}
+
+} // namespace
+} // namespace tavo
+
+namespace tavo {
+namespace {
+
+// A column filled apart gives back the room its guessed reserve left over,
+// small page or large, and keeps every text and takes more afterwards.
+TEST(CellColumnTrim, TrimmedPagesKeepTheirTextsAndTakeMore) {
+    for (std::size_t reserve : {std::size_t{200000}, std::size_t{2} << 20}) {
+        CellColumn column(3000);
+        column.ReserveText(reserve);
+        for (std::int32_t r = 0; r < 2000; ++r)
+            column.Set(r, "text " + std::to_string(r));
+        const std::size_t before = column.MemoryBytes();
+        column.TrimText();
+        EXPECT_LT(column.MemoryBytes(), before) << reserve;
+        for (std::int32_t r = 2000; r < 3000; ++r)
+            column.Set(r, "more " + std::to_string(r));
+        for (std::int32_t r = 0; r < 3000; ++r)
+            ASSERT_EQ(column.Get(r), (r < 2000 ? "text " : "more ") + std::to_string(r));
+    }
 }
 
 } // namespace
