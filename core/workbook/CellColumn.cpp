@@ -20,6 +20,9 @@ struct CellColumn::Numbers {
     std::mutex lock;
     std::atomic<bool> shown{false};
     std::unique_ptr<CellColumn> texts;
+    // Each value is what its text reads back as (numbers taken from texts
+    // that their format gives back exactly): a series read copies them.
+    bool exact = false;
 };
 
 namespace {
@@ -180,6 +183,7 @@ void CellColumn::SetNumbers(std::int32_t first, const float* values, std::int32_
 float CellColumn::SeriesValue(std::int32_t row) const {
     if (!InNumbers(row)) return SeriesTextToFloat(StoredText(row));
     const Numbers& num = *numbers_;
+    if (num.exact) return num.values[static_cast<std::size_t>(row - numFirst_)];
     if (num.shown.load(std::memory_order_acquire))
         return SeriesTextToFloat(num.texts->Get(row - numFirst_));
     // As the text would read back: rounded to the decimals shown.
@@ -472,6 +476,7 @@ CellColumn CellColumn::Clone() const {
         numbers->values = numbers_->values;
         numbers->decimals = numbers_->decimals;
         numbers->width = numbers_->width;
+        numbers->exact = numbers_->exact;
         copy.numbers_ = std::move(numbers);
         copy.numFirst_ = numFirst_;
         copy.numCount_ = numCount_;
@@ -503,7 +508,9 @@ void CellColumn::ReserveText(std::size_t bytes) {
 void CellColumn::TrimText() noexcept {
     if (pages_.empty()) return;
     Page& page = pages_.back();
-    if (page.capacity - page.used < 256) return;
+    // Small pages stay as they are: a column holds a limited number of
+    // pages, and the room left in one may still take a later text.
+    if (page.capacity < (std::uint32_t{64} << 10) || page.capacity - page.used < 4096) return;
     std::size_t held = page.capacity;
     char* bytes =
         static_cast<char*>(ShrinkBlock(page.bytes.get(), held, page.used ? page.used : 1));
@@ -519,7 +526,78 @@ void CellColumn::ReserveRows(std::int32_t rows) {
         refs_.reserve(static_cast<std::size_t>(rows));
 }
 
+bool CellColumn::AdoptNumbers(std::int32_t at, CellColumn& part) {
+    Numbers& theirs = *part.numbers_;
+    const std::size_t count = theirs.values.size();
+    if (part.numFirst_ != 0 || !part.refs_.empty() || static_cast<std::size_t>(at) < refs_.size())
+        return false;
+    if (!numbers_) {
+        // The first block of a number column: room for the rows the table
+        // expects, which the texts' references no longer need.
+        const std::size_t expect = std::max(refs_.capacity(), static_cast<std::size_t>(at) + count);
+        theirs.values.reserve(expect - static_cast<std::size_t>(at));
+        if (refs_.capacity() > refs_.size() + 65536) {
+            decltype(refs_) trimmed(refs_.begin(), refs_.end());
+            refs_.swap(trimmed);
+        }
+        numbers_ = std::move(part.numbers_);
+        numFirst_ = at;
+        numCount_ = static_cast<std::int32_t>(count);
+        return true;
+    }
+    Numbers& mine = *numbers_;
+    if (numFirst_ + numCount_ != at || mine.decimals != theirs.decimals ||
+        mine.width != theirs.width || mine.exact != theirs.exact ||
+        mine.shown.load(std::memory_order_relaxed))
+        return false;
+    mine.values.insert(mine.values.end(), theirs.values.begin(), theirs.values.end());
+    numCount_ += static_cast<std::int32_t>(count);
+    return true;
+}
+
+void CellColumn::TryNumbers() noexcept {
+    if (numbers_ || size_ <= 0 || static_cast<std::size_t>(size_) != refs_.size()) return;
+    // The decimals of the first text; every text must be what its number
+    // gives back with them, byte for byte.
+    const std::string_view first = StoredText(0);
+    const std::size_t dot = first.find('.');
+    const int decimals =
+        dot == std::string_view::npos ? 0 : static_cast<int>(first.size() - dot - 1);
+    if (decimals > 9) return;
+    std::unique_ptr<Numbers> numbers;
+    try {
+        numbers = std::make_unique<Numbers>();
+        numbers->values.resize(static_cast<std::size_t>(size_));
+    } catch (const std::bad_alloc&) {
+        return; // the texts stay
+    }
+    numbers->decimals = decimals;
+    numbers->width = 0;
+    numbers->exact = true;
+    char buf[kMaxResultChars];
+    for (std::int32_t r = 0; r < size_; ++r) {
+        const std::string_view text = StoredText(r);
+        if (text.empty() || text.size() > 24) return;
+        const float v = SeriesTextToFloat(text);
+        const int len = FormatResultValue(buf, v, decimals, 0);
+        if (std::string_view(buf, static_cast<std::size_t>(len)) != text) return;
+        numbers->values[static_cast<std::size_t>(r)] = v;
+    }
+    decltype(refs_)().swap(refs_);
+    pages_.clear();
+    liveBytes_ = garbageBytes_ = 0;
+    DropSeries();
+    numbers_ = std::move(numbers);
+    numFirst_ = 0;
+    numCount_ = size_;
+}
+
 void CellColumn::AdoptRows(std::int32_t at, CellColumn&& part) {
+    if (part.numbers_ && AdoptNumbers(at, part)) {
+        DropSeries();
+        part.Clear();
+        return;
+    }
     part.Flatten();
     const auto end = static_cast<std::int64_t>(at) + static_cast<std::int64_t>(part.refs_.size());
     if (numCount_ && at < numFirst_ + numCount_ && end > numFirst_) Flatten();

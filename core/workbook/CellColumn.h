@@ -105,6 +105,14 @@ public:
     void ReserveRows(std::int32_t rows);
     // Sizes the first page for about bytes of text, when there is none yet.
     void ReserveText(std::size_t bytes);
+    // For a column filled apart from its first row on (a reader's block):
+    // when every row holds a text that its number gives back exactly with
+    // the decimals of the first (no blanks, no leading zeros, no marks but
+    // "empty"), the column keeps the numbers in place of the texts. Its
+    // texts stay byte for byte the same; adopting it into a column whose
+    // numbers end where it starts, in the same format, keeps them numbers.
+    // Without the memory for the numbers the texts stay.
+    void TryNumbers() noexcept;
     // Gives back the room left in the last page (a column filled apart,
     // whose reserve was a guess, before it is adopted).
     void TrimText() noexcept;
@@ -154,6 +162,9 @@ private:
     ShownCell ShowNumber(std::int32_t row) const;
     // The texts of the rows held as numbers, as a column of their own.
     CellColumn NumberTexts() const;
+    // Takes part's numbers after this column's own (see TryNumbers); false
+    // when they do not join them.
+    bool AdoptNumbers(std::int32_t at, CellColumn& part);
     // The rows held as numbers become stored texts (all or nothing).
     void Flatten();
     void DropNumbers();

@@ -30,6 +30,20 @@ Workbook::GiveBack::~GiveBack() {
 }
 
 void Workbook::NumberRows() {
+    // Row numbers up to 2^24 are whole floats shown with no decimals: kept
+    // as numbers, four bytes a row.
+    const std::int32_t n = data.Rows() - 1;
+    if (n > 0 && n <= (std::int32_t{1} << 24)) {
+        try {
+            std::vector<float> numbers(static_cast<std::size_t>(n));
+            for (std::int32_t r = 1; r <= n; ++r)
+                numbers[static_cast<std::size_t>(r - 1)] = static_cast<float>(r);
+            data.SetColumnNumbers(0, 1, numbers.data(), n, 0, 0);
+            return;
+        } catch (const std::bad_alloc&) {
+            // As texts, one at a time.
+        }
+    }
     for (std::int32_t r = 1; r < data.Rows(); ++r) {
         char buf[16];
         auto end = std::to_chars(buf, buf + sizeof buf, r).ptr;
