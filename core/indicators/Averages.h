@@ -81,39 +81,68 @@ inline LaneInts PresentLanes(Lanes v) {
     const Lanes empty = {EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE};
     return v != empty;
 }
+// a where keep is all ones, b where it is 0.
+inline Lanes SelectLanes(LaneInts keep, Lanes a, Lanes b) {
+    return reinterpret_cast<Lanes>((reinterpret_cast<LaneInts>(a) & keep) |
+                                   (reinterpret_cast<LaneInts>(b) & ~keep));
+}
+inline Lanes SplatLanes(float v) {
+    return Lanes{v, v, v, v};
+}
 
 // The sum and count of the non-empty values of x[0] ... x[rows - 1], and
 // the sum of their squared distances from a mean: in double, over four
 // interleaved partial sums (one chain of additions would wait on each
-// row's conversion).
+// row's conversion), lanes 0 and 1 in one pair of doubles, 2 and 3 in the
+// other.
+using DoublePair = double __attribute__((vector_size(16)));
+using FloatPair = float __attribute__((vector_size(8)));
+using PairInts = std::int64_t __attribute__((vector_size(16)));
+
+inline DoublePair LoadPair(const float* p) {
+    FloatPair f;
+    std::memcpy(&f, p, sizeof f);
+    return __builtin_convertvector(f, DoublePair);
+}
+inline DoublePair KeepPair(PairInts keep, DoublePair v) {
+    return reinterpret_cast<DoublePair>(reinterpret_cast<PairInts>(v) & keep);
+}
+
 inline void WholeSum(const float* x, std::int32_t rows, double& sum, std::int32_t& count) {
-    double part[4] = {};
-    std::int32_t used = 0;
+    const DoublePair empty = {double{EMPTY_VALUE}, double{EMPTY_VALUE}};
+    DoublePair low = {}, high = {};
+    PairInts usedLow = {}, usedHigh = {};
     std::int32_t i = 0;
     for (; i + 4 <= rows; i += 4) {
-        for (std::int32_t l = 0; l < 4; ++l) {
-            const bool keep = x[i + l] != EMPTY_VALUE;
-            part[l] += double{KeepIf(keep, x[i + l])};
-            used += keep;
-        }
+        const DoublePair a = LoadPair(x + i), b = LoadPair(x + i + 2);
+        const PairInts keepA = a != empty, keepB = b != empty;
+        low += KeepPair(keepA, a);
+        high += KeepPair(keepB, b);
+        usedLow -= keepA; // a kept lane is -1
+        usedHigh -= keepB;
     }
+    double part[4] = {low[0], low[1], high[0], high[1]};
+    std::int64_t used = usedLow[0] + usedLow[1] + usedHigh[0] + usedHigh[1];
     for (; i < rows; ++i) {
         const bool keep = x[i] != EMPTY_VALUE;
         part[0] += double{KeepIf(keep, x[i])};
         used += keep;
     }
     sum = (part[0] + part[1]) + (part[2] + part[3]);
-    count = used;
+    count = static_cast<std::int32_t>(used);
 }
 inline double WholeSquares(const float* x, std::int32_t rows, double mean) {
-    double part[4] = {};
+    const DoublePair empty = {double{EMPTY_VALUE}, double{EMPTY_VALUE}};
+    const DoublePair m = {mean, mean};
+    DoublePair low = {}, high = {};
     std::int32_t i = 0;
     for (; i + 4 <= rows; i += 4) {
-        for (std::int32_t l = 0; l < 4; ++l) {
-            const double d = double{x[i + l]} - mean;
-            part[l] += x[i + l] != EMPTY_VALUE ? d * d : 0.0;
-        }
+        const DoublePair a = LoadPair(x + i), b = LoadPair(x + i + 2);
+        const DoublePair da = a - m, db = b - m;
+        low += KeepPair(a != empty, da * da);
+        high += KeepPair(b != empty, db * db);
     }
+    double part[4] = {low[0], low[1], high[0], high[1]};
     for (; i < rows; ++i) {
         const double d = double{x[i]} - mean;
         part[0] += x[i] != EMPTY_VALUE ? d * d : 0.0;
@@ -170,7 +199,20 @@ inline void WindowMeans(const float* x, std::int32_t rows, std::int32_t n, bool 
             counts[k] = count;
         }
         float* o = out + i0;
-        for (std::int32_t k = 0; k < m; ++k) {
+        // Four means at a time, the tests as lane masks: a 0 count divides
+        // into a lane that the mask then replaces.
+        const Lanes empty = SplatLanes(EMPTY_VALUE);
+        const LaneInts none = {};
+        std::int32_t k = 0;
+        for (; k + kLanes <= m; k += kLanes) {
+            LaneInts c;
+            std::memcpy(&c, counts + k, sizeof c);
+            LaneInts keep = c > none;
+            if (keepEmptyRows) keep &= PresentLanes(LoadLanes(in + k));
+            const Lanes mean = LoadLanes(sums + k) / __builtin_convertvector(c, Lanes);
+            StoreLanes(o + k, SelectLanes(keep, mean, empty));
+        }
+        for (; k < m; ++k) {
             const float mean =
                 counts[k] > 0 ? sums[k] / static_cast<float>(counts[k]) : EMPTY_VALUE;
             o[k] = keepEmptyRows && in[k] == EMPTY_VALUE ? EMPTY_VALUE : mean;
