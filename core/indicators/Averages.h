@@ -224,51 +224,7 @@ inline void WindowMeans(const float* x, std::int32_t rows, std::int32_t n, bool 
 // empty: the population deviation of the non-empty x[r - n + 1] ... x[r]
 // about that mean, into out[r]; empty when the window holds no value. The
 // squares are summed in window order. n >= 1, first >= n - 1.
-inline void WindowDeviations(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
-                             float* out) {
-    constexpr std::int32_t L = 2 * kLanes;
-    std::int32_t r = first;
-    for (; r + L <= rows; r += L) {
-        const Lanes meanA = LoadLanes(out + r), meanB = LoadLanes(out + r + kLanes);
-        Lanes squaresA = {}, squaresB = {};
-        LaneInts usedA = {}, usedB = {};
-        const float* window = x + (r - n + 1);
-        for (std::int32_t k = 0; k < n; ++k) {
-            const Lanes a = LoadLanes(window + k), b = LoadLanes(window + k + kLanes);
-            const LaneInts keepA = PresentLanes(a), keepB = PresentLanes(b);
-            const Lanes da = a - meanA, db = b - meanB;
-            squaresA += KeepLanes(keepA, da * da);
-            squaresB += KeepLanes(keepB, db * db);
-            usedA -= keepA; // a kept lane is -1
-            usedB -= keepB;
-        }
-        float mean[L], squares[L];
-        std::int32_t used[L];
-        StoreLanes(mean, meanA);
-        StoreLanes(mean + kLanes, meanB);
-        StoreLanes(squares, squaresA);
-        StoreLanes(squares + kLanes, squaresB);
-        std::memcpy(used, &usedA, sizeof usedA);
-        std::memcpy(used + kLanes, &usedB, sizeof usedB);
-        for (std::int32_t l = 0; l < L; ++l) {
-            if (mean[l] == EMPTY_VALUE) continue;
-            out[r + l] =
-                used[l] > 0 ? std::sqrt(squares[l] / static_cast<float>(used[l])) : EMPTY_VALUE;
-        }
-    }
-    for (; r < rows; ++r) {
-        const float mean = out[r];
-        if (mean == EMPTY_VALUE) continue;
-        float squares = 0.0f;
-        std::int32_t used = 0;
-        for (std::int32_t j = r - n + 1; j <= r; ++j) {
-            if (x[j] == EMPTY_VALUE) continue;
-            const float d = x[j] - mean;
-            squares += d * d;
-            ++used;
-        }
-        out[r] = used > 0 ? std::sqrt(squares / static_cast<float>(used)) : EMPTY_VALUE;
-    }
-}
+void WindowDeviations(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
+                      float* out);
 
 } // namespace tavo

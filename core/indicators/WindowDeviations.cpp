@@ -1,0 +1,208 @@
+#include "indicators/Averages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace tavo {
+
+namespace {
+
+// Eight rows side by side, each lane one row with its own squares in its own
+// window order: the results are those of one row at a time.
+using Wide = float __attribute__((vector_size(32)));
+using WideInts = std::int32_t __attribute__((vector_size(32)));
+constexpr std::int32_t kWide = 8;
+
+// Wide vectors never pass by value between functions: one built for the
+// processor's 256-bit registers and one built without them would disagree
+// on where the value goes.
+inline void LoadWide(Wide& v, const float* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+inline void StoreWide(float* p, const Wide& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+inline void SelectWide(Wide& v, const WideInts& keep, const Wide& a, const Wide& b) {
+    v = reinterpret_cast<Wide>((reinterpret_cast<WideInts>(a) & keep) |
+                               (reinterpret_cast<WideInts>(b) & ~keep));
+}
+
+// The rows below first get the quotient of their squares by their count,
+// or a negative mark where the row stays empty; a second step over a chunk
+// of rows that is still at hand takes the square roots. One square root at
+// a time costs as much as all the squares of a short window; the vector
+// form rounds each lane as the one-at-a-time form does.
+constexpr float kNoDeviation = -1.0f;
+constexpr std::int32_t kChunk = 2048;
+
+// Writes the quotients of rows r ... r + 7: a row without a mean or without
+// a value in its window gets the mark.
+inline void WriteQuotients(float* out, std::int32_t r, const Wide& mean, const Wide& squares,
+                           const Wide& used) {
+    const Wide empty = {EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE,
+                        EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE};
+    const Wide mark = {kNoDeviation, kNoDeviation, kNoDeviation, kNoDeviation,
+                       kNoDeviation, kNoDeviation, kNoDeviation, kNoDeviation};
+    const Wide none = {};
+    Wide quotient;
+    SelectWide(quotient, used > none, squares / used, mark);
+    SelectWide(quotient, mean != empty, quotient, mark);
+    StoreWide(out + r, quotient);
+}
+
+inline float RootOrEmpty(float quotient) {
+    return quotient < 0.0f ? EMPTY_VALUE : std::sqrt(quotient);
+}
+
+// Eight rows whose windows may hold empty values: each lane leaves them out
+// and counts the values it keeps.
+inline void MaskedRows(const float* x, std::int32_t r, std::int16_t n, float* out) {
+    const Lanes meanA = LoadLanes(out + r), meanB = LoadLanes(out + r + kLanes);
+    Lanes squaresA = {}, squaresB = {};
+    LaneInts usedA = {}, usedB = {};
+    const float* window = x + (r - n + 1);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const Lanes a = LoadLanes(window + k), b = LoadLanes(window + k + kLanes);
+        const LaneInts keepA = PresentLanes(a), keepB = PresentLanes(b);
+        const Lanes da = a - meanA, db = b - meanB;
+        squaresA += KeepLanes(keepA, da * da);
+        squaresB += KeepLanes(keepB, db * db);
+        usedA -= keepA; // a kept lane is -1
+        usedB -= keepB;
+    }
+    const Lanes countA = __builtin_convertvector(usedA, Lanes);
+    const Lanes countB = __builtin_convertvector(usedB, Lanes);
+    WriteQuotients(out, r, __builtin_shufflevector(meanA, meanB, 0, 1, 2, 3, 4, 5, 6, 7),
+                   __builtin_shufflevector(squaresA, squaresB, 0, 1, 2, 3, 4, 5, 6, 7),
+                   __builtin_shufflevector(countA, countB, 0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// groups * 8 rows whose windows hold no empty value: no masks and no counts,
+// every lane adds all n squares.
+template <int groups>
+[[gnu::always_inline]] inline void FullRows(const float* x, std::int32_t r, std::int16_t n,
+                                            float* out) {
+    Wide mean[groups], squares[groups];
+    for (int g = 0; g < groups; ++g) {
+        LoadWide(mean[g], out + r + g * kWide);
+        squares[g] = Wide{};
+    }
+    const float* window = x + (r - n + 1);
+    for (std::int32_t k = 0; k < n; ++k) {
+        for (int g = 0; g < groups; ++g) {
+            Wide d;
+            LoadWide(d, window + k + g * kWide);
+            d -= mean[g];
+            squares[g] += d * d;
+        }
+    }
+    const float count = n;
+    const Wide used = {count, count, count, count, count, count, count, count};
+    for (int g = 0; g < groups; ++g)
+        WriteQuotients(out, r + g * kWide, mean[g], squares[g], used);
+}
+
+// Rows first ... rows - 1 in runs of groups * 8; a run whose windows hold no
+// empty value (the usual case) takes the unmasked form.
+template <int groups>
+[[gnu::always_inline]] inline void QuotientRows(const float* x, std::int32_t first,
+                                                std::int32_t rows, std::int16_t n, float* out) {
+    constexpr std::int32_t run = groups * kWide;
+    std::int32_t lastEmpty = -1; // the latest empty row among those scanned
+    std::int32_t scanned = first - n + 1;
+    std::int32_t r = first;
+    for (; r + run <= rows; r += run) {
+        for (; scanned < r + run; ++scanned)
+            if (x[scanned] == EMPTY_VALUE) lastEmpty = scanned;
+        if (lastEmpty < r - n + 1) {
+            FullRows<groups>(x, r, n, out);
+        } else {
+            for (std::int32_t g = 0; g < groups; ++g)
+                MaskedRows(x, r + g * kWide, n, out);
+        }
+    }
+    for (; r + kWide <= rows; r += kWide)
+        MaskedRows(x, r, n, out);
+    for (; r < rows; ++r) {
+        const float mean = out[r];
+        float squares = 0.0f;
+        std::int32_t used = 0;
+        for (std::int32_t j = r - n + 1; j <= r; ++j) {
+            if (x[j] == EMPTY_VALUE) continue;
+            const float d = x[j] - mean;
+            squares += d * d;
+            ++used;
+        }
+        out[r] =
+            mean != EMPTY_VALUE && used > 0 ? squares / static_cast<float>(used) : kNoDeviation;
+    }
+}
+
+#if defined(__x86_64__)
+void RootsSse(float* p, std::int32_t count) {
+    const __m128 zero = _mm_setzero_ps(), empty = _mm_set1_ps(EMPTY_VALUE);
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 q = _mm_loadu_ps(p + i);
+        const __m128 marked = _mm_cmplt_ps(q, zero);
+        const __m128 root = _mm_sqrt_ps(q);
+        _mm_storeu_ps(p + i, _mm_or_ps(_mm_and_ps(marked, empty), _mm_andnot_ps(marked, root)));
+    }
+    for (; i < count; ++i)
+        p[i] = RootOrEmpty(p[i]);
+}
+
+// The same rows in 256-bit registers where the processor has them; without
+// FMA, so that every square and sum is rounded as in the forms above.
+__attribute__((target("avx2"))) void ChunkAvx2(const float* x, std::int32_t first,
+                                               std::int32_t rows, std::int16_t n, float* out) {
+    QuotientRows<4>(x, first, rows, n, out);
+    const __m256 zero = _mm256_setzero_ps(), empty = _mm256_set1_ps(EMPTY_VALUE);
+    float* p = out + first;
+    const std::int32_t count = rows - first;
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 q = _mm256_loadu_ps(p + i);
+        const __m256 marked = _mm256_cmp_ps(q, zero, _CMP_LT_OQ);
+        _mm256_storeu_ps(p + i, _mm256_blendv_ps(_mm256_sqrt_ps(q), empty, marked));
+    }
+    for (; i < count; ++i)
+        p[i] = RootOrEmpty(p[i]);
+}
+#endif
+
+void Chunk(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n, float* out) {
+    QuotientRows<2>(x, first, rows, n, out);
+#if defined(__x86_64__)
+    RootsSse(out + first, rows - first);
+#else
+    for (std::int32_t i = first; i < rows; ++i)
+        out[i] = RootOrEmpty(out[i]);
+#endif
+}
+
+} // namespace
+
+void WindowDeviations(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
+                      float* out) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    for (std::int32_t r = first; r < rows; r += kChunk) {
+        const std::int32_t end = std::min(rows, r + kChunk);
+        if (avx2)
+            ChunkAvx2(x, r, end, n, out);
+        else
+            Chunk(x, r, end, n, out);
+    }
+#else
+    for (std::int32_t r = first; r < rows; r += kChunk)
+        Chunk(x, r, std::min(rows, r + kChunk), n, out);
+#endif
+}
+
+} // namespace tavo
