@@ -159,66 +159,7 @@ inline double WholeSquares(const float* x, std::int32_t rows, double mean) {
 // from drifts on long series), each mean a 32-bit division of the rounded
 // sum. The rows go in blocks: each block's changes are formed side by side,
 // the sum then runs over them alone, and the means follow side by side.
-inline void WindowMeans(const float* x, std::int32_t rows, std::int32_t n, bool keepEmptyRows,
-                        float* out) {
-    if (n < 1 || n > rows) {
-        std::fill(out, out + std::max(rows, std::int32_t{0}), EMPTY_VALUE);
-        return;
-    }
-    std::fill(out, out + (n - 1), EMPTY_VALUE);
-    double sum = 0.0;
-    std::int32_t count = 0;
-    for (std::int32_t j = 0; j < n; ++j) {
-        if (x[j] == EMPTY_VALUE) continue;
-        sum += x[j];
-        ++count;
-    }
-    out[n - 1] = count > 0 ? static_cast<float>(sum) / static_cast<float>(count) : EMPTY_VALUE;
-    constexpr std::int32_t kBlock = 512;
-    double change[kBlock];
-    std::int32_t moved[kBlock];
-    float sums[kBlock];
-    std::int32_t counts[kBlock];
-    for (std::int32_t i0 = n; i0 < rows; i0 += kBlock) {
-        const std::int32_t m = std::min(kBlock, rows - i0);
-        const float* in = x + i0;
-        const float* leaving = x + (i0 - n);
-        for (std::int32_t k = 0; k < m; ++k) {
-            // Adding or taking +0 leaves the sum as it is (it is never -0),
-            // so the empty tests need no jumps; the difference of two floats
-            // of like size is exact in double.
-            const bool enters = in[k] != EMPTY_VALUE;
-            const bool leaves = leaving[k] != EMPTY_VALUE;
-            change[k] = double{KeepIf(enters, in[k])} - double{KeepIf(leaves, leaving[k])};
-            moved[k] = std::int32_t{enters} - std::int32_t{leaves};
-        }
-        for (std::int32_t k = 0; k < m; ++k) {
-            sum += change[k];
-            count += moved[k];
-            sums[k] = static_cast<float>(sum);
-            counts[k] = count;
-        }
-        float* o = out + i0;
-        // Four means at a time, the tests as lane masks: a 0 count divides
-        // into a lane that the mask then replaces.
-        const Lanes empty = SplatLanes(EMPTY_VALUE);
-        const LaneInts none = {};
-        std::int32_t k = 0;
-        for (; k + kLanes <= m; k += kLanes) {
-            LaneInts c;
-            std::memcpy(&c, counts + k, sizeof c);
-            LaneInts keep = c > none;
-            if (keepEmptyRows) keep &= PresentLanes(LoadLanes(in + k));
-            const Lanes mean = LoadLanes(sums + k) / __builtin_convertvector(c, Lanes);
-            StoreLanes(o + k, SelectLanes(keep, mean, empty));
-        }
-        for (; k < m; ++k) {
-            const float mean =
-                counts[k] > 0 ? sums[k] / static_cast<float>(counts[k]) : EMPTY_VALUE;
-            o[k] = keepEmptyRows && in[k] == EMPTY_VALUE ? EMPTY_VALUE : mean;
-        }
-    }
-}
+void WindowMeans(const float* x, std::int32_t rows, std::int32_t n, bool keepEmptyRows, float* out);
 
 // For every row r from first to rows - 1 whose mean (in out[r]) is not
 // empty: the population deviation of the non-empty x[r - n + 1] ... x[r]

@@ -32,6 +32,75 @@ inline void SelectWide(Wide& v, const WideInts& keep, const Wide& a, const Wide&
                                (reinterpret_cast<WideInts>(b) & ~keep));
 }
 
+// The moving means: the changes of a block of rows side by side, the double
+// sum over them alone, then the means eight at a time, the tests as lane
+// masks (a 0 count divides into a lane that the mask then replaces).
+[[gnu::always_inline]] inline void MeanRows(const float* x, std::int32_t rows, std::int32_t n,
+                                            bool keepEmptyRows, float* out) {
+    if (n < 1 || n > rows) {
+        std::fill(out, out + std::max(rows, std::int32_t{0}), EMPTY_VALUE);
+        return;
+    }
+    std::fill(out, out + (n - 1), EMPTY_VALUE);
+    double sum = 0.0;
+    std::int32_t count = 0;
+    for (std::int32_t j = 0; j < n; ++j) {
+        if (x[j] == EMPTY_VALUE) continue;
+        sum += x[j];
+        ++count;
+    }
+    out[n - 1] = count > 0 ? static_cast<float>(sum) / static_cast<float>(count) : EMPTY_VALUE;
+    constexpr std::int32_t kBlock = 512;
+    double change[kBlock];
+    std::int32_t moved[kBlock];
+    float sums[kBlock];
+    std::int32_t counts[kBlock];
+    const Wide empty = {EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE,
+                        EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE};
+    const WideInts none = {};
+    for (std::int32_t i0 = n; i0 < rows; i0 += kBlock) {
+        const std::int32_t m = std::min(kBlock, rows - i0);
+        const float* in = x + i0;
+        const float* leaving = x + (i0 - n);
+        for (std::int32_t k = 0; k < m; ++k) {
+            // Adding or taking +0 leaves the sum as it is (it is never -0),
+            // so the empty tests need no jumps; the difference of two floats
+            // of like size is exact in double.
+            const bool enters = in[k] != EMPTY_VALUE;
+            const bool leaves = leaving[k] != EMPTY_VALUE;
+            change[k] = double{KeepIf(enters, in[k])} - double{KeepIf(leaves, leaving[k])};
+            moved[k] = std::int32_t{enters} - std::int32_t{leaves};
+        }
+        for (std::int32_t k = 0; k < m; ++k) {
+            sum += change[k];
+            count += moved[k];
+            sums[k] = static_cast<float>(sum);
+            counts[k] = count;
+        }
+        float* o = out + i0;
+        std::int32_t k = 0;
+        for (; k + kWide <= m; k += kWide) {
+            WideInts c;
+            std::memcpy(&c, counts + k, sizeof c);
+            WideInts keep = c > none;
+            if (keepEmptyRows) {
+                Wide v;
+                LoadWide(v, in + k);
+                keep &= v != empty;
+            }
+            Wide total, mean;
+            LoadWide(total, sums + k);
+            SelectWide(mean, keep, total / __builtin_convertvector(c, Wide), empty);
+            StoreWide(o + k, mean);
+        }
+        for (; k < m; ++k) {
+            const float mean =
+                counts[k] > 0 ? sums[k] / static_cast<float>(counts[k]) : EMPTY_VALUE;
+            o[k] = keepEmptyRows && in[k] == EMPTY_VALUE ? EMPTY_VALUE : mean;
+        }
+    }
+}
+
 // The rows below first get the quotient of their squares by their count,
 // or a negative mark where the row stays empty; a second step over a chunk
 // of rows that is still at hand takes the square roots. One square root at
@@ -144,6 +213,11 @@ template <int groups>
 }
 
 #if defined(__x86_64__)
+__attribute__((target("avx2"))) void MeansAvx2(const float* x, std::int32_t rows, std::int32_t n,
+                                               bool keepEmptyRows, float* out) {
+    MeanRows(x, rows, n, keepEmptyRows, out);
+}
+
 void RootsSse(float* p, std::int32_t count) {
     const __m128 zero = _mm_setzero_ps(), empty = _mm_set1_ps(EMPTY_VALUE);
     std::int32_t i = 0;
@@ -187,6 +261,18 @@ void Chunk(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n
 }
 
 } // namespace
+
+void WindowMeans(const float* x, std::int32_t rows, std::int32_t n, bool keepEmptyRows,
+                 float* out) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        MeansAvx2(x, rows, n, keepEmptyRows, out);
+        return;
+    }
+#endif
+    MeanRows(x, rows, n, keepEmptyRows, out);
+}
 
 void WindowDeviations(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
                       float* out) {
