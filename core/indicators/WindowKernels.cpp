@@ -172,13 +172,22 @@ template <int groups>
     }
     const float count = n;
     const Wide used = {count, count, count, count, count, count, count, count};
-    for (int g = 0; g < groups; ++g)
-        WriteQuotients(out, r + g * kWide, mean[g], squares[g], used);
+    const Wide empty = {EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE,
+                        EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE};
+    const Wide mark = {kNoDeviation, kNoDeviation, kNoDeviation, kNoDeviation,
+                       kNoDeviation, kNoDeviation, kNoDeviation, kNoDeviation};
+    for (int g = 0; g < groups; ++g) {
+        Wide quotient;
+        SelectWide(quotient, mean[g] != empty, squares[g] / used, mark);
+        StoreWide(out + r + g * kWide, quotient);
+    }
 }
 
 // Rows first ... rows - 1 in runs of groups * 8; a run whose windows hold no
 // empty value (the usual case) takes the unmasked form.
-template <int groups>
+using RunOfRows = void (*)(const float* x, std::int32_t r, std::int16_t n, float* out);
+
+template <int groups, RunOfRows full>
 [[gnu::always_inline]] inline void QuotientRows(const float* x, std::int32_t first,
                                                 std::int32_t rows, std::int16_t n, float* out) {
     constexpr std::int32_t run = groups * kWide;
@@ -186,10 +195,16 @@ template <int groups>
     std::int32_t scanned = first - n + 1;
     std::int32_t r = first;
     for (; r + run <= rows; r += run) {
+        for (; scanned + kLanes <= r + run; scanned += kLanes) {
+            const LaneInts present = PresentLanes(LoadLanes(x + scanned));
+            if (present[0] & present[1] & present[2] & present[3]) continue;
+            for (std::int32_t l = 0; l < kLanes; ++l)
+                if (!present[l]) lastEmpty = scanned + l;
+        }
         for (; scanned < r + run; ++scanned)
             if (x[scanned] == EMPTY_VALUE) lastEmpty = scanned;
         if (lastEmpty < r - n + 1) {
-            FullRows<groups>(x, r, n, out);
+            full(x, r, n, out);
         } else {
             for (std::int32_t g = 0; g < groups; ++g)
                 MaskedRows(x, r + g * kWide, n, out);
@@ -233,9 +248,43 @@ void RootsSse(float* p, std::int32_t count) {
 
 // The same rows in 256-bit registers where the processor has them; without
 // FMA, so that every square and sum is rounded as in the forms above.
-__attribute__((target("avx2"))) void ChunkAvx2(const float* x, std::int32_t first,
-                                               std::int32_t rows, std::int16_t n, float* out) {
-    QuotientRows<4>(x, first, rows, n, out);
+// Four runs of eight rows as FullRows<4> adds them, with half of the
+// subtractions done as x * 1 - mean by the multiply-add units: rounded once,
+// the same difference, while the adders are the ones that keep the others
+// waiting. Every other product and sum stays apart.
+__attribute__((target("avx2,fma"))) void FullRowsFma(const float* x, std::int32_t r, std::int16_t n,
+                                                     float* out) {
+    const __m256 m0 = _mm256_loadu_ps(out + r), m1 = _mm256_loadu_ps(out + r + 8);
+    const __m256 m2 = _mm256_loadu_ps(out + r + 16), m3 = _mm256_loadu_ps(out + r + 24);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 n0 = _mm256_xor_ps(m0, sign), n1 = _mm256_xor_ps(m1, sign);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+    const float* window = x + (r - n + 1);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const float* w = window + k;
+        const __m256 d0 = _mm256_fmadd_ps(_mm256_loadu_ps(w), one, n0);
+        const __m256 d1 = _mm256_fmadd_ps(_mm256_loadu_ps(w + 8), one, n1);
+        const __m256 d2 = _mm256_sub_ps(_mm256_loadu_ps(w + 16), m2);
+        const __m256 d3 = _mm256_sub_ps(_mm256_loadu_ps(w + 24), m3);
+        s0 = _mm256_add_ps(s0, _mm256_mul_ps(d0, d0));
+        s1 = _mm256_add_ps(s1, _mm256_mul_ps(d1, d1));
+        s2 = _mm256_add_ps(s2, _mm256_mul_ps(d2, d2));
+        s3 = _mm256_add_ps(s3, _mm256_mul_ps(d3, d3));
+    }
+    const __m256 used = _mm256_set1_ps(static_cast<float>(n));
+    const __m256 empty = _mm256_set1_ps(EMPTY_VALUE), mark = _mm256_set1_ps(kNoDeviation);
+    const __m256 means[4] = {m0, m1, m2, m3}, squares[4] = {s0, s1, s2, s3};
+    for (int g = 0; g < 4; ++g) {
+        const __m256 missing = _mm256_cmp_ps(means[g], empty, _CMP_EQ_OQ);
+        _mm256_storeu_ps(out + r + 8 * g,
+                         _mm256_blendv_ps(_mm256_div_ps(squares[g], used), mark, missing));
+    }
+}
+
+__attribute__((target("avx2,fma"))) void ChunkAvx2(const float* x, std::int32_t first,
+                                                   std::int32_t rows, std::int16_t n, float* out) {
+    QuotientRows<4, FullRowsFma>(x, first, rows, n, out);
     const __m256 zero = _mm256_setzero_ps(), empty = _mm256_set1_ps(EMPTY_VALUE);
     float* p = out + first;
     const std::int32_t count = rows - first;
@@ -251,7 +300,7 @@ __attribute__((target("avx2"))) void ChunkAvx2(const float* x, std::int32_t firs
 #endif
 
 void Chunk(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n, float* out) {
-    QuotientRows<2>(x, first, rows, n, out);
+    QuotientRows<2, FullRows<2>>(x, first, rows, n, out);
 #if defined(__x86_64__)
     RootsSse(out + first, rows - first);
 #else
@@ -277,7 +326,7 @@ void WindowMeans(const float* x, std::int32_t rows, std::int32_t n, bool keepEmp
 void WindowDeviations(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
                       float* out) {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     for (std::int32_t r = first; r < rows; r += kChunk) {
         const std::int32_t end = std::min(rows, r + kChunk);
         if (avx2)
