@@ -168,4 +168,11 @@ void WindowMeans(const float* x, std::int32_t rows, std::int32_t n, bool keepEmp
 void WindowDeviations(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
                       float* out);
 
+// The same two without the 256-bit registers, as processors without them
+// take them; the tests compare these too on processors that have them.
+void WindowMeansPortable(const float* x, std::int32_t rows, std::int32_t n, bool keepEmptyRows,
+                         float* out);
+void WindowDeviationsPortable(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
+                              float* out);
+
 } // namespace tavo

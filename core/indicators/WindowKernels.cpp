@@ -327,17 +327,23 @@ void WindowDeviations(const float* x, std::int32_t first, std::int32_t rows, std
                       float* out) {
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    for (std::int32_t r = first; r < rows; r += kChunk) {
-        const std::int32_t end = std::min(rows, r + kChunk);
-        if (avx2)
-            ChunkAvx2(x, r, end, n, out);
-        else
-            Chunk(x, r, end, n, out);
+    if (avx2) {
+        for (std::int32_t r = first; r < rows; r += kChunk)
+            ChunkAvx2(x, r, std::min(rows, r + kChunk), n, out);
+        return;
     }
-#else
-    for (std::int32_t r = first; r < rows; r += kChunk)
-        Chunk(x, r, std::min(rows, r + kChunk), n, out);
 #endif
+    WindowDeviationsPortable(x, first, rows, n, out);
 }
 
+void WindowMeansPortable(const float* x, std::int32_t rows, std::int32_t n, bool keepEmptyRows,
+                         float* out) {
+    MeanRows(x, rows, n, keepEmptyRows, out);
+}
+
+void WindowDeviationsPortable(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
+                              float* out) {
+    for (std::int32_t r = first; r < rows; r += kChunk)
+        Chunk(x, r, std::min(rows, r + kChunk), n, out);
+}
 } // namespace tavo

@@ -670,4 +670,25 @@ TEST(KernelIdentity, StochasticFamily) {
     }
 }
 
+TEST(KernelIdentity, PortableWindowForms) {
+    // The forms that processors without 256-bit registers take, beside the
+    // one-row-at-a-time forms, whatever this processor has.
+    for (bool extremes : {false, true}) {
+        const std::int32_t rows = 20011;
+        const std::vector<float> x = Series(rows * 11 + extremes, rows, extremes);
+        for (std::int16_t n : kPeriods) {
+            std::vector<float> got(static_cast<std::size_t>(rows)), want(got.size());
+            for (bool keepEmptyRows : {false, true}) {
+                WindowMeansPortable(x.data(), rows, n, keepEmptyRows, got.data());
+                ReferenceMeans(x.data(), rows, n, keepEmptyRows, want.data());
+                EXPECT_TRUE(SameBits(got, want)) << "means n " << n;
+            }
+            WindowMeansPortable(x.data(), rows, n, false, got.data());
+            WindowDeviationsPortable(x.data(), n - 1, rows, n, got.data());
+            ReferenceDeviationSeries(x.data(), rows, n, want.data());
+            EXPECT_TRUE(SameBits(got, want)) << "deviations n " << n;
+        }
+    }
+}
+
 } // namespace
