@@ -101,13 +101,12 @@ inline void SelectWide(Wide& v, const WideInts& keep, const Wide& a, const Wide&
     }
 }
 
-// The rows below first get the quotient of their squares by their count,
-// or a negative mark where the row stays empty; a second step over a chunk
-// of rows that is still at hand takes the square roots. One square root at
-// a time costs as much as all the squares of a short window; the vector
-// form rounds each lane as the one-at-a-time form does.
+// The rows with empty values in their windows first get the quotient of
+// their squares by their count, or a negative mark where the row stays
+// empty; a second step over those rows, still at hand, takes the square
+// roots. One square root at a time costs as much as all the squares of a
+// short window; the vector form rounds each lane as the one-at-a-time form.
 constexpr float kNoDeviation = -1.0f;
-constexpr std::int32_t kChunk = 2048;
 
 // Writes the quotients of rows r ... r + 7: a row without a mean or without
 // a value in its window gets the mark.
@@ -184,12 +183,15 @@ template <int groups>
 }
 
 // Rows first ... rows - 1 in runs of groups * 8; a run whose windows hold no
-// empty value (the usual case) takes the unmasked form.
+// empty value (the usual case) takes the unmasked form, `full`, which writes
+// the deviations themselves; the other rows get their quotients or marks,
+// and `roots` turns those into deviations.
 using RunOfRows = void (*)(const float* x, std::int32_t r, std::int16_t n, float* out);
+using RootsOfRows = void (*)(float* p, std::int32_t count);
 
-template <int groups, RunOfRows full>
-[[gnu::always_inline]] inline void QuotientRows(const float* x, std::int32_t first,
-                                                std::int32_t rows, std::int16_t n, float* out) {
+template <int groups, RunOfRows full, RootsOfRows roots>
+[[gnu::always_inline]] inline void DeviationRows(const float* x, std::int32_t first,
+                                                 std::int32_t rows, std::int16_t n, float* out) {
     constexpr std::int32_t run = groups * kWide;
     std::int32_t lastEmpty = -1; // the latest empty row among those scanned
     std::int32_t scanned = first - n + 1;
@@ -208,8 +210,10 @@ template <int groups, RunOfRows full>
         } else {
             for (std::int32_t g = 0; g < groups; ++g)
                 MaskedRows(x, r + g * kWide, n, out);
+            roots(out + r, run);
         }
     }
+    const std::int32_t rest = r;
     for (; r + kWide <= rows; r += kWide)
         MaskedRows(x, r, n, out);
     for (; r < rows; ++r) {
@@ -225,6 +229,7 @@ template <int groups, RunOfRows full>
         out[r] =
             mean != EMPTY_VALUE && used > 0 ? squares / static_cast<float>(used) : kNoDeviation;
     }
+    roots(out + rest, rows - rest);
 }
 
 #if defined(__x86_64__)
@@ -246,12 +251,29 @@ void RootsSse(float* p, std::int32_t count) {
         p[i] = RootOrEmpty(p[i]);
 }
 
-// The same rows in 256-bit registers where the processor has them; without
-// FMA, so that every square and sum is rounded as in the forms above.
-// Four runs of eight rows as FullRows<4> adds them, with half of the
-// subtractions done as x * 1 - mean by the multiply-add units: rounded once,
-// the same difference, while the adders are the ones that keep the others
-// waiting. Every other product and sum stays apart.
+void FullRowsSse(const float* x, std::int32_t r, std::int16_t n, float* out) {
+    FullRows<2>(x, r, n, out);
+    RootsSse(out + r, 2 * kWide);
+}
+
+__attribute__((target("avx2"))) void RootsAvx2(float* p, std::int32_t count) {
+    const __m256 zero = _mm256_setzero_ps(), empty = _mm256_set1_ps(EMPTY_VALUE);
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 q = _mm256_loadu_ps(p + i);
+        const __m256 marked = _mm256_cmp_ps(q, zero, _CMP_LT_OQ);
+        _mm256_storeu_ps(p + i, _mm256_blendv_ps(_mm256_sqrt_ps(q), empty, marked));
+    }
+    for (; i < count; ++i)
+        p[i] = RootOrEmpty(p[i]);
+}
+
+// Four runs of eight rows as FullRows<4> adds them, in 256-bit registers,
+// with half of the differences from the mean taken as x * 1 - mean by the
+// multiply-add units: rounded once, that is the same difference, and the
+// adders, which every sum needs, are what the others would wait for. Every
+// product and sum stays rounded apart (this file is built without fused
+// multiply-adds), and the square roots follow at once.
 __attribute__((target("avx2,fma"))) void FullRowsFma(const float* x, std::int32_t r, std::int16_t n,
                                                      float* out) {
     const __m256 m0 = _mm256_loadu_ps(out + r), m1 = _mm256_loadu_ps(out + r + 8);
@@ -273,41 +295,38 @@ __attribute__((target("avx2,fma"))) void FullRowsFma(const float* x, std::int32_
         s3 = _mm256_add_ps(s3, _mm256_mul_ps(d3, d3));
     }
     const __m256 used = _mm256_set1_ps(static_cast<float>(n));
-    const __m256 empty = _mm256_set1_ps(EMPTY_VALUE), mark = _mm256_set1_ps(kNoDeviation);
+    const __m256 empty = _mm256_set1_ps(EMPTY_VALUE);
     const __m256 means[4] = {m0, m1, m2, m3}, squares[4] = {s0, s1, s2, s3};
     for (int g = 0; g < 4; ++g) {
         const __m256 missing = _mm256_cmp_ps(means[g], empty, _CMP_EQ_OQ);
-        _mm256_storeu_ps(out + r + 8 * g,
-                         _mm256_blendv_ps(_mm256_div_ps(squares[g], used), mark, missing));
+        const __m256 deviation = _mm256_sqrt_ps(_mm256_div_ps(squares[g], used));
+        _mm256_storeu_ps(out + r + 8 * g, _mm256_blendv_ps(deviation, empty, missing));
     }
 }
 
-__attribute__((target("avx2,fma"))) void ChunkAvx2(const float* x, std::int32_t first,
-                                                   std::int32_t rows, std::int16_t n, float* out) {
-    QuotientRows<4, FullRowsFma>(x, first, rows, n, out);
-    const __m256 zero = _mm256_setzero_ps(), empty = _mm256_set1_ps(EMPTY_VALUE);
-    float* p = out + first;
-    const std::int32_t count = rows - first;
-    std::int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256 q = _mm256_loadu_ps(p + i);
-        const __m256 marked = _mm256_cmp_ps(q, zero, _CMP_LT_OQ);
-        _mm256_storeu_ps(p + i, _mm256_blendv_ps(_mm256_sqrt_ps(q), empty, marked));
-    }
-    for (; i < count; ++i)
+__attribute__((target("avx2,fma"))) void
+DeviationsAvx2(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n, float* out) {
+    DeviationRows<4, FullRowsFma, RootsAvx2>(x, first, rows, n, out);
+}
+
+void Deviations(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n, float* out) {
+    DeviationRows<2, FullRowsSse, RootsSse>(x, first, rows, n, out);
+}
+#else
+void RootsOneByOne(float* p, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i)
         p[i] = RootOrEmpty(p[i]);
 }
-#endif
 
-void Chunk(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n, float* out) {
-    QuotientRows<2, FullRows<2>>(x, first, rows, n, out);
-#if defined(__x86_64__)
-    RootsSse(out + first, rows - first);
-#else
-    for (std::int32_t i = first; i < rows; ++i)
-        out[i] = RootOrEmpty(out[i]);
-#endif
+void FullRowsOneByOne(const float* x, std::int32_t r, std::int16_t n, float* out) {
+    FullRows<2>(x, r, n, out);
+    RootsOneByOne(out + r, 2 * kWide);
 }
+
+void Deviations(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n, float* out) {
+    DeviationRows<2, FullRowsOneByOne, RootsOneByOne>(x, first, rows, n, out);
+}
+#endif
 
 } // namespace
 
@@ -328,8 +347,7 @@ void WindowDeviations(const float* x, std::int32_t first, std::int32_t rows, std
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     if (avx2) {
-        for (std::int32_t r = first; r < rows; r += kChunk)
-            ChunkAvx2(x, r, std::min(rows, r + kChunk), n, out);
+        DeviationsAvx2(x, first, rows, n, out);
         return;
     }
 #endif
@@ -343,7 +361,7 @@ void WindowMeansPortable(const float* x, std::int32_t rows, std::int32_t n, bool
 
 void WindowDeviationsPortable(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
                               float* out) {
-    for (std::int32_t r = first; r < rows; r += kChunk)
-        Chunk(x, r, std::min(rows, r + kChunk), n, out);
+    Deviations(x, first, rows, n, out);
 }
+
 } // namespace tavo
