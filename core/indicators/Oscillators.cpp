@@ -161,11 +161,12 @@ public:
     bool BottomSeen() const { return true; }
 
 private:
-    static constexpr std::int32_t kChunk = 4096;
     void Move(std::int32_t i) {
         if (i >= end_) {
+            // Each chunk also reads the n - 1 rows before it: a chunk of at
+            // least 4n rows keeps that to a quarter more.
             start_ = i;
-            end_ = std::min(rows_, i + kChunk);
+            end_ = std::min(rows_, i + std::max(4096, 4 * n_));
             top_.resize(static_cast<std::size_t>(end_ - start_));
             bottom_.resize(static_cast<std::size_t>(end_ - start_));
             topWindows_.Fill(high_, start_, end_, n_, top_.data());
