@@ -744,8 +744,17 @@ std::vector<std::size_t> ChunkStarts(std::string_view bytes, std::size_t chunkBy
     for (std::size_t i = 0; i <= k; ++i)
         nominal[i] = static_cast<std::size_t>(static_cast<unsigned __int128>(n) * i / k);
     RunParallel(k, threads, [&](std::size_t i) {
-        quotes[i] = static_cast<std::size_t>(
-            std::count(bytes.data() + nominal[i], bytes.data() + nominal[i + 1], '"'));
+        // memchr leaps over the long runs without quotes.
+        const char* p = bytes.data() + nominal[i];
+        const char* const end = bytes.data() + nominal[i + 1];
+        std::size_t count = 0;
+        while (p != end) {
+            const void* hit = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+            if (!hit) break;
+            ++count;
+            p = static_cast<const char*>(hit) + 1;
+        }
+        quotes[i] = count;
     });
     bool inside = false;
     for (std::size_t i = 1; i < k; ++i) {

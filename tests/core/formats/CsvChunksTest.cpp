@@ -2,10 +2,12 @@
 // workbook and the messages that reading it record by record gives,
 // wherever the chunk boundaries fall: inside quoted fields that hold
 // separators, quotes and line ends, between the CR and LF of a line end,
-// on a bad line far into the file.
+// on a bad line far into the file. And the CSV writer's blocks, made on
+// several threads, are the bytes of the file written in one piece.
 
 #include "TextTestSupport.h"
 #include "formats/CsvReader.h"
+#include "formats/CsvWriter.h"
 #include "formats/FileTypes.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +213,76 @@ TEST(CsvChunks, AFullStoreFailsAsOneThreadFails) {
         ExpectSame(one, many, "page limit " + std::to_string(limit));
         EXPECT_EQ(one.texts.back(), limit == 1 ? "failed" : "loaded");
     }
+}
+
+// Cells that need quoting, Latin-1 bytes, dates and clock times and cells
+// that are not, missing cells, rows with no cell at all, and room rows
+// after the last date (which the file leaves out).
+std::unique_ptr<Workbook> WriterTable() {
+    auto wb = std::make_unique<Workbook>();
+    wb->InitialUpdate(nullptr);
+    const std::int32_t rows = 400;
+    wb->data.SetRows(rows + 6);
+    const char* labels[] = {"date", "time", "note \"q\"", "close"};
+    for (std::int32_t c = 1; c <= 4; ++c)
+        wb->data.SetCell(0, c, labels[c - 1]);
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        if (r % 17 == 0) continue; // a row with nothing in it
+        wb->data.SetCell(r, 1, r % 29 == 0 ? "not a date" : std::to_string(1240101 + r % 28));
+        wb->data.SetCell(r, 2, r % 13 == 0 ? "?" : (r % 2 ? "09.30" : "14.0515"));
+        static const char* notes[] = {"a,b", "say \"hi\"", "two\nlines", "caf\xE9",
+                                      "",    "empty",      " padded "};
+        wb->data.SetCell(r, 3, notes[r % 7]);
+        wb->data.SetCell(r, 4, std::to_string(r) + ".25");
+    }
+    for (std::int32_t r = rows + 1; r < rows + 6; ++r)
+        wb->data.SetCell(r, 4, "1.5");
+    wb->lastUsedColumn = 4;
+    wb->roles[kRoleDate] = 0;
+    wb->roles[kRoleTime] = 1;
+    wb->roles[kRoleClose] = 3;
+    wb->SyncCounts();
+    return wb;
+}
+
+TEST(CsvWriterBlocks, BlocksOnThreadsAreTheBytesOfOnePiece) {
+    const auto wb = WriterTable();
+    const std::vector<RowRange> ranges = {{3, 40}, {41, 41}, {100, 90}, {200, 1000}};
+    for (const std::vector<RowRange>* rows :
+         {static_cast<const std::vector<RowRange>*>(nullptr), &ranges}) {
+        const std::string whole = CsvFileBytes(*wb, rows);
+        ASSERT_NE(whole.find("\"two\nlines\""), std::string::npos);
+        for (const unsigned threads : {1u, 2u, 3u, 8u})
+            for (const std::size_t block : {1u, 30u, 100u, 1000u, 0u}) {
+                std::string joined;
+                std::size_t blocks = 0;
+                ASSERT_TRUE(ProduceCsvFile(
+                    *wb, rows,
+                    [&](std::string_view b) {
+                        joined.append(b);
+                        ++blocks;
+                        return true;
+                    },
+                    threads, block));
+                EXPECT_EQ(joined, whole) << threads << " threads, blocks of " << block;
+                if (block == 1) {
+                    EXPECT_GT(blocks, 100u);
+                }
+            }
+    }
+}
+
+TEST(CsvWriterBlocks, TheSavedFileAndASinkThatRefuses) {
+    const auto wb = WriterTable();
+    ScratchDir dir;
+    RecordingMessages m;
+    ASSERT_TRUE(WriteCsvFile(*wb, dir.Path() / "out.csv", m));
+    EXPECT_EQ(ReadAll(dir.Path() / "out.csv"), CsvFileBytes(*wb));
+    // A sink that stops at the third block gets no more.
+    std::size_t calls = 0;
+    EXPECT_FALSE(ProduceCsvFile(
+        *wb, nullptr, [&](std::string_view) { return ++calls < 3; }, 4, 50));
+    EXPECT_EQ(calls, 3u);
 }
 
 } // namespace
