@@ -954,7 +954,7 @@ public:
             messages_.Inform(kReadFailed);
             return false;
         }
-        Finish(state, r);
+        Finish(state, r, 1);
         return true;
     }
 
@@ -1068,7 +1068,7 @@ public:
             messages_.Inform(kReadFailed);
             return false;
         }
-        Finish(state, r);
+        Finish(state, r, threads);
         return true;
     }
 
@@ -1117,7 +1117,7 @@ private:
             column.Resize(r);
     }
 
-    void Finish(RowState& state, std::int32_t r) {
+    void Finish(RowState& state, std::int32_t r, unsigned threads) {
         wb_.data.SetRows(std::max(r + 1, 2));
         wb_.rowCount = wb_.data.Rows();
         const std::int32_t widest = state.widest;
@@ -1130,7 +1130,7 @@ private:
         for (std::int32_t c = 1; c < wb_.data.Cols(); ++c)
             if (Trim(wb_.data.Cell(0, c)).empty()) wb_.data.SetCell(0, c, ColumnLetters(c));
         SetRoles(widest);
-        ClockTimes();
+        ClockTimes(threads);
         // A column of numbers with a text among them: the first such line.
         for (const ColumnTally& t : state.tallies) {
             const long line = t.texts > 0 && t.numbers > t.texts ? t.firstText : t.firstGrouped;
@@ -1329,20 +1329,33 @@ private:
 
     // A time column of its own in HH:MM[:SS], as the CSV writer writes it,
     // becomes the workbook's time cells.
-    void ClockTimes() {
+    void ClockTimes(unsigned threads) {
         const std::int32_t c = wb_.roles[kRoleTime] + 1;
         if (c < 1 || o_.timeColumn) return;
-        for (std::int32_t r = 1; r < wb_.data.Rows(); ++r) {
-            const std::string_view t = Trim(wb_.data.Cell(r, c));
-            CsvDate d;
-            std::size_t i = 0;
-            if (!Digits(t, i, 1, 2, d.hour) || i >= t.size() || t[i++] != ':' ||
-                !Digits(t, i, 2, 2, d.minute))
-                continue;
-            if (i < t.size() && (t[i++] != ':' || !Digits(t, i, 2, 2, d.second))) continue;
-            if (i != t.size() || d.hour > 23 || d.minute > 59 || d.second > 59) continue;
-            wb_.data.SetCell(r, c, WorkbookTimeText(d));
-        }
+        // Found on the threads (reading the grid only), written in turn.
+        constexpr std::int32_t kSpan = 1 << 16;
+        const std::int32_t rows = wb_.data.Rows();
+        const std::size_t spans = static_cast<std::size_t>((rows - 1) / kSpan + 1);
+        std::vector<std::vector<std::pair<std::int32_t, std::string>>> found(spans);
+        RunParallel(spans, threads, [&](std::size_t k) {
+            const std::int32_t first = 1 + static_cast<std::int32_t>(k) * kSpan;
+            const std::int32_t end = static_cast<std::int32_t>(
+                std::min<std::int64_t>(std::int64_t{first} + kSpan, rows));
+            for (std::int32_t r = first; r < end; ++r) {
+                const std::string_view t = Trim(wb_.data.Cell(r, c));
+                CsvDate d;
+                std::size_t i = 0;
+                if (!Digits(t, i, 1, 2, d.hour) || i >= t.size() || t[i++] != ':' ||
+                    !Digits(t, i, 2, 2, d.minute))
+                    continue;
+                if (i < t.size() && (t[i++] != ':' || !Digits(t, i, 2, 2, d.second))) continue;
+                if (i != t.size() || d.hour > 23 || d.minute > 59 || d.second > 59) continue;
+                found[k].emplace_back(r, WorkbookTimeText(d));
+            }
+        });
+        for (const auto& span : found)
+            for (const auto& [r, text] : span)
+                wb_.data.SetCell(r, c, text);
     }
 
     void SetRoles(std::int32_t widest) {
