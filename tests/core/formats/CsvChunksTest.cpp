@@ -215,6 +215,22 @@ TEST(CsvChunks, AFullStoreFailsAsOneThreadFails) {
     }
 }
 
+// A long table's row numbers are made in spans on several threads.
+TEST(CsvChunks, EveryRowOfALongTableIsNumbered) {
+    std::string bytes = "a,b\n";
+    for (int r = 0; r < 300000; ++r)
+        bytes += std::to_string(r % 97) + ",x\n";
+    ScratchDir dir;
+    dir.Write("in.csv", bytes);
+    const Result many = Load(bytes, std::nullopt, RowLoading{4, 0, 0}, &dir);
+    ASSERT_EQ(many.texts.back(), "loaded");
+    const Workbook& wb = *many.wb;
+    ASSERT_EQ(wb.data.Rows(), 300001);
+    for (std::int32_t r = 1; r < wb.data.Rows(); ++r)
+        ASSERT_EQ(wb.data.Cell(r, 0), std::to_string(r)) << r;
+    EXPECT_EQ(Cell(wb, 300000, 1), std::to_string(299999 % 97));
+}
+
 // Cells that need quoting, Latin-1 bytes, dates and clock times and cells
 // that are not, missing cells, rows with no cell at all, and room rows
 // after the last date (which the file leaves out).
