@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             blocks.append(block);
             return true;
         },
-        3, 1 + size % 53);
+        3, 16 + size % 200);
     if (blocks != written) __builtin_trap();
     tavo::Workbook back;
     back.fileType = tavo::kFileCsv;

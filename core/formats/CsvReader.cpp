@@ -110,6 +110,7 @@ constexpr std::size_t kFirstBuffer = std::size_t{1} << 20;
 // line ends) is cut at its first line end instead of being held whole.
 constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
 constexpr std::uint32_t kProgressEvery = 16384;
+constexpr std::size_t kThreadedBlock = std::size_t{64} << 10;
 constexpr std::int32_t kRowLimit = INT32_MAX - 16;
 const char* kOutOfMemory = "Not enough memory to load the file.";
 const char* kReadFailed = "Error - The file could not be read to its end.";
@@ -1003,13 +1004,15 @@ public:
                 line = records.NextLine();
             }
             const std::string_view rest = view.substr(at);
-            const std::vector<std::size_t> starts = ChunkStarts(rest, chunkBytes, threads);
+            // A small block costs less in turn than threads cost to start.
+            const unsigned use = rest.size() >= kThreadedBlock ? threads : 1;
+            const std::vector<std::size_t> starts = ChunkStarts(rest, chunkBytes, use);
             const std::size_t k = starts.size();
             const auto stopOf = [&](std::size_t i) {
                 return i + 1 < k ? starts[i + 1] : rest.size();
             };
             if (parts.size() < k) parts.resize(k);
-            RunParallel(k, threads, [&](std::size_t i) {
+            RunParallel(k, use, [&](std::size_t i) {
                 parts[i] = ChunkPart{};
                 ReadChunk(rest, atEnd, limit, starts[i], stopOf(i), kRowLimit, parts[i]);
             });
@@ -1048,7 +1051,7 @@ public:
                     wb_.data.ReserveRows(c, rows);
                 reserved = true;
             }
-            RunParallel(static_cast<std::size_t>(widestCol), threads, [&](std::size_t j) {
+            RunParallel(static_cast<std::size_t>(widestCol), use, [&](std::size_t j) {
                 const std::size_t c = j + 1;
                 for (const auto& [i, row] : taken)
                     if (c < parts[i].columns.size())

@@ -215,6 +215,28 @@ TEST(CsvChunks, AFullStoreFailsAsOneThreadFails) {
     }
 }
 
+// Blocks large enough to be read on the threads themselves.
+TEST(CsvChunks, LargeBlocksOnThreads) {
+    std::string bytes = "date,note,vol\r\n";
+    for (int r = 0; r < 12000; ++r) {
+        bytes += r % 1000 == 999 ? "2024-02-30" : "2024-01-" + std::to_string(10 + r % 19);
+        bytes += r % 3 ? ",\"a,\r\nb \"\"c\"\"\"," : ",plain,";
+        bytes += r == 9000 ? "x\r\n" : "\"1,000\"\r\n";
+    }
+    ScratchDir dir;
+    dir.Write("in.csv", bytes);
+    const std::optional<CsvOptions> options = Iso(',', ',');
+    const ScratchDir* const files[] = {nullptr, &dir};
+    for (const ScratchDir* fromFile : files) {
+        const Result one = Load(bytes, options, RowLoading{1, 0, 0}, fromFile);
+        ASSERT_EQ(one.texts.size(), 3u);
+        for (const std::size_t chunk : {13001u, 20011u, 65536u})
+            for (const unsigned threads : {5u, 8u})
+                ExpectSame(one, Load(bytes, options, RowLoading{threads, chunk, 0}, fromFile),
+                           std::to_string(chunk) + " on " + std::to_string(threads));
+    }
+}
+
 // A long table's row numbers are made in spans on several threads.
 TEST(CsvChunks, EveryRowOfALongTableIsNumbered) {
     std::string bytes = "a,b\n";
