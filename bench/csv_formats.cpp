@@ -109,9 +109,9 @@ void BM_LoadCsvDecimalComma(benchmark::State& state) {
 void BM_SaveCsv(benchmark::State& state) {
     const auto& path = Sample(Form::Csv);
     tavo::SilentMessages messages;
-    auto wb = tavo::MakeTextWorkbook(tavo::kFileCsv, "prices.csv", 0);
+    auto wb = tavo::MakeTextWorkbook(tavo::kFileCsv, path.filename().string(), 0);
     const tavo::LoadRequest request =
-        tavo::MakeFileRequest(tavo::kFileCsv, path.parent_path(), "prices.csv", false);
+        tavo::MakeFileRequest(tavo::kFileCsv, path.parent_path(), path.filename().string(), false);
     wb->InitialUpdate([&](tavo::Workbook& w) { return tavo::ReadDataFile(w, request, messages); });
     for (auto _ : state)
         if (!tavo::WriteCsvFile(*wb, kDir / "saved.csv", messages))
@@ -176,6 +176,23 @@ void BM_SavePrices(benchmark::State& state) {
     ::unsetenv("TAVO_THREADS");
 }
 
+// The file's text made and dropped: the formatting alone, without the disk.
+void BM_FormatPrices(benchmark::State& state) {
+    const auto wb = LoadedPrices(static_cast<int>(state.range(0)));
+    const auto threads = static_cast<unsigned>(state.range(1));
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        tavo::ProduceCsvFile(
+            *wb, nullptr,
+            [&](std::string_view block) {
+                bytes += block.size();
+                return true;
+            },
+            threads);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 // The same bytes through the same safe writer (a temporary file, flushed
 // to disk, renamed over the target).
 void BM_WriteSameBytes(benchmark::State& state) {
@@ -204,6 +221,13 @@ BENCHMARK(BM_SavePrices)
     ->Args({1000000, 1})
     ->Args({1000000, 8})
     ->Args({10000000, 1})
+    ->Args({10000000, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_FormatPrices)
+    ->Args({1000000, 1})
+    ->Args({1000000, 8})
     ->Args({10000000, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)

@@ -148,7 +148,7 @@ RowFormat FormatFor(const Workbook& wb, const WriteOptions& options, Messages& m
 }
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-constexpr std::size_t kBlocksPerRound = 4;
+constexpr std::size_t kBlocksPerRound = 8;
 
 // Rows per block of about kBlockBytes, from a sample of the table's rows.
 std::int32_t RowsPerBlock(const Workbook& wb, const RowFormat& f) {
