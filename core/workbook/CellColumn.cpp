@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 
 namespace tavo {
 
@@ -26,6 +27,20 @@ struct CellColumn::Numbers {
 };
 
 namespace {
+
+// The value of "-?[1-9][0-9]{0,6}" (or "0"), else nothing.
+std::optional<std::int32_t> PlainWhole(std::string_view text) {
+    std::size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    const std::size_t digits = text.size() - i;
+    if (digits == 0 || digits > 7 || (text[i] == '0' && (digits > 1 || i == 1)))
+        return std::nullopt;
+    std::int32_t v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        v = v * 10 + (text[i] - '0');
+    }
+    return text[0] == '-' ? -v : v;
+}
 
 // Rows a worker thread takes at a time when texts or values of a whole
 // column are worked out.
@@ -557,13 +572,9 @@ bool CellColumn::AdoptNumbers(std::int32_t at, CellColumn& part) {
 
 void CellColumn::TryNumbers() noexcept {
     if (numbers_ || size_ <= 0 || static_cast<std::size_t>(size_) != refs_.size()) return;
-    // The decimals of the first text; every text must be what its number
-    // gives back with them, byte for byte.
-    const std::string_view first = StoredText(0);
-    const std::size_t dot = first.find('.');
-    const int decimals =
-        dot == std::string_view::npos ? 0 : static_cast<int>(first.size() - dot - 1);
-    if (decimals > 9) return;
+    // Whole numbers only: telling whether a decimal text is what its float
+    // prints as costs more than reading the file.
+    if (!PlainWhole(StoredText(0))) return;
     std::unique_ptr<Numbers> numbers;
     try {
         numbers = std::make_unique<Numbers>();
@@ -571,17 +582,15 @@ void CellColumn::TryNumbers() noexcept {
     } catch (const std::bad_alloc&) {
         return; // the texts stay
     }
-    numbers->decimals = decimals;
+    numbers->decimals = 0;
     numbers->width = 0;
     numbers->exact = true;
-    char buf[kMaxResultChars];
     for (std::int32_t r = 0; r < size_; ++r) {
-        const std::string_view text = StoredText(r);
-        if (text.empty() || text.size() > 24) return;
-        const float v = SeriesTextToFloat(text);
-        const int len = FormatResultValue(buf, v, decimals, 0);
-        if (std::string_view(buf, static_cast<std::size_t>(len)) != text) return;
-        numbers->values[static_cast<std::size_t>(r)] = v;
+        // At most seven digits, no sign but '-' and no leading zero: a
+        // float exactly, printed as the text itself.
+        const auto whole = PlainWhole(StoredText(r));
+        if (!whole) return;
+        numbers->values[static_cast<std::size_t>(r)] = static_cast<float>(*whole);
     }
     decltype(refs_)().swap(refs_);
     pages_.clear();

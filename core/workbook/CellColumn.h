@@ -106,12 +106,11 @@ public:
     // Sizes the first page for about bytes of text, when there is none yet.
     void ReserveText(std::size_t bytes);
     // For a column filled apart from its first row on (a reader's block):
-    // when every row holds a text that its number gives back exactly with
-    // the decimals of the first (no blanks, no leading zeros, no marks but
-    // "empty"), the column keeps the numbers in place of the texts. Its
-    // texts stay byte for byte the same; adopting it into a column whose
-    // numbers end where it starts, in the same format, keeps them numbers.
-    // Without the memory for the numbers the texts stay.
+    // when every row holds a whole number of at most seven digits as its
+    // float prints it (no '+', no leading zero, no blanks), the column keeps
+    // the numbers in place of the texts, byte for byte the same texts.
+    // Adopting it into a column whose numbers end where it starts keeps
+    // them numbers. Without the memory for the numbers the texts stay.
     void TryNumbers() noexcept;
     // Gives back the room left in the last page (a column filled apart,
     // whose reserve was a guess, before it is adopted).

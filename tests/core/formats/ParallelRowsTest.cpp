@@ -174,7 +174,7 @@ TEST(ParallelRows, TheMachineSettingFollowsTheEnvironment) {
 
 namespace {
 
-// Columns of plain numbers read in chunks keep numbers in place of their
+// Columns of whole numbers read in chunks keep numbers in place of their
 // texts; every text, every series read and every saved byte is that of the
 // texts read one by one, near-numbers ("0930", "5000.1234", "1.", "+5",
 // ints past 2^24, marks) and all.
@@ -222,10 +222,12 @@ TEST(ParallelRows, NumberColumnsShowReadAndSaveAsTheirTexts) {
         o.time = std::tm{};
         EXPECT_EQ(TextFileBytes(a, o, m), TextFileBytes(b, o, m)) << what;
         EXPECT_EQ(CsvFileBytes(a), CsvFileBytes(b)) << what;
-        // The prices and the dates are numbers now; of the column of odd
-        // texts at most a chunk's run that happened to be plain numbers.
+        // The dates and the whole numbers are numbers now (but for chunks
+        // with a mark among them); the prices stay texts, and of the column
+        // of odd texts at most a chunk's run that happened to be whole.
         EXPECT_GT(b.data.CloneColumn(1).NumbersCount(), 0) << what;
-        EXPECT_GT(b.data.CloneColumn(2).NumbersCount(), 0) << what;
+        EXPECT_EQ(b.data.CloneColumn(2).NumbersCount(), 0) << what;
+        EXPECT_GT(b.data.CloneColumn(3).NumbersCount(), 0) << what;
         EXPECT_LT(b.data.CloneColumn(4).NumbersCount(), a.rowCount / 4) << what;
     }
 }
