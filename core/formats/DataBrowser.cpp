@@ -1,5 +1,6 @@
 #include "formats/DataBrowser.h"
 
+#include "formats/FileTypes.h"
 #include "formats/MbfBytes.h"
 
 #include <cstdio>
@@ -8,8 +9,9 @@
 namespace tavo {
 namespace {
 
-const char* MasterName(std::int16_t fileType) {
-    return fileType == 3 ? "QMASTER" : "MASTER";
+std::string MasterName(std::int16_t fileType) {
+    const FileTypeInfo* t = FindFileType(fileType);
+    return std::string(t && !t->masterFile.empty() ? t->masterFile : "MASTER");
 }
 
 std::string Trimmed(std::string text) {

@@ -9,7 +9,8 @@
 namespace tavo {
 namespace {
 
-// The hidden header grid of a non-Synaptrix workbook serves the writer:
+// The hidden header grid of a workbook whose file has no header of its own
+// serves the writer:
 // title, type, columns, date column and target column.
 void FillHeaderValues(Workbook& wb, const LoadRequest& request) {
     if (wb.header.Rows() < 6) wb.header.SetRows(6);
@@ -85,7 +86,7 @@ bool ReadDataFile(Workbook& workbook, const LoadRequest& request, Messages& mess
         ok = false;
     }
     workbook.SyncCounts();
-    if (ok && type.code != kFileSynaptrix) FillHeaderValues(workbook, request);
+    if (ok && !type.ownHeader) FillHeaderValues(workbook, request);
     if (ok) workbook.recipe.Restart(OpenStepOf(request));
     return ok;
 }

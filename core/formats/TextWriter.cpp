@@ -36,7 +36,8 @@ void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& opti
                   bool combine) {
     const ColumnRoles& roles = wb.roles;
     char buf[256];
-    if (wb.fileType == kFileSynaptrix) {
+    const FileTypeInfo* own = FindFileType(wb.fileType);
+    if (own && own->ownHeader) {
         // The file's own header, as read: its first six rows.
         for (std::int32_t r = 0; r < 6; ++r) {
             out.append(HeaderSafe(wb.header.Cell(r, 0)));
