@@ -1,6 +1,7 @@
 #include "formats/TextReaders.h"
 
 #include "formats/FileDetect.h"
+#include "formats/TextWriter.h"
 #include "support/RegularFile.h"
 #include "support/TextCase.h"
 #include "support/WorkerThreads.h"
@@ -469,6 +470,9 @@ bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadReq
     wb.lastUsedColumn = 0;
     std::int32_t r = labelLine ? -1 : 0;
     std::int32_t lastTokens = 0;
+    // The writers' note on the columns that look ahead is neither the
+    // labels nor a row.
+    lines.SkipLineStarting(kLookAheadNoteStart);
     if (!ReadDataRows(wb, lines, request, messages, r, lastTokens, loading)) return false;
     wb.lastUsedColumn = lastTokens;
     if (labelLine && r < 1) {

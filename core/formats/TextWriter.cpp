@@ -118,7 +118,7 @@ std::string Preamble(const Workbook& wb, const WriteOptions& options, const RowF
     std::string out;
     const std::string ahead = options.lookAheadNote ? LookAheadColumns(wb) : std::string();
     if (!ahead.empty() && type != kFileSynaptrix)
-        out.append("# columns that look ahead: ").append(ahead).append(kEol);
+        out.append(kLookAheadNoteStart).append(ahead).append(kEol);
     if (type == kFileSynaptrix) AppendHeader(out, wb, options, f.n, f.combine);
     if (!ahead.empty() && type == kFileSynaptrix)
         out.append(kEol).append("COMMENT\tcolumns that look ahead: ").append(ahead);

@@ -195,8 +195,6 @@ TEST_P(WrittenTypes, WhatTheWriterWritesTheReaderReadsBack) {
         }));
         EXPECT_EQ(blocks, bytes);
 
-        // What the writer wrote for the table itself reads back.
-        if (note) continue;
         RecordingMessages r;
         const Loaded back = LoadFile(t.code, path, r);
         ASSERT_TRUE(back.ok) << ::testing::PrintToString(r.Texts());
