@@ -71,7 +71,8 @@ RecipeStep OpenStepOf(const LoadRequest& request) {
 }
 
 bool ReadDataFile(Workbook& workbook, const LoadRequest& request, Messages& messages) {
-    if (request.type == 0 || request.type == 1) return true;
+    // A type without a reader (a new workbook) has nothing to read.
+    if (const FileTypeInfo* own = FindFileType(request.type); own && !own->reader) return true;
     workbook.roles = kNoRoles;
     const FileTypeInfo& type = ReaderTypeOf(request.type);
     // Readers report their own failures; nothing may escape a load.
