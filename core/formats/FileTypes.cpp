@@ -25,6 +25,10 @@ bool SaveCsv(const Workbook& workbook, const WriteOptions& options,
     return WriteCsvFile(workbook, path, messages, options.rows, options.lookAheadNote);
 }
 
+// One row per FileType code, in code order. A new type is a row here, its
+// reader and writer, and its tests; tests/core/formats/FileTypesTest.cpp
+// names what a row lacks, and tests/batch/TypeWordsTest.cpp the help and
+// completion texts that do not name its TYPE word yet.
 constexpr FileTypeInfo kFileTypes[] = {
     {.code = kFileNew},
     {.code = 1},
