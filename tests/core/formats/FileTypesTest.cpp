@@ -233,8 +233,8 @@ std::vector<std::int16_t> WrittenCodes() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWritten, WrittenTypes, ::testing::ValuesIn(WrittenCodes()),
-                         [](const auto& info) {
-                             return std::string(FindFileType(info.param)->batchName);
+                         [](const auto& row) {
+                             return std::string(FindFileType(row.param)->batchName);
                          });
 
 } // namespace
