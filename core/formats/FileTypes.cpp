@@ -14,11 +14,11 @@ namespace {
 
 constexpr std::string_view kCsvFilter = "CSV (comma, semicolon or tab separated)";
 
-// The CSV writer makes its text in one piece, and its note on the columns
-// is a file of its own beside the table.
+// The CSV writer needs no messages, and its note on the columns is a file
+// of its own beside the table.
 bool ProduceCsv(const Workbook& workbook, const WriteOptions& options, Messages&,
                 const BlockSink& sink) {
-    return sink(CsvFileBytes(workbook, options.rows));
+    return ProduceCsvFile(workbook, options.rows, sink);
 }
 bool SaveCsv(const Workbook& workbook, const WriteOptions& options,
              const std::filesystem::path& path, Messages& messages) {
