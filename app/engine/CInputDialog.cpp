@@ -55,13 +55,14 @@ CInputDialog::CInputDialog(CMainFrame& frame, CGridEntry& view,
     ShowOnly(keyword);
     layout->addWidget(keyword, row++, 1, 1, 2);
 
+    // One group, exclusive as radio buttons are: the arrow keys go from
+    // one input to the next and choose it (the logic always has one
+    // checked).
     auto* radios = new QButtonGroup(this);
-    radios->setExclusive(false);
     for (int s = 1; s <= kInputSlots; ++s) {
         const InputRowIds& ids = ColumnDialogIds::Input(s);
         auto* radio = new QRadioButton(QString("Input %1").arg(s), this);
         radio->setObjectName(ids.radio);
-        radio->setAutoExclusive(false);
         radio->setEnabled(logic_->RadioEnabled(s));
         radios->addButton(radio, s);
         auto* label = new QLineEdit(this);
@@ -84,7 +85,7 @@ CInputDialog::CInputDialog(CMainFrame& frame, CGridEntry& view,
     }
     connect(radios, &QButtonGroup::idClicked, this, [this](int k) {
         logic_->SelectSlot(k);
-        Show(); // a click on the checked radio must not uncheck it
+        Show();
     });
 
     for (int k = 1; k <= kind.parameterRows && k <= kRows; ++k) {
