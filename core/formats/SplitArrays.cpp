@@ -336,7 +336,8 @@ bool WriteNpyArray(AtomicFile& file, const Workbook& wb, const SplitPart& part,
             for (std::int64_t row = std::int64_t{r.first} + window - 1; row <= r.last; ++row) {
                 const auto gridRow = static_cast<std::int32_t>(row);
                 if (which == NpyArray::Dates) {
-                    const auto d = CellDays(wb.data.Cell(gridRow, wb.roles[kRoleDate] + 1));
+                    const auto d =
+                        CellDays(wb.data.ShowCell(gridRow, wb.roles[kRoleDate] + 1).Text());
                     const std::int64_t v = d ? *d : kNotADate;
                     if (!out.Put(&v, sizeof v)) return false;
                 } else {
