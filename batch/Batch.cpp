@@ -130,8 +130,6 @@ struct PlannedStep {
 // its words allow without a workbook. The usage error's code, or 0.
 int CheckSteps(BatchContext& ctx, const std::vector<PlannedStep>& steps,
                const std::string* recipe) {
-    for (const PlannedStep& s : steps)
-        if (!s.row->run) return UsageError(ctx, "step not available: " + s.args.name);
     ctx.checkOnly = true;
     int rc = kExitOk;
     for (const PlannedStep& s : steps) {
