@@ -347,7 +347,6 @@ public:
     bool Failed() const { return failed_; }
     std::uint64_t Consumed() const { return consumed_; }
     std::uint64_t Total() const { return total_; }
-    bool AtStart() const { return consumed_ == 0; }
 
 private:
     enum class Result { Record, NeedMore, End, Unterminated };

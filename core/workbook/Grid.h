@@ -188,7 +188,6 @@ public:
         if (journal_) journal_->BeforeLookAhead(col, ColumnLooksAhead(col), had);
         columns_[static_cast<std::size_t>(col)].SetLooksAhead(on, rows);
     }
-    void SwapColumn(std::int32_t col, CellColumn& other);
     // Clears rows r0..r1 of a column (the label row too when r0 is 0).
     void ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1);
     // Moves rows 2..Rows-1 of a column one row up (the last row becomes
@@ -265,7 +264,6 @@ public:
     // While a journal is set, every change of texts, rows and columns is
     // recorded in it (see GridJournal); nothing is recorded without one.
     void SetJournal(GridJournal* journal) { journal_ = journal; }
-    GridJournal* Journal() const { return journal_; }
 
 private:
     void ClampSelection();
