@@ -160,7 +160,7 @@ std::string SplitSteps(const std::vector<std::string>& words, std::size_t i, boo
         step.name = words[i++];
         while (i < words.size()) {
             const std::string& a = words[i];
-            if (a.rfind("--", 0) == 0 && a.size() > 2) {
+            if (a.starts_with("--") && a.size() > 2) {
                 bool takesValue = false;
                 std::string name = a.substr(2);
                 if (!StepOption(*row, name, takesValue))
@@ -261,7 +261,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     bool each = false;
     EachOptions eachOptions;
     std::size_t i = 0;
-    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+    for (; i < args.size() && args[i].starts_with("--"); ++i) {
         const std::string& a = args[i];
         if (a == "--step-messages") {
             ctx.stepMessages = true;

@@ -1,6 +1,7 @@
 #include "formats/DataBrowser.h"
 
 #include "formats/MbfBytes.h"
+#include "support/TextCase.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +11,6 @@ namespace {
 
 const char* MasterName(std::int16_t fileType) {
     return fileType == 3 ? "QMASTER" : "MASTER";
-}
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
-    return text;
 }
 
 // The rows edit read as "%ld" from its first 7 characters; text that is
@@ -177,7 +172,7 @@ bool DataBrowser::FillFromMaster(LoadRequest& request) {
         request.fieldsPerRecord = 7;
         request.recordLength = 32;
         request.priceCode = q.priceCode;
-        request.fileName = Trimmed(q.name);
+        request.fileName = TrimBlanks(q.name);
         request.title = request.fileName + "(CSI)";
         return true;
     }
@@ -195,7 +190,7 @@ bool DataBrowser::FillFromMaster(LoadRequest& request) {
     request.fieldsPerRecord = m.fieldsPerRecord;
     request.recordLength = m.recordLength;
     request.priceCode = 0;
-    request.fileName = Trimmed(m.name);
+    request.fileName = TrimBlanks(m.name);
     request.title = request.fileName + (fileType_ == 4 ? "(MetaStock)" : "(Computrac)");
     return true;
 }

@@ -67,7 +67,7 @@ bool SynaptrixHeader(std::string_view head) {
         if (a == std::string_view::npos) continue;
         line = line.substr(a);
         for (std::string_view key : kSynaptrixKeys) {
-            if (line.substr(0, key.size()) != key) continue;
+            if (!line.starts_with(key)) continue;
             const std::size_t gap = line.find_first_of(" \t");
             return gap != std::string_view::npos &&
                    line.find_first_not_of(" \t\r", gap) != std::string_view::npos;
