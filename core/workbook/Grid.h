@@ -264,6 +264,7 @@ public:
     // While a journal is set, every change of texts, rows and columns is
     // recorded in it (see GridJournal); nothing is recorded without one.
     void SetJournal(GridJournal* journal) { journal_ = journal; }
+    GridJournal* Journal() const { return journal_; }
 
 private:
     void ClampSelection();
