@@ -1,6 +1,5 @@
-// File > Save recipe... and File > Export for training..., Operations >
-// Make label..., and Edit > Undo and Redo: the commands around a workbook's
-// history and its training data.
+// File > Save recipe... and File > Export for training..., and Operations >
+// Make label...: the commands around a workbook's training data.
 
 #include "app/shell/AppCommands.h"
 #include "app/shell/CMainFrame.h"
@@ -564,37 +563,12 @@ void MakeLabelCommand(CommandContext& c) {
     c.frame.UpdateCommandStates();
 }
 
-void UndoOrRedo(CommandContext& c, bool undo) {
-    if (!c.view) return;
-    Workbook& wb = c.view->GetWorkbook();
-    // Typing not yet written is a change like any other: written first, it
-    // is what Undo takes back.
-    wb.CommitPendingEdit();
-    if (undo ? wb.history.Undo(wb) : wb.history.Redo(wb)) {
-        // The editor and the dialog bar show the cell that is current now;
-        // the view moves only when that cell is out of sight.
-        c.view->SyncViewFromGrid();
-        c.view->PlaceEditor();
-    }
-    c.frame.UpdateCommandStates();
-}
-
 } // namespace
 
 void RegisterTrainingCommands() {
     RegisterCommand(ID_FILE_SAVE_RECIPE, {SaveRecipe, WorkbookActive});
     RegisterCommand(ID_FILE_EXPORT_SPLIT, {ExportForTraining, WorkbookActive});
     RegisterCommand(ID_OP_MAKE_LABEL, {MakeLabelCommand, WorkbookActive});
-    RegisterCommand(ID_EDIT_UNDO, {[](CommandContext& c) { UndoOrRedo(c, true); },
-                                   [](const CommandContext& c) {
-                                       if (!c.view) return false;
-                                       const Workbook& wb = c.view->GetWorkbook();
-                                       return wb.history.CanUndo() || wb.editPending;
-                                   }});
-    RegisterCommand(ID_EDIT_REDO, {[](CommandContext& c) { UndoOrRedo(c, false); },
-                                   [](const CommandContext& c) {
-                                       return c.view && c.view->GetWorkbook().history.CanRedo();
-                                   }});
 }
 
 } // namespace tavo::app

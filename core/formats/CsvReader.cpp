@@ -119,18 +119,10 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A plain decimal number with the given mark: blanks, a sign, digits, at
 // most one mark, an exponent. Thousands separators do not count.
 bool LooksNumeric(std::string_view s, char mark) {
-    s = Trim(s);
+    s = TrimBlanks(s);
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     bool digits = false;
@@ -244,7 +236,7 @@ bool GroupedNumber(std::string_view s, char thousands, char mark, char* out, std
 // A clock time "9:30", "09:30:15" as the workbook's time cell ("09.30",
 // "09.3015"); false for anything else. out holds at least 16 characters.
 bool ClockTime(std::string_view s, char* out, std::size_t& length) {
-    s = Trim(s);
+    s = TrimBlanks(s);
     CsvDate d;
     std::size_t i = 0;
     if (!Digits(s, i, 1, 2, d.hour) || i >= s.size() || s[i++] != ':' ||
@@ -366,7 +358,6 @@ public:
     bool Failed() const { return failed_; }
     std::uint64_t Consumed() const { return consumed_; }
     std::uint64_t Total() const { return total_; }
-    bool AtStart() const { return consumed_ == 0; }
 
 private:
     enum class Result { Record, NeedMore, End, Unterminated };
@@ -595,7 +586,7 @@ private:
 };
 
 bool IsDateLabel(std::string_view label) {
-    label = Trim(label);
+    label = TrimBlanks(label);
     for (std::string_view w : {"date", "datetime", "timestamp", "day"})
         if (EqualsIgnoringCase(label, w)) return true;
     return false;
@@ -891,7 +882,7 @@ public:
         else if (o_.thousands)
             allSlow_ = true;
         for (const std::string& v : o_.naValues) {
-            const std::string_view t = Trim(v);
+            const std::string_view t = TrimBlanks(v);
             if (t.empty()) continue;
             const auto first = static_cast<unsigned char>(t[0]);
             na_[first].push_back(t);
@@ -1131,7 +1122,7 @@ private:
         wb_.columnCount = wb_.data.Cols();
         // Columns without a label of their own keep their letter names.
         for (std::int32_t c = 1; c < wb_.data.Cols(); ++c)
-            if (Trim(wb_.data.Cell(0, c)).empty()) wb_.data.SetCell(0, c, ColumnLetters(c));
+            if (TrimBlanks(wb_.data.Cell(0, c)).empty()) wb_.data.SetCell(0, c, ColumnLetters(c));
         SetRoles(widest);
         ClockTimes(threads);
         // A column of numbers with a text among them: the first such line.
@@ -1174,7 +1165,7 @@ private:
         auto first = static_cast<unsigned char>(f[0]);
         if (!(naLengths_[first] >> std::min<std::size_t>(f.size(), 63) & 1)) return false;
         if (IsBlank(f[0])) {
-            f = Trim(f);
+            f = TrimBlanks(f);
             if (f.empty()) return false;
             first = static_cast<unsigned char>(f[0]);
         }
@@ -1182,7 +1173,7 @@ private:
             if (v == f) return true;
         // Blanks after a field are looked past too.
         if (IsBlank(f.back())) {
-            f = Trim(f);
+            f = TrimBlanks(f);
             for (std::string_view v : na_[first])
                 if (v == f) return true;
         }
@@ -1211,7 +1202,7 @@ private:
             // A column of clock times ("09:30", as this program writes
             // the time role) is read back to the workbook's time cells.
             if (clockColumn_ == kNoColumn && static_cast<std::int32_t>(i) != o_.dateColumn &&
-                EqualsIgnoringCase(Trim(records.Field(i)), "time"))
+                EqualsIgnoringCase(TrimBlanks(records.Field(i)), "time"))
                 clockColumn_ = i;
             if (o_.timeColumn && static_cast<std::int32_t>(i) == o_.dateColumn) {
                 EnsureCols(c + 1);
@@ -1304,7 +1295,7 @@ private:
     template <class Cells>
     std::int32_t DateCell(std::string_view f, std::int32_t r, std::int32_t c, long line,
                           RowState& state, Cells& cells) const {
-        const std::string_view t = Trim(f);
+        const std::string_view t = TrimBlanks(f);
         std::int32_t last = o_.timeColumn ? c + 1 : c;
         if (t.empty() || IsNa(t)) return last;
         cells.Room(last);
@@ -1345,7 +1336,7 @@ private:
             const std::int32_t end = static_cast<std::int32_t>(
                 std::min<std::int64_t>(std::int64_t{first} + kSpan, rows));
             for (std::int32_t r = first; r < end; ++r) {
-                const std::string_view t = Trim(wb_.data.Cell(r, c));
+                const std::string_view t = TrimBlanks(wb_.data.Cell(r, c));
                 CsvDate d;
                 std::size_t i = 0;
                 if (!Digits(t, i, 1, 2, d.hour) || i >= t.size() || t[i++] != ':' ||
@@ -1371,7 +1362,7 @@ private:
         }
         if (o_.header) {
             for (std::int32_t c = 1; c <= widest && c <= kCsvColumnLimit; ++c) {
-                const std::string_view label = Trim(wb_.data.Cell(0, c));
+                const std::string_view label = TrimBlanks(wb_.data.Cell(0, c));
                 // The dates come from the options.
                 const int role = RoleOfLabel(label);
                 if (role > kRoleDate && roles[role] < 0)
@@ -1447,7 +1438,7 @@ std::optional<CsvDateFormat> ColumnDateFormat(const std::vector<std::vector<std:
         bool time = false;
         for (std::size_t r = from; r < rows.size(); ++r) {
             if (col >= rows[r].size()) continue;
-            const std::string_view t = Trim(rows[r][col]);
+            const std::string_view t = TrimBlanks(rows[r][col]);
             if (t.empty() || std::find(na.begin(), na.end(), t) != na.end()) continue;
             ++values;
             // A date of the form that the workbook cannot hold still tells
@@ -1472,7 +1463,7 @@ std::optional<CsvDateFormat> ColumnDateFormat(const std::vector<std::vector<std:
 } // namespace
 
 CsvDateStatus ParseCsvDateStatus(std::string_view text, CsvDateFormat format, CsvDate& d) {
-    const std::string_view s = Trim(text);
+    const std::string_view s = TrimBlanks(text);
     d = CsvDate{};
     std::size_t i = 0;
     auto sep = [&](char c) {

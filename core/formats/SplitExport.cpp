@@ -21,7 +21,7 @@ namespace tavo {
 namespace {
 
 bool IsEmptyCell(std::string_view cell) {
-    return cell.empty() || cell.rfind("empty", 0) == 0;
+    return cell.empty() || cell.starts_with("empty");
 }
 
 // A row the writers leave out: no column in use holds a value.

@@ -71,7 +71,6 @@ public:
     const std::string& Heading() const { return heading_; }
     const std::string& Path() const { return path_; }
     void SetPath(std::string path) { path_ = std::move(path); }
-    const std::filesystem::path& Browsed() const { return browsed_; }
     // Plain files of the browsed directory, and its sub-directories after
     // "..", each sorted by name.
     const std::vector<std::string>& Files() const { return files_; }

@@ -85,7 +85,7 @@ std::string ComposeFilePath(const std::string& base, const std::string& dir,
 std::string MakeFullPath(const std::string& typed) {
     if (typed.empty()) return {};
     std::string text = typed;
-    if (text == "~" || text.rfind("~/", 0) == 0) {
+    if (text == "~" || text.starts_with("~/")) {
         const char* home = std::getenv("HOME");
         if (!home || !*home) return {};
         text = std::string(home) + text.substr(1);
