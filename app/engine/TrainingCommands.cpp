@@ -12,7 +12,7 @@
 #include "formats/SaveFile.h"
 #include "formats/SplitArrays.h"
 #include "formats/SplitExport.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "formats/SaveFile.h"
 #include "formats/TextReaders.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 #include "support/Calendar.h"
 #include "support/TextCase.h"
 

@@ -3,7 +3,7 @@
 #include "formats/CsvReader.h"
 #include "formats/MarketReaders.h"
 #include "formats/TextReaders.h"
-#include "shell/Settings.h"
+#include "support/Settings.h"
 
 #include <fstream>
 

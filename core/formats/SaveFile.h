@@ -4,7 +4,7 @@
 // a save that failed.
 
 #include "formats/TextWriter.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "shell/Settings.h"
+#include "support/Settings.h"
 
 #include "support/ScratchDir.h"
 
