@@ -47,7 +47,7 @@ void SaveRecipe(CommandContext& c) {
     Workbook& wb = c.view->GetWorkbook();
     wb.CommitPendingEdit();
     QString suggested = CellToQString(wb.fileName.empty() ? std::string("workbook") : wb.fileName);
-    const int dot = suggested.lastIndexOf('.');
+    const qsizetype dot = suggested.lastIndexOf('.');
     if (dot > 0) suggested.truncate(dot);
     const QString file = QFileDialog::getSaveFileName(&c.frame, "Save recipe", suggested + ".tav",
                                                       "Recipes (*.tav);;All files (*)");
@@ -425,7 +425,7 @@ void ExportForTraining(CommandContext& c) {
     wb.CommitPendingEdit();
     ExportDialog dialog(wb, &c.frame);
     QString stem = CellToQString(wb.fileName.empty() ? std::string("workbook") : wb.fileName);
-    const int dot = stem.lastIndexOf('.');
+    const qsizetype dot = stem.lastIndexOf('.');
     if (dot > 0) stem.truncate(dot);
     dialog.SetFile(stem + ".txt");
     if (dialog.exec() != QDialog::Accepted) return;

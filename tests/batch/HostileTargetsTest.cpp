@@ -183,7 +183,7 @@ TEST(HostileTargets, DashFollowsWhatEarlierStepsPrinted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, HostileTargets, ::testing::ValuesIn(kWriters),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace tavo::batch

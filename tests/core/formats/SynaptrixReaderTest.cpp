@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         HeaderCase{"columnsZero", "TITLE t\nCOLUMNS 0\nTARGET 2\nDATE 1\n", Warning("COLUMN"), 1},
         HeaderCase{"blankLinesCount", "\n\n  \t\nTITLE t\nCOLUMNS 3\nTARGET 2\nDATE 1\n", "", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SynaptrixReader, ReadsTheWrittenExampleIntoHeaderGridAndTable) {
     RecordingMessages m;

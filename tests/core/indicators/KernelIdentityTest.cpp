@@ -314,7 +314,8 @@ TEST(KernelIdentity, RelativeStrength) {
         for (std::int32_t rows : {7, 3000, 20011}) {
             std::vector<float> x = Series(rows * 7 + extremes, rows, extremes);
             x[0] = EMPTY_VALUE; // leading empty rows move the start
-            for (std::int16_t n : {1, 2, 3, 14, 100, 1500, 2500}) {
+            for (std::int16_t n :
+                 std::initializer_list<std::int16_t>{1, 2, 3, 14, 100, 1500, 2500}) {
                 if (n - 1 > rows - 5) continue;
                 IndicatorRun run;
                 run.keyword = "rsi";
@@ -340,7 +341,8 @@ TEST(KernelIdentity, MovingLine) {
             const std::int32_t rows = 20011;
             const std::vector<float> x =
                 Series(rows + extremes + 2 * emptyRows, rows, extremes, emptyRows);
-            for (std::int16_t n : {1, 2, 3, 14, 50, 368, 369, 1000}) {
+            for (std::int16_t n :
+                 std::initializer_list<std::int16_t>{1, 2, 3, 14, 50, 368, 369, 1000}) {
                 for (bool residual : {false, true}) {
                     IndicatorRun run;
                     run.keyword = residual ? "regress" : "tsf";
