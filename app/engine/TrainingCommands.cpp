@@ -259,7 +259,7 @@ public:
         layout->addWidget(summary_);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::Accept);
+        connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::AcceptChecked);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         connect(browse, &QPushButton::clicked, this, [this] {
             const QString f =
@@ -365,7 +365,7 @@ private:
         }
         summary_->setText(CellToQString(SplitSummary(split)));
     }
-    void Accept() {
+    void AcceptChecked() {
         std::string message;
         if (!CheckSplitOptions(Options(), message)) {
             AppMessages().Inform(message);

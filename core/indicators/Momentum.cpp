@@ -43,6 +43,7 @@ void LagMeasure(IndicatorRun& run, LagKind kind) {
     for (std::int32_t i = warm; i < rows; ++i) {
         const float now = x[i];
         const float then = x[i - n];
+        // NOLINTNEXTLINE(bugprone-branch-clone): a zero divisor empties the row only for ratios
         if (IsEmptyValue(now) || IsEmptyValue(then)) {
             out[i] = EMPTY_VALUE;
         } else if (kind == LagKind::Difference) {

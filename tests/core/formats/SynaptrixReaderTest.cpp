@@ -197,6 +197,7 @@ TEST(SynaptrixReader, StepMessagesInOrder) {
         "Total number of columns =3",
         "Reading the labels.",
         "Total number of labels =2 (tab delimited)",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message, split for the line length
         "Warning - numbers of columns and labels differ.  \n\nCheck the entries for COLUMN and "
         "LABEL. \n\nLabels should be separated by tabs. Remove extra tabs.",
     };
