@@ -568,7 +568,7 @@ TEST(KernelIdentity, LagMeasures) {
     const std::int32_t rows = static_cast<std::int32_t>(x.size());
     for (const char* keyword : {"change", "changep", "roc", "rocp"}) {
         const std::string k = keyword;
-        for (std::int16_t n : {0, 1, 2, 3, 4, 5, 10, 33}) {
+        for (std::int16_t n : std::initializer_list<std::int16_t>{0, 1, 2, 3, 4, 5, 10, 33}) {
             std::vector<float> expected(x.size(), EMPTY_VALUE);
             for (std::int32_t i = n; i < rows; ++i) {
                 const float now = x[i], then = x[i - n];
