@@ -3,8 +3,8 @@
 #include "formats/DataBrowser.h"
 #include "formats/FileTypes.h"
 #include "formats/SplitExport.h"
-#include "shell/AtomicFile.h"
-#include "shell/Settings.h"
+#include "support/AtomicFile.h"
+#include "support/Settings.h"
 #include "support/TextCase.h"
 #include "workbook/Recipe.h"
 

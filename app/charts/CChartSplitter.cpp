@@ -5,7 +5,7 @@
 #include "app/shell/QtMessages.h"
 #include "app/workbook/GridModel.h"
 #include "charts/ChartImage.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <QApplication>
 #include <QFileInfo>

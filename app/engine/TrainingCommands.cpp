@@ -11,7 +11,7 @@
 #include "formats/SaveFile.h"
 #include "formats/SplitArrays.h"
 #include "formats/SplitExport.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,7 +46,7 @@ void SaveRecipe(CommandContext& c) {
     Workbook& wb = c.view->GetWorkbook();
     wb.CommitPendingEdit();
     QString suggested = CellToQString(wb.fileName.empty() ? std::string("workbook") : wb.fileName);
-    const int dot = suggested.lastIndexOf('.');
+    const qsizetype dot = suggested.lastIndexOf('.');
     if (dot > 0) suggested.truncate(dot);
     const QString file = QFileDialog::getSaveFileName(&c.frame, "Save recipe", suggested + ".tav",
                                                       "Recipes (*.tav);;All files (*)");
@@ -256,7 +256,7 @@ public:
         layout->addWidget(summary_);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::Accept);
+        connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::AcceptChecked);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         connect(browse, &QPushButton::clicked, this, [this] {
             const QString f =
@@ -378,7 +378,7 @@ private:
         }
         summary_->setText(CellToQString(SplitSummary(split)));
     }
-    void Accept() {
+    void AcceptChecked() {
         std::string message;
         if (!CheckSplitOptions(Options(), message)) {
             AppMessages().Inform(message);
@@ -439,7 +439,7 @@ void ExportForTraining(CommandContext& c) {
     wb.CommitPendingEdit();
     ExportDialog dialog(wb, &c.frame);
     QString stem = CellToQString(wb.fileName.empty() ? std::string("workbook") : wb.fileName);
-    const int dot = stem.lastIndexOf('.');
+    const qsizetype dot = stem.lastIndexOf('.');
     if (dot > 0) stem.truncate(dot);
     dialog.SetFile(stem + dialog.Extension());
     if (dialog.exec() != QDialog::Accepted) return;

@@ -7,7 +7,7 @@
 #include "app/workbook/CSplitterFrame.h"
 #include "shell/CommandTable.h"
 #include "shell/LockKeys.h"
-#include "shell/Settings.h"
+#include "support/Settings.h"
 #include "workbook/Workbook.h"
 
 #include <QMainWindow>

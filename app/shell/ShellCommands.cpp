@@ -90,8 +90,9 @@ void RegisterShellCommands() {
         {ID_SIZE_GRID_WIDER, &IncreaseDataGridWidth},
         {ID_SIZE_GRID_TALLER, &IncreaseDataGridHeight},
         {ID_SIZE_UNUSED, nullptr}};
+    // The lambdas capture copies by name: clang 14 cannot capture a structured binding.
     for (auto [id, action] : sizing)
-        RegisterCommand(id, {[action](CommandContext& c) {
+        RegisterCommand(id, {[action = action](CommandContext& c) {
                                  if (!c.view) return;
                                  c.view->ResizeDataGrid([action](Grid& g) {
                                      if (action) action(g);

@@ -896,7 +896,7 @@ public:
             for (char ch : t)
                 marks |= ch == ','                                 ? kComma
                          : ch == '.'                               ? kPoint
-                         : (ch >= '0' && ch <= '9') || IsBlank(ch) ? 0
+                         : (ch >= '0' && ch <= '9') || IsBlank(ch) ? std::uint8_t{0}
                                                                    : kOther;
             if (!(marks & slow_)) allSlow_ = true;
         }

@@ -2,7 +2,8 @@
 
 #include "formats/SaveFile.h"
 #include "formats/TextReaders.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
+#include "support/Calendar.h"
 #include "support/DateCell.h"
 #include "support/Progress.h"
 #include "support/TextCase.h"

@@ -4,8 +4,8 @@
 #include "formats/CsvWriter.h"
 #include "formats/MarketReaders.h"
 #include "formats/TextReaders.h"
-#include "shell/CommandTable.h"
-#include "shell/Settings.h"
+#include "support/CommandIds.h"
+#include "support/Settings.h"
 
 #include <fstream>
 

@@ -1,6 +1,7 @@
 #include "formats/SplitArrays.h"
 
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
+#include "support/Calendar.h"
 #include "support/DateCell.h"
 #include "support/Progress.h"
 #include "support/TextCase.h"

@@ -3,7 +3,7 @@
 // seven data directories) and of the directory-selection dialog that
 // browses for one directory. The Qt dialogs only show these.
 
-#include "shell/Settings.h"
+#include "support/Settings.h"
 
 #include <array>
 #include <cstdint>

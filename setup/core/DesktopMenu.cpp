@@ -1,9 +1,9 @@
 #include "DesktopMenu.h"
 
+#include "support/AtomicFile.h"
+
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <set>
 #include <system_error>
 
@@ -42,28 +42,14 @@ std::string XmlEscape(const std::string& s) {
     return out;
 }
 
-// Written beside the target and renamed over it: a reader never sees half.
+// Through the core's safe writer: the new file is synced before it
+// replaces the old one, so a crash never leaves an empty menu file. A link
+// at the target is replaced, as a rename over it always did.
 bool WriteFileAtomically(const fs::path& path, const std::string& text) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) return false;
-    std::random_device rd;
-    const fs::path temp = path.string() + ".new-" + std::to_string(rd() % 1000000u);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return tavo::WriteFileAtomically(path, text, nullptr, LinkAtTarget::Replace);
 }
 
 fs::path FromVariable(const char* name, const char* underHome) {

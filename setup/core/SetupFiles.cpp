@@ -194,6 +194,9 @@ COPYFILE_ERROR CopyFile(const std::string& source, const std::string& destinatio
 
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out.get(), times) != 0) return fail(COPYFILE_INCOMPLETE);
+    // On the disk before the rename, so that a crash leaves the old file or
+    // the whole new one, never an empty one under the destination's name.
+    if (::fsync(out.get()) != 0) return fail(COPYFILE_INCOMPLETE);
     if (::close(out.release()) != 0) {
         ::unlink(temp.c_str());
         return COPYFILE_INCOMPLETE;

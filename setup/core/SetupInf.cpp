@@ -242,8 +242,8 @@ int32_t SetupInfoSys(SetupRecords& r, int code, int index, std::string& buffer) 
     case SI_READFILE: {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(buffer, ec)) return kReadCannotOpen;
-        std::ifstream in(buffer, std::ios::binary);
-        if (!in) return kReadCannotOpen;
+        std::ifstream file(buffer, std::ios::binary);
+        if (!file) return kReadCannotOpen;
         std::string bytes;
         try {
             // One byte more than the limit tells a file that is too long.
@@ -251,9 +251,9 @@ int32_t SetupInfoSys(SetupRecords& r, int code, int index, std::string& buffer) 
         } catch (const std::bad_alloc&) {
             return kReadNoMemory;
         }
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) return kReadCannotOpen;
+        file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(file.gcount()));
+        if (file.bad()) return kReadCannotOpen;
         if (bytes.size() > kSetupInfMaxBytes) {
             r = SetupRecords{};
             return kReadTooLong;

@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"a date not in the column's form",
                 "date,v\n2024-01-31,1\n2024-02-01,2\n2024-02-02,3\n31.01.2024,4\n",
                 "date|v\n1240131|1\n1240201|2\n1240202|3\n31.01.2024|4\n", "line 5 ", 0, 1}),
-    [](const ::testing::TestParamInfo<CsvCase>& info) {
+    [](const ::testing::TestParamInfo<CsvCase>& row) {
         std::string n;
-        for (const char* p = info.param.name; *p; ++p)
+        for (const char* p = row.param.name; *p; ++p)
             n.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
         return n;
     });

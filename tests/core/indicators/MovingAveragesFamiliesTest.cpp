@@ -44,7 +44,7 @@ void FillInputs(IndicatorRun& run, int inputs, int rows, int gap) {
         ins[s]->assign(static_cast<std::size_t>(rows), 0.0f);
     for (int i = 0; i < rows; ++i) {
         const bool flat = i % 50 >= 40;
-        const float base = flat ? 100.0f : 100.0f + 10.0f * std::sin(i * 0.3f);
+        const float base = flat ? 100.0f : 100.0f + 10.0f * std::sin(static_cast<float>(i) * 0.3f);
         const float v[3] = {base + (flat ? 0.0f : 1.0f), base - (flat ? 0.0f : 1.0f), base};
         for (int s = 0; s < inputs; ++s) {
             const bool empty = gap > 0 && (i + s) % gap == 0;
@@ -125,8 +125,8 @@ TEST_P(TrendKeyword, ShortSeriesGiveUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, TrendKeyword, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             return std::string(info.param.keyword);
+                         [](const ::testing::TestParamInfo<Shape>& row) {
+                             return std::string(row.param.keyword);
                          });
 
 // The shared strength window with the momentum formula: a rising series

@@ -1,4 +1,4 @@
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "shell/Settings.h"
+#include "support/Settings.h"
 
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 #include "support/RegularFile.h"
 #include "support/TextCase.h"
 
