@@ -109,6 +109,8 @@ constexpr std::size_t kFirstBuffer = std::size_t{1} << 20;
 constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
 constexpr std::uint32_t kProgressEvery = 16384;
 constexpr std::int32_t kRowLimit = INT32_MAX - 16;
+// kRowLimit, or the lower limit of a test.
+std::int32_t gridRowLimit = kRowLimit;
 const char* kOutOfMemory = "Not enough memory to load the file.";
 const char* kReadFailed = "Error - The file could not be read to its end.";
 
@@ -661,13 +663,13 @@ public:
             } else if (count != expected_) {
                 Note(Problem::Ragged, records.LineNumber());
             }
-            if (r >= kRowLimit) break;
+            if (r >= gridRowLimit) break;
             ++r;
             if (r >= wb_.data.Rows()) {
                 // Grown by doubling, fitted at the end.
                 const std::int64_t doubled = std::int64_t{wb_.data.Rows()} * 2;
                 wb_.data.SetRows(static_cast<std::int32_t>(
-                    std::max<std::int64_t>(r + 1, std::min<std::int64_t>(doubled, kRowLimit))));
+                    std::max<std::int64_t>(r + 1, std::min<std::int64_t>(doubled, gridRowLimit))));
             }
             widest = std::max(widest, Row(records, r));
             if (request_.progress && ++tick % kProgressEvery == 0 &&
@@ -1356,6 +1358,10 @@ bool ReadFileStart(const std::filesystem::path& path, std::size_t limit, std::st
     bool bigEndian = false;
     if (LooksUtf16(out, bigEndian)) out = Utf16ToUtf8(out, bigEndian);
     return ok;
+}
+
+void SetCsvRowLimit(std::int32_t rows) {
+    gridRowLimit = rows > 0 ? std::min(rows, kRowLimit) : kRowLimit;
 }
 
 bool ReadCsvBytes(Workbook& workbook, std::string_view bytes, const CsvOptions& options,
