@@ -268,4 +268,20 @@ TEST(WholeSeriesLine, FitsMoreValuesThanA16BitCount) {
     }
 }
 
+// Without empty rows the sums go four rows at a time: the rows left over at
+// the end count with their own positions.
+TEST(WholeSeriesLine, RowsAfterTheLastFourCount) {
+    for (int rows : {5, 6, 7, 9, 10, 11}) {
+        IndicatorRun run = RunOf("lsf", rows);
+        for (int j = 0; j < rows; ++j)
+            run.In1.push_back(2.0f * static_cast<float>(j) + 1.0f);
+        DispatchAlgorithms(run);
+        ASSERT_EQ(run.error, 0) << rows;
+        // Numbered from 1, drawn at rows from 0: one step behind the input.
+        for (int j = 0; j < rows; ++j)
+            EXPECT_NEAR(run.Out1[j], 2.0f * static_cast<float>(j) - 1.0f, 1e-4)
+                << rows << " rows, row " << j;
+    }
+}
+
 } // namespace
