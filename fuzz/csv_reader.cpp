@@ -1,14 +1,44 @@
 // The CSV reader on in-memory files: the first two bytes choose the options
 // (separator, marks, header, dates, thousands, missing values; or ask for
-// them to be detected as the preview does), the rest is the file. What was read is written as CSV
-// and read back.
+// them to be detected as the preview does), the rest is the file. The file
+// is read record by record and again in small chunks on three threads,
+// which must give the same workbook and messages; what was read is written
+// as CSV, in one piece and in small blocks on three threads (the same
+// bytes), and read back.
 
 #include "formats/CsvReader.h"
 #include "formats/CsvWriter.h"
+#include "support/RecordingMessages.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+namespace {
+
+// What a load left: every cell, the counts and roles, and the messages.
+std::string Summary(const tavo::Workbook& wb, const tavo::RecordingMessages& m) {
+    std::string out;
+    for (const std::string& t : m.Texts())
+        out += t + "\n";
+    out += wb.loadResult ? "loaded\n" : "failed\n";
+    if (!wb.loadResult) return out;
+    out += std::to_string(wb.rowCount) + " " + std::to_string(wb.columnCount) + " " +
+           std::to_string(wb.lastUsedColumn) + " " + std::to_string(wb.data.Rows()) + " " +
+           std::to_string(wb.data.Cols());
+    for (std::int16_t role : wb.roles)
+        out += " " + std::to_string(role);
+    out += "\n";
+    for (std::int32_t r = 0; r < wb.data.Rows(); ++r)
+        for (std::int32_t c = 0; c < wb.data.Cols(); ++c) {
+            out += wb.data.Cell(r, c);
+            out += '\x1f';
+        }
+    return out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
@@ -39,16 +69,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::int32_t rowLimit = (b & 0x80) ? 50 : 0;
     tavo::SilentMessages messages;
+    tavo::RecordingMessages oneMessages;
     tavo::Workbook wb;
     wb.fileType = tavo::kFileCsv;
     wb.InitialUpdate([&](tavo::Workbook& w) {
-        return tavo::ReadCsvBytes(w, bytes, options, tavo::LoadRequest{}, messages, rowLimit);
+        return tavo::ReadCsvBytes(w, bytes, options, tavo::LoadRequest{}, oneMessages, rowLimit,
+                                  tavo::RowLoading{1, 0, 0});
     });
+    if (rowLimit == 0) {
+        tavo::RecordingMessages chunkMessages;
+        tavo::Workbook chunked;
+        chunked.fileType = tavo::kFileCsv;
+        const tavo::RowLoading loading{3, 1 + size % 37, 0};
+        chunked.InitialUpdate([&](tavo::Workbook& w) {
+            return tavo::ReadCsvBytes(w, bytes, options, tavo::LoadRequest{}, chunkMessages, 0,
+                                      loading);
+        });
+        if (Summary(wb, oneMessages) != Summary(chunked, chunkMessages)) __builtin_trap();
+    }
     std::size_t total = 0;
     for (std::int32_t r = 0; r < wb.rowCount; ++r)
         for (std::int32_t c = 0; c <= wb.lastUsedColumn && c < wb.columnCount; ++c)
             total += wb.data.Cell(r, c).size();
     const std::string written = tavo::CsvFileBytes(wb);
+    std::string blocks;
+    tavo::ProduceCsvFile(
+        wb, nullptr,
+        [&](std::string_view block) {
+            blocks.append(block);
+            return true;
+        },
+        3, 16 + size % 200);
+    if (blocks != written) __builtin_trap();
     tavo::Workbook back;
     back.fileType = tavo::kFileCsv;
     back.InitialUpdate([&](tavo::Workbook& w) {

@@ -1,5 +1,6 @@
 #include "app/editing/CFillDialog.h"
 
+#include "app/editing/FillDialogIds.h"
 #include "app/workbook/GridModel.h"
 
 #include <QApplication>
@@ -22,20 +23,20 @@ CFillDialog::CFillDialog(FillDialogLogic& logic, QWidget* parent) : QDialog(pare
         const char* text;
         const char* id;
         FillKind kind;
-    } radios[] = {{"blanks", "1099", FillKind::Blanks},
-                  {"values", "1098", FillKind::Values},
-                  {"strings", "1100", FillKind::Strings},
-                  {"sequence", "1101", FillKind::Sequence}};
+    } radios[] = {{"blanks", FillDialogIds::kBlanks, FillKind::Blanks},
+                  {"values", FillDialogIds::kValues, FillKind::Values},
+                  {"strings", FillDialogIds::kStrings, FillKind::Strings},
+                  {"sequence", FillDialogIds::kSequence, FillKind::Sequence}};
     auto edit = [this](const char* id, const std::string& text) {
         auto* e = new QLineEdit(CellToQString(text), this);
         e->setObjectName(id);
         e->setMaxLength(static_cast<int>(kFillTextChars));
         return e;
     };
-    values_ = edit("1102", logic.ValuesText());
-    strings_ = edit("1103", logic.StringsText());
-    start_ = edit("1104", logic.StartText());
-    increment_ = edit("1105", logic.IncrementText());
+    values_ = edit(FillDialogIds::kValuesBox, logic.ValuesText());
+    strings_ = edit(FillDialogIds::kStringsBox, logic.StringsText());
+    start_ = edit(FillDialogIds::kStartBox, logic.StartText());
+    increment_ = edit(FillDialogIds::kIncrementBox, logic.IncrementText());
     for (int i = 0; i < 4; ++i) {
         kinds_[i] = new QRadioButton(radios[i].text, this);
         kinds_[i]->setObjectName(radios[i].id);
@@ -53,12 +54,12 @@ CFillDialog::CFillDialog(FillDialogLogic& logic, QWidget* parent) : QDialog(pare
     layout->addWidget(increment_, 5, 2);
     // Empty until OK refuses a number.
     hint_ = new QLabel(this);
-    hint_->setObjectName("hint");
+    hint_->setObjectName(FillDialogIds::kHint);
     hint_->setWordWrap(true);
     layout->addWidget(hint_, 6, 0, 1, 4);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(kIdOk);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(kIdCancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &CFillDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CFillDialog::reject);
     layout->addWidget(buttons, 7, 0, 1, 4);

@@ -1,5 +1,6 @@
 #include "app/engine/CIndicatorsDialog.h"
 
+#include "app/engine/ColumnDialogIds.h"
 #include "app/shell/ScreenFit.h"
 #include "app/workbook/GridModel.h"
 #include "engine/DispatchTable.h"
@@ -21,7 +22,7 @@ CIndicatorsDialog::CIndicatorsDialog(const std::filesystem::path& libraryPath, M
     loaded_ = logic_.Create();
 
     list_ = new QListWidget(this);
-    list_->setObjectName("1024");
+    list_->setObjectName(ColumnDialogIds::kLibraryList);
     // A fixed-pitch font keeps the 18-character column of the keywords, so
     // the TAB of every line reaches the same tab stop.
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -45,17 +46,17 @@ CIndicatorsDialog::CIndicatorsDialog(const std::filesystem::path& libraryPath, M
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
 
     auto* prompt = new QLabel(kIndicatorsPrompt, this);
-    prompt->setObjectName("1077");
+    prompt->setObjectName(ColumnDialogIds::kHint);
     prompt->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(kIdOk);
     // An empty library has nothing to choose: say so, and offer no OK.
     if (logic_.Empty()) {
         prompt->setText(CellToQString(logic_.EmptyText()));
         buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
         buttons->button(QDialogButtonBox::Cancel)->setDefault(true);
     }
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(kIdCancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &CIndicatorsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CIndicatorsDialog::reject);
 

@@ -1,5 +1,6 @@
 #include "app/formats/DataBrowserDialog.h"
 
+#include "app/formats/DataBrowserIds.h"
 #include "app/shell/ScreenFit.h"
 #include "app/workbook/GridModel.h"
 
@@ -23,7 +24,7 @@ DataBrowserDialog::DataBrowserDialog(DataBrowser& logic, LoadRequest& request, Q
     auto* layout = new QVBoxLayout(this);
 
     list_ = new QListWidget;
-    list_->setObjectName("list1024");
+    list_->setObjectName(DataBrowserIds::kList);
     // Tab stops only line up in a fixed-pitch font.
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_->setMinimumSize(560, 260);
@@ -36,7 +37,7 @@ DataBrowserDialog::DataBrowserDialog(DataBrowser& logic, LoadRequest& request, Q
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel("File:"));
     fileBox_ = new QLineEdit(CellToQString(logic_.FileBoxText()));
-    fileBox_->setObjectName("edit100");
+    fileBox_->setObjectName(DataBrowserIds::kFileBox);
     fileBox_->setReadOnly(true);
     fileRow->addWidget(fileBox_);
     layout->addLayout(fileRow);
@@ -45,11 +46,11 @@ DataBrowserDialog::DataBrowserDialog(DataBrowser& logic, LoadRequest& request, Q
     auto* dataGroup = new QGroupBox("Data File");
     auto* dataGrid = new QGridLayout(dataGroup);
     loadAll_ = new QRadioButton("Load All Data");
-    loadAll_->setObjectName("radio1059");
+    loadAll_->setObjectName(DataBrowserIds::kLoadAll);
     loadLast_ = new QRadioButton("Load Last");
-    loadLast_->setObjectName("radio1060");
+    loadLast_->setObjectName(DataBrowserIds::kLoadLast);
     rows_ = new QLineEdit(CellToQString(logic_.RowsText()));
-    rows_->setObjectName("edit1061");
+    rows_->setObjectName(DataBrowserIds::kRowsBox);
     rows_->setMaxLength(7);
     dataGrid->addWidget(loadAll_, 0, 0, 1, 3);
     dataGrid->addWidget(loadLast_, 1, 0);
@@ -58,9 +59,9 @@ DataBrowserDialog::DataBrowserDialog(DataBrowser& logic, LoadRequest& request, Q
     auto* chartGroup = new QGroupBox("Chart");
     auto* chartBox = new QVBoxLayout(chartGroup);
     charts_ = new QRadioButton("Display Charts");
-    charts_->setObjectName("radio1056");
+    charts_->setObjectName(DataBrowserIds::kCharts);
     noCharts_ = new QRadioButton("Don't display Charts");
-    noCharts_->setObjectName("radio1057");
+    noCharts_->setObjectName(DataBrowserIds::kNoCharts);
     chartBox->addWidget(charts_);
     chartBox->addWidget(noCharts_);
     options->addWidget(dataGroup);

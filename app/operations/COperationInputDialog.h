@@ -3,22 +3,12 @@
 // grid, the value typed in. One exists at a time; OK starts the run on its
 // workbook.
 
+#include "app/engine/CInputDialog.h"
 #include "operations/OperationDialogs.h"
-
-#include <QDialog>
-#include <QPointer>
-#include <memory>
-
-class QLabel;
-class QLineEdit;
-class QRadioButton;
 
 namespace tavo::app {
 
-class CGridEntry;
-class CMainFrame;
-
-class COperationInputDialog : public QDialog {
+class COperationInputDialog : public CInputDialog {
     Q_OBJECT
 public:
     // Sets the operation up and opens its dialog for the view's workbook,
@@ -29,27 +19,15 @@ public:
     static COperationInputDialog* Current();
     ~COperationInputDialog() override;
 
-    OperationInputDialogLogic& Logic() { return *logic_; }
-    CGridEntry* View() const { return view_; }
+    OperationInputDialogLogic& Logic() const {
+        return static_cast<OperationInputDialogLogic&>(BaseLogic());
+    }
 
     void accept() override;
-    void reject() override;
 
 private:
     COperationInputDialog(CMainFrame& frame, CGridEntry& view, const OperationRow& row);
-    void Show();
-    void Finish();
-
-    CMainFrame& frame_;
-    QPointer<CGridEntry> view_;
-    const OperationRow& row_;
-    std::unique_ptr<OperationInputDialogLogic> logic_;
-    QRadioButton* radio_[kInputSlots] = {};
-    QLineEdit* labels_[kInputSlots] = {};
-    QLineEdit* columns_[kInputSlots] = {};
-    QLineEdit* value_ = nullptr;
-    QLabel* hint_ = nullptr;
-    bool finished_ = false;
+    void StopPicks() override;
 };
 
 } // namespace tavo::app

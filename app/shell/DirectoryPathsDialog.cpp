@@ -1,5 +1,6 @@
 #include "app/shell/DirectoryPathsDialog.h"
 
+#include "app/shell/DirectoryPathsIds.h"
 #include "app/shell/DirectorySelectionDialog.h"
 #include "app/shell/ScreenFit.h"
 #include "app/workbook/GridModel.h"
@@ -18,7 +19,7 @@ DirectoryPathsDialog::DirectoryPathsDialog(Settings& settings, QWidget* parent)
     setWindowTitle("Open");
     auto* grid = new QGridLayout(this);
     auto* panel = new QLabel(DirectoryPaths::kPanelText);
-    panel->setObjectName("panel");
+    panel->setObjectName(DirectoryPathsIds::kPanel);
     panel->setWordWrap(true);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
@@ -35,12 +36,12 @@ DirectoryPathsDialog::DirectoryPathsDialog(Settings& settings, QWidget* parent)
     for (const DirectoryPaths::Row& r : DirectoryPaths::Rows()) {
         const std::int16_t type = r.type;
         auto* select = new QCheckBox("Select");
-        select->setObjectName(QString("select%1").arg(r.selectId));
+        select->setObjectName(DirectoryPathsIds::Select(r));
         auto* button = new QPushButton(r.button);
-        button->setObjectName(QString("button%1").arg(r.buttonId));
+        button->setObjectName(DirectoryPathsIds::Button(r));
         button->setAutoDefault(false);
         auto* edit = new QLineEdit(CellToQString(logic_.Directory(type)));
-        edit->setObjectName(QString("edit%1").arg(r.editId));
+        edit->setObjectName(DirectoryPathsIds::Edit(r));
         edit->setMinimumWidth(boxWidth);
         grid->addWidget(select, row, 0);
         grid->addWidget(button, row, 1);
@@ -57,7 +58,7 @@ DirectoryPathsDialog::DirectoryPathsDialog(Settings& settings, QWidget* parent)
         ++row;
     }
     auto* steps = new QCheckBox(DirectoryPaths::kStepMessagesText);
-    steps->setObjectName("stepMessages");
+    steps->setObjectName(DirectoryPathsIds::kStepMessages);
     steps->setChecked(logic_.StepMessages());
     connect(steps, &QCheckBox::clicked, this, [this] { logic_.ToggleStepMessages(); });
     grid->addWidget(steps, row++, 0, 1, 3);

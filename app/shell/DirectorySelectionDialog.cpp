@@ -1,5 +1,6 @@
 #include "app/shell/DirectorySelectionDialog.h"
 
+#include "app/shell/DirectoryPathsIds.h"
 #include "app/shell/ScreenFit.h"
 #include "app/workbook/GridModel.h"
 
@@ -17,18 +18,18 @@ DirectorySelectionDialog::DirectorySelectionDialog(const std::string& heading,
     setWindowTitle(DirectorySelection::kCaption);
     auto* grid = new QGridLayout(this);
     auto* headingLabel = new QLabel(CellToQString(logic_.Heading()));
-    headingLabel->setObjectName("heading");
+    headingLabel->setObjectName(DirectorySelectionIds::kHeading);
     grid->addWidget(headingLabel, 0, 0, 1, 2);
     path_ = new QLineEdit(CellToQString(logic_.Path()));
-    path_->setObjectName("path");
+    path_->setObjectName(DirectorySelectionIds::kPath);
     grid->addWidget(path_, 1, 0, 1, 2);
     grid->addWidget(new QLabel(DirectorySelection::kFilesLabel), 2, 0);
     grid->addWidget(new QLabel(DirectorySelection::kDirectoriesLabel), 2, 1);
     files_ = new QListWidget;
-    files_->setObjectName("files");
+    files_->setObjectName(DirectorySelectionIds::kFiles);
     files_->setSelectionMode(QAbstractItemView::NoSelection);
     directories_ = new QListWidget;
-    directories_->setObjectName("directories");
+    directories_->setObjectName(DirectorySelectionIds::kDirectories);
     grid->addWidget(files_, 3, 0);
     grid->addWidget(directories_, 3, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

@@ -3,6 +3,7 @@
 #include "formats/TextReaders.h"
 #include "support/Calendar.h"
 #include "support/TextCase.h"
+#include "support/WorkerThreads.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +110,7 @@ constexpr std::size_t kFirstBuffer = std::size_t{1} << 20;
 // line ends) is cut at its first line end instead of being held whole.
 constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
 constexpr std::uint32_t kProgressEvery = 16384;
+constexpr std::size_t kThreadedBlock = std::size_t{64} << 10;
 constexpr std::int32_t kRowLimit = INT32_MAX - 16;
 // kRowLimit, or the lower limit of a test.
 std::int32_t gridRowLimit = kRowLimit;
@@ -312,27 +315,39 @@ const char* ProblemText(Problem p) {
 // that grows while a record does not fit, or from bytes in memory.
 class CsvRecords {
 public:
-    CsvRecords(std::FILE* file, char delimiter) : file_(file), delimiter_(delimiter) {
+    CsvRecords(std::FILE* file, char delimiter)
+        : file_(file), delimiter_(delimiter), limit_(kRecordLimit) {
         FillClasses();
         buf_.resize(kFirstBuffer);
+        data_ = buf_.data();
         struct stat st;
         if (file && ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
             total_ = static_cast<std::uint64_t>(st.st_size);
-        if (!file) eof_ = true;
+        if (!file) eof_ = tail_ = true;
     }
-    CsvRecords(std::string_view bytes, char delimiter) : delimiter_(delimiter) {
+    // Bytes in memory that outlive the reader. atEnd: the input ends with
+    // them; else a record they end inside is left (Incomplete) for a view
+    // that holds more. recordLimit: a record that does not end within that
+    // many bytes of its start is cut (a file's is kRecordLimit).
+    CsvRecords(std::string_view bytes, char delimiter, bool atEnd = true,
+               std::size_t recordLimit = SIZE_MAX, bool markFirst = true)
+        : delimiter_(delimiter), limit_(recordLimit) {
         FillClasses();
-        buf_.assign(bytes.begin(), bytes.end());
-        end_ = buf_.size();
+        data_ = bytes.data();
+        end_ = bytes.size();
         eof_ = true;
+        tail_ = atEnd;
+        bomChecked_ = !markFirst;
         total_ = bytes.size();
     }
 
     // The next record; false at the end of the input. Blank lines are
     // skipped. lineNumber() is the file line the record starts on.
-    bool Next() {
+    bool Next() { return NextBefore(~std::uint64_t{0}); }
+    // The same for a record that starts before the byte stop.
+    bool NextBefore(std::uint64_t stop) {
         for (;;) {
-            if (!ParseOne()) return false;
+            if (consumed_ >= stop || !ParseOne()) return false;
             if (!(fields_.size() == 1 && fields_[0].length == 0 && !quotedEmpty_)) return true;
         }
     }
@@ -341,10 +356,14 @@ public:
     std::uint8_t Marks(std::size_t i) const { return fields_[i].marks; }
     std::string_view Field(std::size_t i) const {
         const FieldRef& f = fields_[i];
-        const char* base = f.scratch ? scratch_.data() : buf_.data();
+        const char* base = f.scratch ? scratch_.data() : data_;
         return {base + f.offset, f.length};
     }
     long LineNumber() const { return recordLine_; }
+    // The line the next record starts on.
+    long NextLine() const { return nextLine_; }
+    // Stopped at a record that the bytes in view end inside.
+    bool Incomplete() const { return incomplete_; }
     Problem RecordProblem() const { return problem_; }
     bool Failed() const { return failed_; }
     std::uint64_t Consumed() const { return consumed_; }
@@ -385,7 +404,7 @@ private:
     bool ParseOne() {
         if (!bomChecked_) {
             if (!eof_ && end_ - begin_ < 3) Refill();
-            if (end_ - begin_ >= 3 && std::memcmp(buf_.data() + begin_, "\xEF\xBB\xBF", 3) == 0) {
+            if (end_ - begin_ >= 3 && std::memcmp(data_ + begin_, "\xEF\xBB\xBF", 3) == 0) {
                 begin_ += 3;
                 consumed_ += 3;
             }
@@ -402,10 +421,11 @@ private:
                 literal = true;
                 continue;
             }
-            // NeedMore
-            if (eof_) return false;
-            if (end_ - begin_ >= kRecordLimit) {
-                if (TryParse(true, true) == Result::Record) return true;
+            // NeedMore. A record that does not end within the limit is cut
+            // the same way, however much of the input is held.
+            if (end_ - begin_ >= limit_) return TryParse(true, true) == Result::Record;
+            if (eof_) {
+                incomplete_ = true;
                 return false;
             }
             Refill();
@@ -419,12 +439,13 @@ private:
         begin_ = 0;
         end_ = left;
         if (left * 2 > buf_.size()) buf_.resize(buf_.size() * 2);
+        data_ = buf_.data();
         while (end_ < buf_.size()) {
             const std::size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
             end_ += n;
             if (n == 0) {
                 if (std::ferror(file_)) failed_ = true;
-                eof_ = true;
+                eof_ = tail_ = true;
                 break;
             }
         }
@@ -451,10 +472,14 @@ private:
         fieldCount_ = 0;
         problem_ = Problem::None;
         quotedEmpty_ = false;
-        const char* const base = buf_.data();
+        const char* const base = data_;
         const char* p = base + begin_;
-        const char* const e = base + end_;
-        const bool atEnd = eof_ || cutAtEnd;
+        // The window ends at the record limit; a record cut there is cut
+        // at the limit whatever follows.
+        const std::size_t avail = end_ - begin_;
+        const bool clipped = avail > limit_;
+        const char* const e = p + (clipped ? limit_ : avail);
+        const bool atEnd = (tail_ && !clipped) || cutAtEnd;
         if (p == e) return atEnd ? Result::End : Result::NeedMore;
         long newlines = 0;
         const char d = delimiter_;
@@ -551,11 +576,15 @@ private:
 
     std::FILE* file_ = nullptr;
     char delimiter_;
+    std::size_t limit_;
     std::array<std::uint8_t, 256> classes_{};
     std::array<std::uint8_t, 256> quoted_{};
     std::vector<char> buf_;
+    const char* data_ = nullptr; // the window: buf_, or the bytes viewed
     std::size_t begin_ = 0, end_ = 0;
-    bool eof_ = false;
+    bool eof_ = false;  // nothing more comes into the window
+    bool tail_ = false; // the window ends where the input does
+    bool incomplete_ = false;
     bool failed_ = false;
     bool bomChecked_ = false;
     bool quotedEmpty_ = false;
@@ -596,6 +625,258 @@ struct DateLines {
             out += " and " + std::to_string(count - static_cast<long>(first.size())) + " more";
         return out;
     }
+};
+
+// The input as views of whole records for the chunked reading: bytes in
+// memory, or a file read in blocks, each block's parts on the worker
+// threads. What a view leaves unused comes first in the next.
+class CsvBlocks {
+public:
+    explicit CsvBlocks(std::string_view bytes) : bytes_(bytes), total_(bytes.size()) {}
+    CsvBlocks(int fd, std::uint64_t size) : fd_(fd), total_(size) {}
+
+    // The bytes from the first one not yet used on, at least want more
+    // than were kept (more when what was kept is long, so that a long
+    // record is looked at a logarithmic number of times); atEnd says they
+    // end where the input does. False when nothing is left or a read failed.
+    bool Next(std::size_t want, unsigned threads, std::string_view& view, bool& atEnd) {
+        want = std::max(want, kept_);
+        if (fd_ < 0) {
+            if (offset_ >= bytes_.size()) return false;
+            view = bytes_.substr(static_cast<std::size_t>(offset_), kept_ + want);
+            atEnd = offset_ + view.size() >= bytes_.size();
+            last_ = view.size();
+            return true;
+        }
+        if (kept_ == 0 && done_) return false;
+        if (!done_) Read(want, threads);
+        if (failed_) return false;
+        view = std::string_view(buf_.get(), held_);
+        atEnd = done_;
+        last_ = held_;
+        return held_ > 0;
+    }
+    // The bytes of the last view from from on were not used.
+    void Keep(std::size_t from) {
+        offset_ += from;
+        kept_ = last_ - from;
+        if (fd_ >= 0 && from > 0 && kept_ > 0) std::memmove(buf_.get(), buf_.get() + from, kept_);
+        held_ = kept_;
+    }
+    bool Failed() const { return failed_; }
+    // The bytes before the last view, and the input's size.
+    std::uint64_t Consumed() const { return offset_; }
+    std::uint64_t Total() const { return total_; }
+    // A file's records end within the limit, as the one-thread reading
+    // has them; bytes in memory are looked at whole.
+    std::size_t RecordLimit() const { return fd_ < 0 ? SIZE_MAX : kRecordLimit; }
+
+private:
+    // Appends up to want bytes of the file, in parts read at once.
+    void Read(std::size_t want, unsigned threads) {
+        const std::size_t need = kept_ + want;
+        if (need > capacity_) {
+            // Not value-initialised: the reads fill what is used.
+            std::unique_ptr<char[]> grown(new char[need]);
+            if (kept_ > 0) std::memcpy(grown.get(), buf_.get(), kept_);
+            buf_ = std::move(grown);
+            capacity_ = need;
+        }
+        const std::uint64_t from = offset_ + kept_;
+        constexpr std::size_t kPart = std::size_t{1} << 20;
+        const std::size_t parts = (want + kPart - 1) / kPart;
+        std::vector<std::size_t> got(parts, 0);
+        std::vector<char> bad(parts, 0);
+        RunParallel(parts, threads, [&](std::size_t i) {
+            const std::size_t begin = i * kPart, end = std::min(want, begin + kPart);
+            char* out = buf_.get() + kept_;
+            std::size_t at = begin;
+            while (at < end) {
+                const ssize_t n = ::pread(fd_, out + at, end - at, static_cast<off_t>(from + at));
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    bad[i] = 1;
+                    break;
+                }
+                if (n == 0) break;
+                at += static_cast<std::size_t>(n);
+            }
+            got[i] = at - begin;
+        });
+        std::size_t added = 0;
+        for (std::size_t i = 0; i < parts; ++i) {
+            if (bad[i]) {
+                failed_ = true;
+                return;
+            }
+            added += got[i];
+            if (got[i] < std::min(want, (i + 1) * kPart) - i * kPart) {
+                // A short part ends the file (it may have shrunk meanwhile).
+                done_ = true;
+                break;
+            }
+        }
+        held_ = kept_ + added;
+    }
+
+    std::string_view bytes_;
+    int fd_ = -1;
+    std::unique_ptr<char[]> buf_;
+    std::size_t capacity_ = 0;
+    std::size_t held_ = 0; // bytes of buf_ in the view
+    std::size_t kept_ = 0; // of those, left from the view before
+    std::size_t last_ = 0;
+    std::uint64_t offset_ = 0; // the view's first byte in the input
+    std::uint64_t total_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+// Where chunks of about chunkBytes start in bytes that start with a record:
+// after a line end outside quotes, as counting the quotes from the start
+// tells (true of every file whose quotes all open or close fields). A wrong
+// guess costs time only: each chunk is checked against where the records
+// before it end. The first start is 0.
+std::vector<std::size_t> ChunkStarts(std::string_view bytes, std::size_t chunkBytes,
+                                     unsigned threads) {
+    const std::size_t n = bytes.size();
+    const std::size_t k = chunkBytes == 0 ? 1 : std::max<std::size_t>(1, n / chunkBytes);
+    std::vector<std::size_t> starts{0};
+    if (k == 1) return starts;
+    std::vector<std::size_t> nominal(k + 1), quotes(k, 0);
+    for (std::size_t i = 0; i <= k; ++i)
+        nominal[i] = static_cast<std::size_t>(static_cast<unsigned __int128>(n) * i / k);
+    RunParallel(k, threads, [&](std::size_t i) {
+        // memchr leaps over the long runs without quotes.
+        const char* p = bytes.data() + nominal[i];
+        const char* const end = bytes.data() + nominal[i + 1];
+        std::size_t count = 0;
+        while (p != end) {
+            const void* hit = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+            if (!hit) break;
+            ++count;
+            p = static_cast<const char*>(hit) + 1;
+        }
+        quotes[i] = count;
+    });
+    bool inside = false;
+    for (std::size_t i = 1; i < k; ++i) {
+        inside ^= (quotes[i - 1] & 1) != 0;
+        std::size_t p = std::max(nominal[i], starts.back());
+        const std::size_t end = nominal[i + 1];
+        bool in = inside;
+        std::size_t cut = 0;
+        if (!in && quotes[i] == 0) {
+            const void* hit = std::memchr(bytes.data() + p, '\n', end - p);
+            if (hit)
+                cut = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data()) + 1;
+        }
+        for (; cut == 0 && p < end; ++p) {
+            const char c = bytes[p];
+            if (c == '"') {
+                in = !in;
+            } else if (!in && (c == '\n' || c == '\r')) {
+                cut = p + 1;
+                if (c == '\r' && cut < n && bytes[cut] == '\n') ++cut;
+            }
+        }
+        if (cut > starts.back() && cut < n) starts.push_back(cut);
+    }
+    return starts;
+}
+
+// How many numbers and texts a column holds, and the first text's line.
+struct ColumnTally {
+    std::uint32_t numbers = 0;
+    std::uint32_t texts = 0;
+    long firstText = 0;
+    long firstGrouped = 0;
+};
+
+// What reading rows finds besides their cells: the first problem, each
+// field's tally, the dates that were kept as text and the widest row.
+// Rows read in chunks each have their own, taken up in order.
+struct RowState {
+    Problem problem = Problem::None;
+    long problemLine = 0;
+    std::vector<ColumnTally> tallies;
+    DateLines outsideYears, noSuchDay;
+    std::int32_t widest = 0;
+    char number[64];
+
+    void Note(Problem p, long line) {
+        if (p == Problem::None || problem != Problem::None) return;
+        problem = p;
+        problemLine = line;
+    }
+    // Takes up the state of the rows that follow, whose line numbers count
+    // from 1 at line first.
+    void Follow(const RowState& later, long first) {
+        const auto at = [first](long line) { return line > 0 ? line + first - 1 : 0; };
+        Note(later.problem, at(later.problemLine));
+        if (tallies.size() < later.tallies.size()) tallies.resize(later.tallies.size());
+        for (std::size_t i = 0; i < later.tallies.size(); ++i) {
+            ColumnTally& t = tallies[i];
+            const ColumnTally& u = later.tallies[i];
+            if (t.texts == 0 && u.texts > 0) t.firstText = at(u.firstText);
+            if (t.firstGrouped == 0) t.firstGrouped = at(u.firstGrouped);
+            t.numbers += u.numbers;
+            t.texts += u.texts;
+        }
+        for (DateLines* d : {&outsideYears, &noSuchDay}) {
+            const DateLines& e = d == &outsideYears ? later.outsideYears : later.noSuchDay;
+            for (long line : e.first)
+                if (d->first.size() < 5) d->first.push_back(at(line));
+            d->count += e.count;
+        }
+        widest = std::max(widest, later.widest);
+    }
+};
+
+// Rows written straight into the grid, on one thread.
+struct GridCells {
+    Grid& grid;
+    // Column c exists (EnsureCols), or grows by doubling to hold it.
+    void Room(std::int32_t c) {
+        if (c >= grid.Cols()) grid.SetCols(c + 1);
+    }
+    void Grow(std::int32_t c) {
+        if (c >= grid.Cols()) Room(std::max(c, grid.Cols() * 2 - 1));
+    }
+    void Put(std::int32_t r, std::int32_t c, std::string_view text) { grid.SetCell(r, c, text); }
+};
+
+// Rows of a chunk, into columns of their own (by grid column) that the
+// grid adopts later; rows count from 0.
+struct ChunkCells {
+    std::vector<CellColumn>& columns;
+    std::size_t expectRows = 0; // what the chunk likely holds, for the first page
+    void Room(std::int32_t c) {
+        if (static_cast<std::size_t>(c) >= columns.size())
+            columns.resize(static_cast<std::size_t>(c) + 1);
+    }
+    void Grow(std::int32_t c) { Room(c); }
+    void Put(std::int32_t r, std::int32_t c, std::string_view text) {
+        CellColumn& column = columns[static_cast<std::size_t>(c)];
+        // Room for what this column's share suggests the chunk holds, so
+        // that it mostly fills one page.
+        if (column.Pages() == 0 && expectRows > 0)
+            column.ReserveText(expectRows * (text.size() + 1) / 8 * 9 + 64);
+        column.Set(r, text);
+    }
+};
+
+// One chunk of records read apart: from start (a record start, if the
+// guess was right) to the first record start at or after its stop.
+struct ChunkPart {
+    std::size_t start = 0;
+    std::size_t end = 0;     // where its records end (a record start)
+    long lines = 0;          // the lines they take
+    std::int32_t rows = 0;   // records read as rows
+    bool incomplete = false; // a record runs past the bytes in view
+    bool capped = false;     // stopped at the row limit
+    std::vector<CellColumn> columns;
+    RowState state;
 };
 
 class CsvLoad {
@@ -643,25 +924,21 @@ public:
         commaFast_ = o_.decimalComma && !allSlow_;
     }
 
+    // Record by record, on this thread.
     bool Run(CsvRecords& records, std::int32_t rowLimit) {
         wb_.lastUsedColumn = 0;
+        RowState state;
+        GridCells grid{wb_.data};
         std::int32_t r = 0;
-        std::int32_t widest = 0;
         std::uint32_t tick = 0;
         bool first = true;
         while ((rowLimit <= 0 || r < rowLimit) && records.Next()) {
-            Note(records.RecordProblem(), records.LineNumber());
-            const std::size_t count = records.Count();
+            state.Note(records.RecordProblem(), records.LineNumber());
             if (first) {
-                expected_ = count;
                 first = false;
-                if (o_.header) {
-                    Labels(records);
-                    widest = std::max(widest, GridColumn(records.Stored()) - 1);
-                    continue;
-                }
-            } else if (count != expected_) {
-                Note(Problem::Ragged, records.LineNumber());
+                if (First(records, state)) continue;
+            } else if (records.Count() != expected_) {
+                state.Note(Problem::Ragged, records.LineNumber());
             }
             if (r >= gridRowLimit) break;
             ++r;
@@ -671,7 +948,7 @@ public:
                 wb_.data.SetRows(static_cast<std::int32_t>(
                     std::max<std::int64_t>(r + 1, std::min<std::int64_t>(doubled, gridRowLimit))));
             }
-            widest = std::max(widest, Row(records, r));
+            state.widest = std::max(state.widest, Row(records, r, state, grid));
             if (request_.progress && ++tick % kProgressEvery == 0 &&
                 !request_.progress(records.Consumed(), records.Total()))
                 return false;
@@ -680,8 +957,175 @@ public:
             messages_.Inform(kReadFailed);
             return false;
         }
+        Finish(state, r, 1);
+        return true;
+    }
+
+    // In blocks of records, each cut into chunks that worker threads read
+    // into columns of their own; the grid then adopts them in order. The
+    // workbook and the messages are those of Run.
+    bool RunChunked(CsvBlocks& blocks, const RowLoading& loading) {
+        wb_.lastUsedColumn = 0;
+        const unsigned threads = std::max(loading.threads, 1u);
+        std::size_t chunkBytes = loading.chunkBytes;
+        if (chunkBytes == 0) {
+            const std::uint64_t share = blocks.Total() / (std::uint64_t{threads} * 4);
+            chunkBytes = static_cast<std::size_t>(
+                std::clamp<std::uint64_t>(share, std::uint64_t{256} << 10, std::uint64_t{4} << 20));
+        }
+        const std::size_t limit = blocks.RecordLimit();
+        RowState state;
+        GridCells grid{wb_.data};
+        std::int32_t r = 0;
+        long line = 1; // the line of the next record
+        bool first = true, reserved = false;
+        std::vector<ChunkPart> parts;
+        std::string_view view;
+        bool atEnd = false;
+        while (blocks.Next(chunkBytes * threads, threads, view, atEnd)) {
+            std::size_t at = 0;
+            if (first) {
+                // The first record (labels, or the first row) sets what
+                // the chunks are read by.
+                CsvRecords records(view, o_.delimiter, atEnd, limit);
+                if (!records.Next()) {
+                    if (records.Incomplete()) {
+                        blocks.Keep(0);
+                        continue;
+                    }
+                    break;
+                }
+                first = false;
+                state.Note(records.RecordProblem(), records.LineNumber());
+                if (!First(records, state)) {
+                    GrowRows(1);
+                    r = 1;
+                    state.widest = std::max(state.widest, Row(records, 1, state, grid));
+                }
+                at = static_cast<std::size_t>(records.Consumed());
+                line = records.NextLine();
+            }
+            const std::string_view rest = view.substr(at);
+            // A small block costs less in turn than threads cost to start.
+            const unsigned use = rest.size() >= kThreadedBlock ? threads : 1;
+            const std::vector<std::size_t> starts = ChunkStarts(rest, chunkBytes, use);
+            const std::size_t k = starts.size();
+            const auto stopOf = [&](std::size_t i) {
+                return i + 1 < k ? starts[i + 1] : rest.size();
+            };
+            if (parts.size() < k) parts.resize(k);
+            RunParallel(k, use, [&](std::size_t i) {
+                parts[i] = ChunkPart{};
+                ReadChunk(rest, atEnd, limit, starts[i], stopOf(i), gridRowLimit, parts[i]);
+            });
+            // Each chunk holds if it starts where the records before it
+            // end; one that does not is read again from there.
+            std::vector<std::pair<std::size_t, std::int32_t>> taken; // part, first row
+            std::size_t done = 0;
+            bool stop = false, more = true;
+            std::int32_t widestCol = 0;
+            for (std::size_t i = 0; i < k && more; ++i) {
+                ChunkPart& part = parts[i];
+                if (part.start != done || part.rows > gridRowLimit - r) {
+                    if (done >= stopOf(i)) continue;
+                    part = ChunkPart{};
+                    ReadChunk(rest, atEnd, limit, done, stopOf(i), gridRowLimit - r, part);
+                }
+                taken.emplace_back(i, r + 1);
+                r += part.rows;
+                state.Follow(part.state, line);
+                line += part.lines;
+                done = part.end;
+                widestCol = std::max(widestCol, static_cast<std::int32_t>(part.columns.size()) - 1);
+                if (part.capped) stop = true;
+                more = !part.capped && !part.incomplete;
+            }
+            GrowRows(r);
+            if (widestCol > 0) grid.Room(widestCol);
+            if (!reserved && r > 1) {
+                // The whole file's rows at this block's bytes per row, a
+                // little over: references then never move while it grows.
+                const double perRow = static_cast<double>(blocks.Consumed() + at + done) / r;
+                const double estimate = static_cast<double>(blocks.Total()) / perRow * 1.05 + 64;
+                const std::int32_t rows =
+                    estimate > gridRowLimit ? gridRowLimit : static_cast<std::int32_t>(estimate);
+                for (std::int32_t c = 1; c <= widestCol; ++c)
+                    wb_.data.ReserveRows(c, rows);
+                reserved = true;
+            }
+            RunParallel(static_cast<std::size_t>(widestCol), use, [&](std::size_t j) {
+                const std::size_t c = j + 1;
+                for (const auto& [i, row] : taken)
+                    if (c < parts[i].columns.size())
+                        wb_.data.AdoptRows(static_cast<std::int32_t>(c), row,
+                                           std::move(parts[i].columns[c]));
+            });
+            if (!taken.empty() && r >= taken.front().second)
+                wb_.data.CellsReplaced(taken.front().second, 1, r, widestCol);
+            for (ChunkPart& part : parts)
+                part = ChunkPart{};
+            if (stop) break;
+            blocks.Keep(at + done);
+            if (request_.progress && !request_.progress(blocks.Consumed(), blocks.Total()))
+                return false;
+        }
+        if (blocks.Failed()) {
+            messages_.Inform(kReadFailed);
+            return false;
+        }
+        Finish(state, r, threads);
+        return true;
+    }
+
+private:
+    // The first record: the labels (true), or the first row's count.
+    bool First(const CsvRecords& records, RowState& state) {
+        expected_ = records.Count();
+        if (!o_.header) return false;
+        Labels(records);
+        state.widest = std::max(state.widest, GridColumn(records.Stored()) - 1);
+        return true;
+    }
+
+    void GrowRows(std::int32_t r) {
+        if (r + 1 > wb_.data.Rows()) wb_.data.SetRows(r + 1);
+    }
+
+    // The records of bytes[start, ...) that start before stop, as rows of
+    // part; at most maxRows of them, the next one noted as the one-thread
+    // reading notes it before it stops.
+    void ReadChunk(std::string_view bytes, bool atEnd, std::size_t limit, std::size_t start,
+                   std::size_t stop, std::int32_t maxRows, ChunkPart& part) const {
+        part.start = start;
+        CsvRecords records(bytes.substr(start), o_.delimiter, atEnd, limit, false);
+        ChunkCells cells{part.columns};
+        RowState& state = part.state;
+        std::int32_t r = 0;
+        while (records.NextBefore(stop - start)) {
+            state.Note(records.RecordProblem(), records.LineNumber());
+            if (records.Count() != expected_) state.Note(Problem::Ragged, records.LineNumber());
+            if (r >= maxRows) {
+                part.capped = true;
+                break;
+            }
+            if (r == 0 && records.Consumed() > 0)
+                cells.expectRows =
+                    static_cast<std::size_t>((stop - start) / records.Consumed() + 1);
+            state.widest = std::max(state.widest, Row(records, r, state, cells));
+            ++r;
+        }
+        part.rows = r;
+        part.end = start + static_cast<std::size_t>(records.Consumed());
+        part.lines = records.NextLine() - 1;
+        part.incomplete = records.Incomplete();
+        for (CellColumn& column : part.columns)
+            column.Resize(r);
+    }
+
+    void Finish(RowState& state, std::int32_t r, unsigned threads) {
         wb_.data.SetRows(std::max(r + 1, 2));
         wb_.rowCount = wb_.data.Rows();
+        const std::int32_t widest = state.widest;
         wb_.lastUsedColumn = widest;
         const std::int32_t cols = std::max(widest + 1, std::int32_t{20});
         if (wb_.data.Cols() != cols && (wb_.data.Cols() < cols || wb_.data.Cols() > 20))
@@ -691,55 +1135,41 @@ public:
         for (std::int32_t c = 1; c < wb_.data.Cols(); ++c)
             if (Trim(wb_.data.Cell(0, c)).empty()) wb_.data.SetCell(0, c, ColumnLetters(c));
         SetRoles(widest);
-        ClockTimes();
+        ClockTimes(threads);
         // A column of numbers with a text among them: the first such line.
-        for (const ColumnTally& t : tallies_) {
+        for (const ColumnTally& t : state.tallies) {
             const long line = t.texts > 0 && t.numbers > t.texts ? t.firstText : t.firstGrouped;
-            if (line > 0 && (problem_ == Problem::None || line < problemLine_)) {
-                problem_ = Problem::NotANumber;
-                problemLine_ = line;
+            if (line > 0 && (state.problem == Problem::None || line < state.problemLine)) {
+                state.problem = Problem::NotANumber;
+                state.problemLine = line;
             }
         }
-        if (problem_ != Problem::None) {
+        if (state.problem != Problem::None) {
             char buf[256];
             std::snprintf(buf, sizeof buf,
                           "Warning - line %ld of the CSV file holds %s.  The file was read as far "
                           "as it could be; check the table from that line on.",
-                          problemLine_, ProblemText(problem_));
+                          state.problemLine, ProblemText(state.problem));
             messages_.Inform(buf);
         }
-        if (outsideYears_.count > 0 || noSuchDay_.count > 0) {
+        const DateLines& outsideYears = state.outsideYears;
+        const DateLines& noSuchDay = state.noSuchDay;
+        if (outsideYears.count > 0 || noSuchDay.count > 0) {
             std::string text = "Warning -";
             char years[64];
             std::snprintf(years, sizeof years, " (%d to %d)", kCsvFirstYear, kCsvLastYear);
-            if (outsideYears_.count > 0)
-                text += " " + outsideYears_.Text() + " of the CSV file " +
-                        (outsideYears_.count == 1 ? "holds a date" : "hold dates") +
+            if (outsideYears.count > 0)
+                text += " " + outsideYears.Text() + " of the CSV file " +
+                        (outsideYears.count == 1 ? "holds a date" : "hold dates") +
                         " outside the years the workbook's dates hold" + years + ".";
-            if (noSuchDay_.count > 0)
-                text += std::string(outsideYears_.count > 0 ? "  " : " ") + noSuchDay_.Text() +
+            if (noSuchDay.count > 0)
+                text += std::string(outsideYears.count > 0 ? "  " : " ") + noSuchDay.Text() +
                         " of the CSV file " +
-                        (noSuchDay_.count == 1 ? "holds a date" : "hold dates") +
+                        (noSuchDay.count == 1 ? "holds a date" : "hold dates") +
                         " that the calendar does not have (a day past the end of its month).";
             text += "  Those dates were kept as text; every other date was converted.";
             messages_.Inform(text);
         }
-        return true;
-    }
-
-private:
-    // How many numbers and texts a column holds, and the first text's line.
-    struct ColumnTally {
-        std::uint32_t numbers = 0;
-        std::uint32_t texts = 0;
-        long firstText = 0;
-        long firstGrouped = 0;
-    };
-
-    void Note(Problem p, long line) {
-        if (p == Problem::None || problem_ != Problem::None) return;
-        problem_ = p;
-        problemLine_ = line;
     }
 
     bool IsNa(std::string_view f) const {
@@ -793,16 +1223,18 @@ private:
     }
 
     // Writes one data row; returns the last grid column it reaches.
-    std::int32_t Row(const CsvRecords& records, std::int32_t r) {
+    template <class Cells>
+    std::int32_t Row(const CsvRecords& records, std::int32_t r, RowState& state,
+                     Cells& cells) const {
         const std::size_t n = records.Stored();
-        if (tallies_.size() < n) tallies_.resize(n);
+        if (state.tallies.size() < n) state.tallies.resize(n);
         std::int32_t last = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const std::int32_t c = GridColumn(i);
-            if (c >= wb_.data.Cols()) EnsureCols(std::max(c, wb_.data.Cols() * 2 - 1));
+            cells.Grow(c);
             const std::string_view f = records.Field(i);
             if (static_cast<std::int32_t>(i) == o_.dateColumn) {
-                last = std::max(last, DateCell(f, r, c, records.LineNumber()));
+                last = std::max(last, DateCell(f, r, c, records.LineNumber(), state, cells));
                 continue;
             }
             if (f.empty()) continue;
@@ -811,52 +1243,55 @@ private:
             // Most fields are plain numbers and need no closer look (a
             // clock time's colon sends it on).
             if (!(marks & slow_) && !allSlow_) {
-                ++tallies_[i].numbers;
-                wb_.data.SetCell(r, c, f);
+                ++state.tallies[i].numbers;
+                cells.Put(r, c, f);
                 continue;
             }
             std::size_t len = 0;
-            if (commaFast_ && (marks & slow_) == kComma && CommaNumber(f, number_, len)) {
-                ++tallies_[i].numbers;
-                wb_.data.SetCell(r, c, std::string_view(number_, len));
+            if (commaFast_ && (marks & slow_) == kComma && CommaNumber(f, state.number, len)) {
+                ++state.tallies[i].numbers;
+                cells.Put(r, c, std::string_view(state.number, len));
                 continue;
             }
-            Field(f, marks, i, r, c, records.LineNumber());
+            Field(f, marks, i, r, c, records.LineNumber(), state, cells);
         }
         return last;
     }
 
     // A field that may be a missing value, a grouped number, one with a
     // decimal comma, a clock time or a text.
+    template <class Cells>
     [[gnu::noinline]] void Field(std::string_view f, std::uint8_t marks, std::size_t i,
-                                 std::int32_t r, std::int32_t c, long line) {
+                                 std::int32_t r, std::int32_t c, long line, RowState& state,
+                                 Cells& cells) const {
         // A missing value is an empty cell, as the writers have it.
         if (IsNa(f)) return;
         const char mark = o_.decimalComma ? ',' : '.';
         const char other = o_.decimalComma ? '.' : ',';
         const std::uint8_t otherMark = o_.decimalComma ? kPoint : kComma;
-        ColumnTally& tally = tallies_[i];
+        ColumnTally& tally = state.tallies[i];
+        char* number = state.number;
         std::size_t len = 0;
-        if ((i == clockColumn_ && ClockTime(f, number_, len)) ||
+        if ((i == clockColumn_ && ClockTime(f, number, len)) ||
             (o_.thousands &&
              (thousandsMark_ ? (marks & thousandsMark_) != 0
                              : f.find(o_.thousands) != std::string_view::npos) &&
-             GroupedNumber(f, o_.thousands, mark, number_, len)) ||
-            (o_.decimalComma && (marks & kComma) && CommaNumber(f, number_, len))) {
+             GroupedNumber(f, o_.thousands, mark, number, len)) ||
+            (o_.decimalComma && (marks & kComma) && CommaNumber(f, number, len))) {
             ++tally.numbers;
-            wb_.data.SetCell(r, c, std::string_view(number_, len));
+            cells.Put(r, c, std::string_view(number, len));
             return;
         }
-        wb_.data.SetCell(r, c, f);
+        cells.Put(r, c, f);
         // A number written with the other mark is kept as it stands.
         if ((marks & otherMark) && LooksNumeric(f, other)) {
-            Note(Problem::MixedMark, line);
+            state.Note(Problem::MixedMark, line);
             return;
         }
-        bool number = !(marks & kOther);
-        if (number && (marks & (kSign | otherMark | (o_.decimalComma ? kComma : 0))))
-            number = LooksNumeric(f, mark);
-        if (number) {
+        bool isNumber = !(marks & kOther);
+        if (isNumber && (marks & (kSign | otherMark | (o_.decimalComma ? kComma : 0))))
+            isNumber = LooksNumeric(f, mark);
+        if (isNumber) {
             ++tally.numbers;
         } else {
             if (tally.texts++ == 0) tally.firstText = line;
@@ -868,49 +1303,64 @@ private:
         }
     }
 
-    std::int32_t DateCell(std::string_view f, std::int32_t r, std::int32_t c, long line) {
+    template <class Cells>
+    std::int32_t DateCell(std::string_view f, std::int32_t r, std::int32_t c, long line,
+                          RowState& state, Cells& cells) const {
         const std::string_view t = Trim(f);
         std::int32_t last = o_.timeColumn ? c + 1 : c;
         if (t.empty() || IsNa(t)) return last;
-        EnsureCols(last);
+        cells.Room(last);
         if (o_.dateFormat == CsvDateFormat::None) {
-            wb_.data.SetCell(r, c, f);
+            cells.Put(r, c, f);
             return last;
         }
         CsvDate d;
         const CsvDateStatus status = ParseCsvDateStatus(t, o_.dateFormat, d);
         if (status != CsvDateStatus::Held || (d.hasTime && !o_.timeColumn)) {
             if (status == CsvDateStatus::OutsideYears)
-                outsideYears_.Add(line);
+                state.outsideYears.Add(line);
             else if (status == CsvDateStatus::NoSuchDay)
-                noSuchDay_.Add(line);
+                state.noSuchDay.Add(line);
             else
-                Note(Problem::BadDate, line);
-            wb_.data.SetCell(r, c, f);
+                state.Note(Problem::BadDate, line);
+            cells.Put(r, c, f);
             return last;
         }
         char text[16];
-        wb_.data.SetCell(r, c, std::string_view(text, DateChars(d, text)));
-        if (o_.timeColumn) wb_.data.SetCell(r, c + 1, WorkbookTimeText(d));
+        cells.Put(r, c, std::string_view(text, DateChars(d, text)));
+        if (o_.timeColumn) cells.Put(r, c + 1, WorkbookTimeText(d));
         return last;
     }
 
     // A time column of its own in HH:MM[:SS], as the CSV writer writes it,
     // becomes the workbook's time cells.
-    void ClockTimes() {
+    void ClockTimes(unsigned threads) {
         const std::int32_t c = wb_.roles[kRoleTime] + 1;
         if (c < 1 || o_.timeColumn) return;
-        for (std::int32_t r = 1; r < wb_.data.Rows(); ++r) {
-            const std::string_view t = Trim(wb_.data.Cell(r, c));
-            CsvDate d;
-            std::size_t i = 0;
-            if (!Digits(t, i, 1, 2, d.hour) || i >= t.size() || t[i++] != ':' ||
-                !Digits(t, i, 2, 2, d.minute))
-                continue;
-            if (i < t.size() && (t[i++] != ':' || !Digits(t, i, 2, 2, d.second))) continue;
-            if (i != t.size() || d.hour > 23 || d.minute > 59 || d.second > 59) continue;
-            wb_.data.SetCell(r, c, WorkbookTimeText(d));
-        }
+        // Found on the threads (reading the grid only), written in turn.
+        constexpr std::int32_t kSpan = 1 << 16;
+        const std::int32_t rows = wb_.data.Rows();
+        const std::size_t spans = static_cast<std::size_t>((rows - 1) / kSpan + 1);
+        std::vector<std::vector<std::pair<std::int32_t, std::string>>> found(spans);
+        RunParallel(spans, threads, [&](std::size_t k) {
+            const std::int32_t first = 1 + static_cast<std::int32_t>(k) * kSpan;
+            const std::int32_t end = static_cast<std::int32_t>(
+                std::min<std::int64_t>(std::int64_t{first} + kSpan, rows));
+            for (std::int32_t r = first; r < end; ++r) {
+                const std::string_view t = Trim(wb_.data.Cell(r, c));
+                CsvDate d;
+                std::size_t i = 0;
+                if (!Digits(t, i, 1, 2, d.hour) || i >= t.size() || t[i++] != ':' ||
+                    !Digits(t, i, 2, 2, d.minute))
+                    continue;
+                if (i < t.size() && (t[i++] != ':' || !Digits(t, i, 2, 2, d.second))) continue;
+                if (i != t.size() || d.hour > 23 || d.minute > 59 || d.second > 59) continue;
+                found[k].emplace_back(r, WorkbookTimeText(d));
+            }
+        });
+        for (const auto& span : found)
+            for (const auto& [r, text] : span)
+                wb_.data.SetCell(r, c, text);
     }
 
     void SetRoles(std::int32_t widest) {
@@ -944,9 +1394,6 @@ private:
     const LoadRequest& request_;
     Messages& messages_;
     std::size_t expected_ = 0;
-    Problem problem_ = Problem::None;
-    long problemLine_ = 0;
-    char number_[64];
     std::array<std::vector<std::string_view>, 256> na_;
     // By first character, the lengths of the missing-value texts (bit n:
     // n characters long), so that most fields are passed at one look.
@@ -955,8 +1402,6 @@ private:
     bool commaFast_ = false;
     bool allSlow_ = false; // every field is looked at closely
     std::uint8_t thousandsMark_ = 0;
-    std::vector<ColumnTally> tallies_;
-    DateLines outsideYears_, noSuchDay_;
     static constexpr std::size_t kNoColumn = ~std::size_t{0};
     std::size_t clockColumn_ = kNoColumn;
 };
@@ -1364,16 +1809,32 @@ void SetCsvRowLimit(std::int32_t rows) {
     gridRowLimit = rows > 0 ? std::min(rows, kRowLimit) : kRowLimit;
 }
 
+namespace {
+bool Chunked(const RowLoading& loading, std::uint64_t size) {
+    return loading.threads > 1 && size > 0 && size >= loading.parallelFrom;
+}
+} // namespace
+
 bool ReadCsvBytes(Workbook& workbook, std::string_view bytes, const CsvOptions& options,
-                  const LoadRequest& request, Messages& messages, std::int32_t rowLimit) {
+                  const LoadRequest& request, Messages& messages, std::int32_t rowLimit,
+                  const RowLoading& loading) {
     return Guarded(messages, [&] {
-        CsvRecords records(bytes, options.delimiter);
         CsvLoad load(workbook, options, request, messages);
+        if (rowLimit <= 0 && Chunked(loading, bytes.size())) {
+            CsvBlocks blocks(bytes);
+            return load.RunChunked(blocks, loading);
+        }
+        CsvRecords records(bytes, options.delimiter);
         return load.Run(records, rowLimit);
     });
 }
 
 bool ReadCsv(Workbook& workbook, const LoadRequest& request, Messages& messages) {
+    return ReadCsvWith(workbook, request, messages, RowLoading::ForMachine());
+}
+
+bool ReadCsvWith(Workbook& workbook, const LoadRequest& request, Messages& messages,
+                 const RowLoading& loading) {
     if (request.stepMessages) messages.Inform("Loading CSV data file.");
     const std::filesystem::path path = RequestPath(request);
     CsvOptions options;
@@ -1418,16 +1879,24 @@ bool ReadCsv(Workbook& workbook, const LoadRequest& request, Messages& messages)
             }
             const std::string text = Utf16ToUtf8(raw, bigEndian);
             raw = std::string();
-            CsvRecords records(text, options.delimiter);
             CsvLoad load(workbook, options, request, messages);
+            if (Chunked(loading, text.size())) {
+                CsvBlocks blocks(text);
+                return load.RunChunked(blocks, loading);
+            }
+            CsvRecords records(text, options.delimiter);
             return load.Run(records, 0);
+        }
+        CsvLoad load(workbook, options, request, messages);
+        if (Chunked(loading, static_cast<std::uint64_t>(st.st_size))) {
+            CsvBlocks blocks(fileno(f), static_cast<std::uint64_t>(st.st_size));
+            return load.RunChunked(blocks, loading);
         }
         if (std::fseek(f, 0, SEEK_SET) != 0) {
             messages.Inform(kReadFailed);
             return false;
         }
         CsvRecords records(f, options.delimiter);
-        CsvLoad load(workbook, options, request, messages);
         return load.Run(records, 0);
     });
     std::fclose(f);

@@ -9,6 +9,7 @@
 
 #include "formats/CsvOptions.h"
 #include "formats/LoadRequest.h"
+#include "formats/TextReaders.h"
 #include "support/Messages.h"
 #include "workbook/Workbook.h"
 
@@ -72,10 +73,16 @@ std::string WorkbookTimeText(const CsvDate& date);
 void SetCsvRowLimit(std::int32_t rows);
 
 // The reader of ReadDataFile: the request's csv options, or those detected.
+// A long file is read in chunks of records on the worker threads, with the
+// workbook and messages of reading it record by record.
 bool ReadCsv(Workbook& workbook, const LoadRequest& request, Messages& messages);
+// The same with the threads and chunks given (tests make them small).
+bool ReadCsvWith(Workbook& workbook, const LoadRequest& request, Messages& messages,
+                 const RowLoading& loading);
 // The same on bytes in memory (the preview, the fuzz target and tests).
-// rowLimit > 0 stops after that many data rows.
+// rowLimit > 0 stops after that many data rows (read record by record).
 bool ReadCsvBytes(Workbook& workbook, std::string_view bytes, const CsvOptions& options,
-                  const LoadRequest& request, Messages& messages, std::int32_t rowLimit = 0);
+                  const LoadRequest& request, Messages& messages, std::int32_t rowLimit = 0,
+                  const RowLoading& loading = RowLoading::ForMachine());
 
 } // namespace tavo

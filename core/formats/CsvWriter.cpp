@@ -4,10 +4,14 @@
 #include "formats/TextReaders.h"
 #include "shell/AtomicFile.h"
 #include "support/Calendar.h"
+#include "support/Progress.h"
 #include "support/TextCase.h"
+#include "support/WorkerThreads.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -144,49 +148,130 @@ std::optional<std::string> ClockTimeOfCell(std::string_view cell) {
     return std::string(buf);
 }
 
-std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows) {
-    const std::int32_t n = wb.lastUsedColumn > 0 ? wb.lastUsedColumn : 0;
-    // The grid columns of the date and the time role; 0 for none.
-    const std::int32_t dateCol = wb.roles[kRoleDate] + 1, timeCol = wb.roles[kRoleTime] + 1;
-    std::string out;
-    std::size_t estimate = 64;
-    for (std::int32_t r = 0; r < wb.rowCount; r += 97)
-        for (std::int32_t c = 1; c <= n; ++c)
-            estimate += (wb.data.Cell(r, c).size() + 1) * 97;
-    out.reserve(estimate + static_cast<std::size_t>(wb.rowCount) * 2);
+namespace {
 
-    for (std::int32_t c = 1; c <= n; ++c) {
+// What every row is written with: the columns 1 .. n, and the grid
+// columns of the date and the time role (0 for none).
+struct CsvRowFormat {
+    std::int32_t n = 0;
+    std::int32_t dateCol = 0, timeCol = 0;
+};
+
+CsvRowFormat CsvFormatOf(const Workbook& wb) {
+    CsvRowFormat f;
+    f.n = wb.lastUsedColumn > 0 ? wb.lastUsedColumn : 0;
+    f.dateCol = wb.roles[kRoleDate] + 1;
+    f.timeCol = wb.roles[kRoleTime] + 1;
+    return f;
+}
+
+std::string CsvHeaderLine(const Workbook& wb, const CsvRowFormat& f) {
+    std::string out;
+    for (std::int32_t c = 1; c <= f.n; ++c) {
         if (c > 1) out.push_back(',');
         AppendField(out, HeaderText(wb, c));
     }
     out.append("\r\n");
-    const std::int32_t last = LastDatedRow(wb);
-    const std::vector<RowRange> all = {RowRange{1, last}};
-    for (const RowRange& range : rows ? *rows : all)
-        for (std::int32_t r = std::max(range.first, 1); r <= range.last && r <= last; ++r) {
-            const std::size_t start = out.size();
-            bool any = false;
-            for (std::int32_t c = 1; c <= n; ++c) {
-                if (c > 1) out.push_back(',');
-                const std::string_view cell = TrimBlanks(wb.data.Cell(r, c));
-                if (IsMissingCell(cell)) continue;
-                any = true;
-                if (c == dateCol || c == timeCol) {
-                    const std::optional<std::string> iso =
-                        c == dateCol ? IsoDateOfCell(cell) : ClockTimeOfCell(cell);
-                    if (iso) {
-                        out.append(*iso);
-                        continue;
-                    }
-                }
-                AppendField(out, cell);
-            }
-            if (any)
-                out.append("\r\n");
-            else
-                out.resize(start);
-        }
     return out;
+}
+
+// Rows r0 .. r1-1, appended to out.
+void AppendCsvRows(std::string& out, const Workbook& wb, const CsvRowFormat& f, std::int32_t r0,
+                   std::int32_t r1) {
+    const std::int32_t n = f.n;
+    for (std::int32_t r = r0; r < r1; ++r) {
+        const std::size_t start = out.size();
+        bool any = false;
+        for (std::int32_t c = 1; c <= n; ++c) {
+            if (c > 1) out.push_back(',');
+            const std::string_view cell = TrimBlanks(wb.data.Cell(r, c));
+            if (IsMissingCell(cell)) continue;
+            any = true;
+            if (c == f.dateCol || c == f.timeCol) {
+                const std::optional<std::string> iso =
+                    c == f.dateCol ? IsoDateOfCell(cell) : ClockTimeOfCell(cell);
+                if (iso) {
+                    out.append(*iso);
+                    continue;
+                }
+            }
+            AppendField(out, cell);
+        }
+        if (any)
+            out.append("\r\n");
+        else
+            out.resize(start);
+    }
+}
+
+constexpr std::size_t kCsvBlockBytes = std::size_t{1} << 20;
+
+// The blocks of rows (r0 .. r1-1 each) of about kCsvBlockBytes, over the
+// rows asked for up to the last dated one, from a sample of the rows.
+std::vector<std::pair<std::int32_t, std::int32_t>> CsvSpans(const Workbook& wb,
+                                                            const CsvRowFormat& f,
+                                                            const std::vector<RowRange>* rows,
+                                                            std::size_t& blockBytes) {
+    const std::size_t want = blockBytes ? blockBytes : kCsvBlockBytes;
+    const std::int32_t last = LastDatedRow(wb);
+    std::size_t bytes = 0, sampled = 0;
+    const std::int32_t step = last > 4096 ? last / 1024 : 1;
+    for (std::int32_t r = 1; r <= last; r += step, ++sampled)
+        for (std::int32_t c = 1; c <= f.n; ++c)
+            bytes += wb.data.Cell(r, c).size() + 1;
+    const std::size_t perRow = sampled ? bytes / sampled + 2 : 2;
+    const std::size_t per =
+        std::clamp<std::size_t>(want / perRow, blockBytes ? 1 : 64, std::size_t{1} << 24);
+    blockBytes = per * perRow;
+    std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+    const std::vector<RowRange> all = {RowRange{1, last}};
+    for (const RowRange& range : rows ? *rows : all) {
+        const std::int64_t end = std::int64_t{std::min(range.last, last)} + 1;
+        for (std::int64_t r0 = std::max(range.first, 1); r0 < end;) {
+            const std::int64_t r1 =
+                std::min<std::int64_t>(r0 + static_cast<std::int64_t>(per), end);
+            spans.emplace_back(static_cast<std::int32_t>(r0), static_cast<std::int32_t>(r1));
+            r0 = r1;
+        }
+    }
+    return spans;
+}
+
+bool ProduceCsv(const Workbook& wb, const std::vector<RowRange>* rows, unsigned threads,
+                std::size_t blockBytes, const std::function<bool(std::string_view)>& sink) {
+    const CsvRowFormat f = CsvFormatOf(wb);
+    if (!sink(CsvHeaderLine(wb, f))) return false;
+    const auto spans = CsvSpans(wb, f, rows, blockBytes);
+    return ProduceBlocks(
+        spans.size(), threads,
+        [&](std::size_t b, std::string& out) {
+            out.reserve(blockBytes + blockBytes / 4);
+            AppendCsvRows(out, wb, f, spans[b].first, spans[b].second);
+        },
+        sink);
+}
+
+} // namespace
+
+std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows) {
+    std::string out;
+    const CsvRowFormat f = CsvFormatOf(wb);
+    std::size_t estimate = 64;
+    for (std::int32_t r = 0; r < wb.rowCount; r += 97)
+        for (std::int32_t c = 1; c <= f.n; ++c)
+            estimate += (wb.data.Cell(r, c).size() + 1) * 97;
+    out.reserve(estimate + static_cast<std::size_t>(wb.rowCount) * 2);
+    ProduceCsv(wb, rows, 1, 0, [&](std::string_view block) {
+        out.append(block);
+        return true;
+    });
+    return out;
+}
+
+bool ProduceCsvFile(const Workbook& workbook, const std::vector<RowRange>* rows,
+                    const std::function<bool(std::string_view)>& sink, unsigned threads,
+                    std::size_t blockBytes) {
+    return ProduceCsv(workbook, rows, threads ? threads : WorkerThreads(), blockBytes, sink);
 }
 
 std::filesystem::path ColumnsSidecarPath(const std::filesystem::path& csvPath) {
@@ -227,24 +312,34 @@ bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, M
             messages.Inform(SaveFailureMessage(p, UnwritableError()));
             return false;
         }
-    std::string bytes, json;
-    try {
-        bytes = CsvFileBytes(workbook, rows);
-        if (note) json = ColumnsJson(workbook);
-    } catch (const std::bad_alloc&) {
-        messages.Inform("Not enough memory to write the file.  The file was not saved.");
-        return false;
-    }
     // Both files are complete before either replaces anything.
     std::string error;
     AtomicFile csv, columns;
-    if (!csv.Open(path, &error) || !csv.Write(bytes, &error) || !csv.Finish(&error)) {
-        messages.Inform(SaveFailureMessage(path, error));
-        return false;
-    }
-    if (note && (!columns.Open(sidecar, &error) || !columns.Write(json, &error) ||
-                 !columns.Finish(&error))) {
-        messages.Inform(SaveFailureMessage(sidecar, error) + "\nThe table was not saved either.");
+    try {
+        bool opened = false;
+        const bool written = ProduceCsvFile(workbook, rows,
+                                            [&](std::string_view block) {
+                                                if (!opened && !(opened = csv.Open(path, &error)))
+                                                    return false;
+                                                return csv.Write(block, &error);
+                                            }) &&
+                             csv.Finish(&error);
+        if (!written) {
+            // Cancelled: the earlier file stays, and there is nothing to say.
+            if (!ProgressCancelled()) messages.Inform(SaveFailureMessage(path, error));
+            return false;
+        }
+        if (note) {
+            const std::string json = ColumnsJson(workbook);
+            if (!columns.Open(sidecar, &error) || !columns.Write(json, &error) ||
+                !columns.Finish(&error)) {
+                messages.Inform(SaveFailureMessage(sidecar, error) +
+                                "\nThe table was not saved either.");
+                return false;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        messages.Inform("Not enough memory to write the file.  The file was not saved.");
         return false;
     }
     if (!csv.Commit(&error)) {

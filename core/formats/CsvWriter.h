@@ -10,6 +10,7 @@
 #include "workbook/Workbook.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ namespace tavo {
 // UTF-8 are taken as Latin-1, the 8-bit text of the older formats.
 // `rows` limits the data rows to those ranges.
 std::string CsvFileBytes(const Workbook& workbook, const std::vector<RowRange>* rows = nullptr);
+
+// The same text in blocks, in order, to sink (false: stop), formatted on
+// threads threads (0: the machine's) in blocks of about blockBytes (0: a
+// megabyte; tests make them small). False when the sink refused a block or
+// the progress was cancelled; may throw std::bad_alloc.
+bool ProduceCsvFile(const Workbook& workbook, const std::vector<RowRange>* rows,
+                    const std::function<bool(std::string_view)>& sink, unsigned threads = 0,
+                    std::size_t blockBytes = 0);
 
 // What the columns of a CSV file are, beside it as NAME.columns.json (a
 // note in the file itself would be read as its header): each column's

@@ -32,7 +32,8 @@ bool WriteWorkbookInto(AtomicFile& file, const Workbook& workbook, const WriteOp
                        Messages& messages, std::string& error) {
     bool written = false;
     if (options.outputType == kFileCsv)
-        written = file.Write(CsvFileBytes(workbook, options.rows), &error);
+        written = ProduceCsvFile(workbook, options.rows,
+                                 [&](std::string_view block) { return file.Write(block, &error); });
     else
         written = ProduceTextFile(workbook, options, messages, [&](std::string_view block) {
             return file.Write(block, &error);

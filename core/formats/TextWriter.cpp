@@ -148,7 +148,7 @@ RowFormat FormatFor(const Workbook& wb, const WriteOptions& options, Messages& m
 }
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-constexpr std::size_t kBlocksPerRound = 4;
+constexpr std::size_t kBlocksPerRound = 8;
 
 // Rows per block of about kBlockBytes, from a sample of the table's rows.
 std::int32_t RowsPerBlock(const Workbook& wb, const RowFormat& f) {
@@ -182,17 +182,29 @@ bool ProduceRows(const Workbook& wb, const RowFormat& f, const WriteOptions& opt
              k0 = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{k0} + per, end)))
             spans.emplace_back(k0, std::min<std::int64_t>(std::int64_t{k0} + per, end));
     }
-    const std::size_t blocks = spans.size();
+    return ProduceBlocks(
+        spans.size(), threads,
+        [&](std::size_t b, std::string& out) {
+            AppendRows(out, wb, f, spans[b].first, spans[b].second);
+        },
+        sink);
+}
+
+} // namespace
+
+bool ProduceBlocks(std::size_t blocks, unsigned threads,
+                   const std::function<void(std::size_t, std::string&)>& format,
+                   const std::function<bool(std::string_view)>& sink) {
     if (blocks == 0) return true;
-    auto format = [&](std::size_t b, std::string& out) {
+    const auto fill = [&](std::size_t b, std::string& out) {
         out.clear();
-        AppendRows(out, wb, f, spans[b].first, spans[b].second);
+        format(b, out);
     };
     if (threads <= 1 || blocks == 1) {
         std::string out;
         out.reserve(kBlockBytes + kBlockBytes / 4);
         for (std::size_t b = 0; b < blocks; ++b) {
-            format(b, out);
+            fill(b, out);
             if (!ReportProgress(b, blocks) || !sink(std::string_view(out))) return false;
         }
         return true;
@@ -214,7 +226,7 @@ bool ProduceRows(const Workbook& wb, const RowFormat& f, const WriteOptions& opt
             formatter = std::thread([&, first, count] {
                 try {
                     RunParallel(count, static_cast<unsigned>(round),
-                                [&](std::size_t i) { format(first + i, next[i]); });
+                                [&](std::size_t i) { fill(first + i, next[i]); });
                 } catch (...) {
                     failure = std::current_exception();
                 }
@@ -231,8 +243,6 @@ bool ProduceRows(const Workbook& wb, const RowFormat& f, const WriteOptions& opt
     }
     return true;
 }
-
-} // namespace
 
 std::string TextFileBytes(const Workbook& wb, const WriteOptions& options, Messages& messages) {
     const RowFormat f = FormatFor(wb, options, messages);

@@ -71,6 +71,15 @@ std::string TextFileBytes(const Workbook& workbook, const WriteOptions& options,
 bool ProduceTextFile(const Workbook& workbook, const WriteOptions& options, Messages& messages,
                      const std::function<bool(std::string_view)>& sink);
 
+// Blocks 0 .. blocks-1 of a file's text, each made by format(b, out) into
+// an empty out, to sink in order (false: stop): several at a time on the
+// worker threads while the blocks before go to the sink; one thread makes
+// them in turn. False when the sink refused a block or the progress was
+// cancelled; may throw std::bad_alloc.
+bool ProduceBlocks(std::size_t blocks, unsigned threads,
+                   const std::function<void(std::size_t, std::string&)>& format,
+                   const std::function<bool(std::string_view)>& sink);
+
 // Writes the file: to a temporary file beside the target, renamed over it
 // only when complete, so that a failure keeps any earlier file. Reports
 // failures; true when the file was written.

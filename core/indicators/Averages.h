@@ -81,39 +81,68 @@ inline LaneInts PresentLanes(Lanes v) {
     const Lanes empty = {EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE};
     return v != empty;
 }
+// a where keep is all ones, b where it is 0.
+inline Lanes SelectLanes(LaneInts keep, Lanes a, Lanes b) {
+    return reinterpret_cast<Lanes>((reinterpret_cast<LaneInts>(a) & keep) |
+                                   (reinterpret_cast<LaneInts>(b) & ~keep));
+}
+inline Lanes SplatLanes(float v) {
+    return Lanes{v, v, v, v};
+}
 
 // The sum and count of the non-empty values of x[0] ... x[rows - 1], and
 // the sum of their squared distances from a mean: in double, over four
 // interleaved partial sums (one chain of additions would wait on each
-// row's conversion).
+// row's conversion), lanes 0 and 1 in one pair of doubles, 2 and 3 in the
+// other.
+using DoublePair = double __attribute__((vector_size(16)));
+using FloatPair = float __attribute__((vector_size(8)));
+using PairInts = std::int64_t __attribute__((vector_size(16)));
+
+inline DoublePair LoadPair(const float* p) {
+    FloatPair f;
+    std::memcpy(&f, p, sizeof f);
+    return __builtin_convertvector(f, DoublePair);
+}
+inline DoublePair KeepPair(PairInts keep, DoublePair v) {
+    return reinterpret_cast<DoublePair>(reinterpret_cast<PairInts>(v) & keep);
+}
+
 inline void WholeSum(const float* x, std::int32_t rows, double& sum, std::int32_t& count) {
-    double part[4] = {};
-    std::int32_t used = 0;
+    const DoublePair empty = {double{EMPTY_VALUE}, double{EMPTY_VALUE}};
+    DoublePair low = {}, high = {};
+    PairInts usedLow = {}, usedHigh = {};
     std::int32_t i = 0;
     for (; i + 4 <= rows; i += 4) {
-        for (std::int32_t l = 0; l < 4; ++l) {
-            const bool keep = x[i + l] != EMPTY_VALUE;
-            part[l] += double{KeepIf(keep, x[i + l])};
-            used += keep;
-        }
+        const DoublePair a = LoadPair(x + i), b = LoadPair(x + i + 2);
+        const PairInts keepA = a != empty, keepB = b != empty;
+        low += KeepPair(keepA, a);
+        high += KeepPair(keepB, b);
+        usedLow -= keepA; // a kept lane is -1
+        usedHigh -= keepB;
     }
+    double part[4] = {low[0], low[1], high[0], high[1]};
+    std::int64_t used = usedLow[0] + usedLow[1] + usedHigh[0] + usedHigh[1];
     for (; i < rows; ++i) {
         const bool keep = x[i] != EMPTY_VALUE;
         part[0] += double{KeepIf(keep, x[i])};
         used += keep;
     }
     sum = (part[0] + part[1]) + (part[2] + part[3]);
-    count = used;
+    count = static_cast<std::int32_t>(used);
 }
 inline double WholeSquares(const float* x, std::int32_t rows, double mean) {
-    double part[4] = {};
+    const DoublePair empty = {double{EMPTY_VALUE}, double{EMPTY_VALUE}};
+    const DoublePair m = {mean, mean};
+    DoublePair low = {}, high = {};
     std::int32_t i = 0;
     for (; i + 4 <= rows; i += 4) {
-        for (std::int32_t l = 0; l < 4; ++l) {
-            const double d = double{x[i + l]} - mean;
-            part[l] += x[i + l] != EMPTY_VALUE ? d * d : 0.0;
-        }
+        const DoublePair a = LoadPair(x + i), b = LoadPair(x + i + 2);
+        const DoublePair da = a - m, db = b - m;
+        low += KeepPair(a != empty, da * da);
+        high += KeepPair(b != empty, db * db);
     }
+    double part[4] = {low[0], low[1], high[0], high[1]};
     for (; i < rows; ++i) {
         const double d = double{x[i]} - mean;
         part[0] += x[i] != EMPTY_VALUE ? d * d : 0.0;
@@ -130,103 +159,20 @@ inline double WholeSquares(const float* x, std::int32_t rows, double mean) {
 // from drifts on long series), each mean a 32-bit division of the rounded
 // sum. The rows go in blocks: each block's changes are formed side by side,
 // the sum then runs over them alone, and the means follow side by side.
-inline void WindowMeans(const float* x, std::int32_t rows, std::int32_t n, bool keepEmptyRows,
-                        float* out) {
-    if (n < 1 || n > rows) {
-        std::fill(out, out + std::max(rows, std::int32_t{0}), EMPTY_VALUE);
-        return;
-    }
-    std::fill(out, out + (n - 1), EMPTY_VALUE);
-    double sum = 0.0;
-    std::int32_t count = 0;
-    for (std::int32_t j = 0; j < n; ++j) {
-        if (x[j] == EMPTY_VALUE) continue;
-        sum += x[j];
-        ++count;
-    }
-    out[n - 1] = count > 0 ? static_cast<float>(sum) / static_cast<float>(count) : EMPTY_VALUE;
-    constexpr std::int32_t kBlock = 512;
-    double change[kBlock];
-    std::int32_t moved[kBlock];
-    float sums[kBlock];
-    std::int32_t counts[kBlock];
-    for (std::int32_t i0 = n; i0 < rows; i0 += kBlock) {
-        const std::int32_t m = std::min(kBlock, rows - i0);
-        const float* in = x + i0;
-        const float* leaving = x + (i0 - n);
-        for (std::int32_t k = 0; k < m; ++k) {
-            // Adding or taking +0 leaves the sum as it is (it is never -0),
-            // so the empty tests need no jumps; the difference of two floats
-            // of like size is exact in double.
-            const bool enters = in[k] != EMPTY_VALUE;
-            const bool leaves = leaving[k] != EMPTY_VALUE;
-            change[k] = double{KeepIf(enters, in[k])} - double{KeepIf(leaves, leaving[k])};
-            moved[k] = std::int32_t{enters} - std::int32_t{leaves};
-        }
-        for (std::int32_t k = 0; k < m; ++k) {
-            sum += change[k];
-            count += moved[k];
-            sums[k] = static_cast<float>(sum);
-            counts[k] = count;
-        }
-        float* o = out + i0;
-        for (std::int32_t k = 0; k < m; ++k) {
-            const float mean =
-                counts[k] > 0 ? sums[k] / static_cast<float>(counts[k]) : EMPTY_VALUE;
-            o[k] = keepEmptyRows && in[k] == EMPTY_VALUE ? EMPTY_VALUE : mean;
-        }
-    }
-}
+void WindowMeans(const float* x, std::int32_t rows, std::int32_t n, bool keepEmptyRows, float* out);
 
 // For every row r from first to rows - 1 whose mean (in out[r]) is not
 // empty: the population deviation of the non-empty x[r - n + 1] ... x[r]
 // about that mean, into out[r]; empty when the window holds no value. The
 // squares are summed in window order. n >= 1, first >= n - 1.
-inline void WindowDeviations(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
-                             float* out) {
-    constexpr std::int32_t L = 2 * kLanes;
-    std::int32_t r = first;
-    for (; r + L <= rows; r += L) {
-        const Lanes meanA = LoadLanes(out + r), meanB = LoadLanes(out + r + kLanes);
-        Lanes squaresA = {}, squaresB = {};
-        LaneInts usedA = {}, usedB = {};
-        const float* window = x + (r - n + 1);
-        for (std::int32_t k = 0; k < n; ++k) {
-            const Lanes a = LoadLanes(window + k), b = LoadLanes(window + k + kLanes);
-            const LaneInts keepA = PresentLanes(a), keepB = PresentLanes(b);
-            const Lanes da = a - meanA, db = b - meanB;
-            squaresA += KeepLanes(keepA, da * da);
-            squaresB += KeepLanes(keepB, db * db);
-            usedA -= keepA; // a kept lane is -1
-            usedB -= keepB;
-        }
-        float mean[L], squares[L];
-        std::int32_t used[L];
-        StoreLanes(mean, meanA);
-        StoreLanes(mean + kLanes, meanB);
-        StoreLanes(squares, squaresA);
-        StoreLanes(squares + kLanes, squaresB);
-        std::memcpy(used, &usedA, sizeof usedA);
-        std::memcpy(used + kLanes, &usedB, sizeof usedB);
-        for (std::int32_t l = 0; l < L; ++l) {
-            if (mean[l] == EMPTY_VALUE) continue;
-            out[r + l] =
-                used[l] > 0 ? std::sqrt(squares[l] / static_cast<float>(used[l])) : EMPTY_VALUE;
-        }
-    }
-    for (; r < rows; ++r) {
-        const float mean = out[r];
-        if (mean == EMPTY_VALUE) continue;
-        float squares = 0.0f;
-        std::int32_t used = 0;
-        for (std::int32_t j = r - n + 1; j <= r; ++j) {
-            if (x[j] == EMPTY_VALUE) continue;
-            const float d = x[j] - mean;
-            squares += d * d;
-            ++used;
-        }
-        out[r] = used > 0 ? std::sqrt(squares / static_cast<float>(used)) : EMPTY_VALUE;
-    }
-}
+void WindowDeviations(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
+                      float* out);
+
+// The same two without the 256-bit registers, as processors without them
+// take them; the tests compare these too on processors that have them.
+void WindowMeansPortable(const float* x, std::int32_t rows, std::int32_t n, bool keepEmptyRows,
+                         float* out);
+void WindowDeviationsPortable(const float* x, std::int32_t first, std::int32_t rows, std::int16_t n,
+                              float* out);
 
 } // namespace tavo

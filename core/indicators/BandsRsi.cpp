@@ -58,7 +58,37 @@ void Bands(IndicatorRun& run, Band band) {
     }
     // The moving average first, into Out1; each row's bands follow from it.
     WindowMeans(x, rows, n, false, out1);
-    for (std::int32_t i = 0; i < rows; ++i) {
+    // Four rows at a time, a row without a mean masked to empty: the means
+    // are random in whether they lie above or below a band.
+    const Lanes empty = SplatLanes(EMPTY_VALUE);
+    const Lanes width = SplatLanes(w);
+    std::int32_t i = 0;
+    for (; i + kLanes <= rows; i += kLanes) {
+        const Lanes m = LoadLanes(out1 + i);
+        const LaneInts has = PresentLanes(m);
+        const Lanes lower = m - width, upper = m + width;
+        switch (band) {
+        case Band::All:
+            StoreLanes(out2 + i, SelectLanes(has, lower, empty));
+            StoreLanes(out3 + i, SelectLanes(has, upper, empty));
+            break;
+        case Band::Upper:
+            StoreLanes(out1 + i, SelectLanes(has, upper, empty));
+            break;
+        case Band::Lower:
+            StoreLanes(out1 + i, SelectLanes(has, lower, empty));
+            break;
+        case Band::Signal: {
+            // An empty value is the largest float, so it lies above every band.
+            const Lanes in = LoadLanes(x + i);
+            const Lanes one = SplatLanes(1.0f), zero = {};
+            const Lanes side = SelectLanes(in > upper, one, SelectLanes(in < lower, -one, zero));
+            StoreLanes(out1 + i, SelectLanes(has, side, empty));
+            break;
+        }
+        }
+    }
+    for (; i < rows; ++i) {
         const float m = out1[i];
         if (IsEmptyValue(m)) {
             write(i, EMPTY_VALUE, EMPTY_VALUE, EMPTY_VALUE);
@@ -75,7 +105,6 @@ void Bands(IndicatorRun& run, Band band) {
             out1[i] = m - w;
             break;
         case Band::Signal: {
-            // An empty value is the largest float, so it lies above every band.
             const float in = x[i];
             out1[i] = in > m + w ? 1.0f : (in < m - w ? -1.0f : 0.0f);
             break;

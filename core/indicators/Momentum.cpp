@@ -27,6 +27,38 @@ bool TakePeriod(IndicatorRun& run, std::initializer_list<const ColumnSeries*> se
 
 enum class LagKind { Ratio, Percent, Difference };
 
+// The measure of one row from its value and the value n rows before; the
+// caller leaves out rows where either is empty.
+template <LagKind kind, class T> T LagOf(T now, T then) {
+    if constexpr (kind == LagKind::Difference)
+        return now - then;
+    else if constexpr (kind == LagKind::Ratio)
+        return (now - then) / then;
+    else
+        return 100.0f * (now - then) / then;
+}
+
+// Rows from ... rows - 1 of one lag measure, four at a time: the empty and
+// zero tests are lane masks, not jumps, which the random gaps would defeat.
+template <LagKind kind>
+void LagRows(const float* x, std::int32_t from, std::int32_t rows, std::int32_t n, float* out) {
+    const Lanes empty = SplatLanes(EMPTY_VALUE);
+    const Lanes zero = {};
+    std::int32_t i = from;
+    for (; i + kLanes <= rows; i += kLanes) {
+        const Lanes now = LoadLanes(x + i), then = LoadLanes(x + i - n);
+        LaneInts present = PresentLanes(now) & PresentLanes(then);
+        if constexpr (kind != LagKind::Difference) present &= then != zero;
+        StoreLanes(out + i, SelectLanes(present, LagOf<kind>(now, then), empty));
+    }
+    for (; i < rows; ++i) {
+        const float now = x[i], then = x[i - n];
+        const bool present = !IsEmptyValue(now) && !IsEmptyValue(then) &&
+                             (kind == LagKind::Difference || then != 0.0f);
+        out[i] = present ? LagOf<kind>(now, then) : EMPTY_VALUE;
+    }
+}
+
 void LagMeasure(IndicatorRun& run, LagKind kind) {
     std::int16_t n = 0;
     if (!TakePeriod(run, {&run.In1, &run.Out1}, n)) return;
@@ -40,20 +72,16 @@ void LagMeasure(IndicatorRun& run, LagKind kind) {
     }
     const std::int32_t warm = std::min<std::int32_t>(n, rows);
     std::fill(out, out + warm, EMPTY_VALUE);
-    for (std::int32_t i = warm; i < rows; ++i) {
-        const float now = x[i];
-        const float then = x[i - n];
-        if (IsEmptyValue(now) || IsEmptyValue(then)) {
-            out[i] = EMPTY_VALUE;
-        } else if (kind == LagKind::Difference) {
-            out[i] = now - then;
-        } else if (then == 0.0f) {
-            out[i] = EMPTY_VALUE;
-        } else if (kind == LagKind::Ratio) {
-            out[i] = (now - then) / then;
-        } else {
-            out[i] = 100.0f * (now - then) / then;
-        }
+    switch (kind) {
+    case LagKind::Difference:
+        LagRows<LagKind::Difference>(x, warm, rows, n, out);
+        break;
+    case LagKind::Ratio:
+        LagRows<LagKind::Ratio>(x, warm, rows, n, out);
+        break;
+    case LagKind::Percent:
+        LagRows<LagKind::Percent>(x, warm, rows, n, out);
+        break;
     }
     run.error = kIndicatorOk;
 }

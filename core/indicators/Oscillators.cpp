@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace tavo {
 
@@ -20,11 +21,9 @@ enum class StochOutput { KAndD, K, D, Osc, Obos };
 // to leave the window, the window is scanned again from the current row.
 // Ties keep the older row, so a value equal to the extreme waits for the
 // rescan.
-class WindowExtreme {
+template <bool highest> class WindowExtreme {
 public:
-    explicit WindowExtreme(bool highest) : highest_(highest), value_(highest ? -1e11f : 1e11f) {}
-
-    bool Beyond(float v) const { return highest_ ? v > value_ : v < value_; }
+    bool Beyond(float v) const { return highest ? v > value_ : v < value_; }
 
     void Take(float v, std::int32_t row) {
         value_ = v;
@@ -56,25 +55,142 @@ public:
     bool seen() const { return seen_; }
 
 private:
-    bool highest_;
-    float value_;
+    float value_ = highest ? -1e11f : 1e11f;
     std::int32_t row_ = 0;
     bool seen_ = false;
 };
 
-void Stochastic(IndicatorRun& run, float scale, StochOutput what) {
-    if (!HasRows(run, {&run.In1, &run.In2, &run.In3, &run.Out1})) return;
-    if (what == StochOutput::KAndD && !HasRows(run, {&run.Out2})) return;
+// The highest high and lowest low as the two window extremes keep them, row
+// by row: Seed for rows 0 ... n - 1, then Slide.
+class KeptExtremes {
+public:
+    KeptExtremes(const float* high, const float* low, std::int32_t n)
+        : high_(high), low_(low), n_(n) {}
+    void Seed(std::int32_t i) {
+        top_.Seed(high_, i);
+        bottom_.Seed(low_, i);
+    }
+    void Slide(std::int32_t i) {
+        top_.Slide(high_, i, n_);
+        bottom_.Slide(low_, i, n_);
+    }
+    float Top() const { return top_.value(); }
+    float Bottom() const { return bottom_.value(); }
+    bool TopSeen() const { return top_.seen(); }
+    bool BottomSeen() const { return bottom_.seen(); }
+
+private:
+    const float* high_;
+    const float* low_;
+    std::int32_t n_;
+    WindowExtreme<true> top_;
+    WindowExtreme<false> bottom_;
+};
+
+// Prices that the window extremes above follow exactly as the plain extremes
+// of the last n rows (of rows 0 ... i while i < n): no empty value, which
+// would leave an extreme on its row, no NaN, which a rescan can take and
+// keep, no zero, whose sign depends on which row of a tie is kept, and
+// nothing as far out as the extremes' starting values.
+bool PlainPrices(const float* x, std::int32_t rows) {
+    const Lanes limit = SplatLanes(1e11f), zero = {};
+    const LaneInts magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    LaneInts plain = ~LaneInts{};
+    std::int32_t i = 0;
+    for (; i + kLanes <= rows; i += kLanes) {
+        const Lanes v = LoadLanes(x + i);
+        const Lanes size = reinterpret_cast<Lanes>(reinterpret_cast<LaneInts>(v) & magnitude);
+        plain &= (size < limit) & (v != zero);
+    }
+    bool all = plain[0] && plain[1] && plain[2] && plain[3];
+    for (; i < rows; ++i)
+        all = all && std::fabs(x[i]) < 1e11f && x[i] != 0.0f;
+    return all;
+}
+
+// The plain extremes of the windows ending at rows from ... to - 1 into out,
+// by the blocks of n rows of van Herk and Gil-Werman: a window covers the
+// end of one block and the start of the next, so its extreme is that of a
+// suffix and a prefix, and each row costs three comparisons whatever n is
+// (a rescan of the whole window costs n). x holds only plain prices.
+template <bool highest> class PlainExtreme {
+public:
+    void Fill(const float* x, std::int32_t from, std::int32_t to, std::int32_t n, float* out) {
+        auto beyond = [](float a, float b) { return highest ? (a > b ? a : b) : (a < b ? a : b); };
+        if (n <= 1) { // the window is the row itself
+            std::copy(x + from, x + to, out);
+            return;
+        }
+        const std::int32_t base = std::max(0, from - n + 1);
+        const std::int32_t span = to - base;
+        prefix_.resize(static_cast<std::size_t>(span));
+        suffix_.resize(static_cast<std::size_t>(span));
+        for (std::int32_t b = 0; b < span; b += n) {
+            const std::int32_t e = std::min(span, b + n);
+            prefix_[b] = x[base + b];
+            for (std::int32_t j = b + 1; j < e; ++j)
+                prefix_[j] = beyond(x[base + j], prefix_[j - 1]);
+            suffix_[e - 1] = x[base + e - 1];
+            for (std::int32_t j = e - 2; j >= b; --j)
+                suffix_[j] = beyond(x[base + j], suffix_[j + 1]);
+        }
+        // A window that starts on a block's first row is that block, whose
+        // suffix from there is its prefix to the end: the same extreme.
+        std::int32_t i = from;
+        for (; i < std::min(to, n - 1); ++i) // windows cut short by row 0
+            out[i - from] = prefix_[i - base];
+        for (; i < to; ++i)
+            out[i - from] = beyond(suffix_[i - n + 1 - base], prefix_[i - base]);
+    }
+
+private:
+    std::vector<float> prefix_, suffix_;
+};
+
+// The same extremes as KeptExtremes for plain prices, worked out a chunk of
+// rows ahead.
+class PlainExtremes {
+public:
+    PlainExtremes(const float* high, const float* low, std::int32_t n, std::int32_t rows)
+        : high_(high), low_(low), n_(n), rows_(rows) {}
+    void Seed(std::int32_t i) { Move(i); }
+    void Slide(std::int32_t i) { Move(i); }
+    float Top() const { return top_[at_]; }
+    float Bottom() const { return bottom_[at_]; }
+    bool TopSeen() const { return true; }
+    bool BottomSeen() const { return true; }
+
+private:
+    void Move(std::int32_t i) {
+        if (i >= end_) {
+            // Each chunk also reads the n - 1 rows before it: a chunk of at
+            // least 4n rows keeps that to a quarter more.
+            start_ = i;
+            end_ = std::min(rows_, i + std::max(4096, 4 * n_));
+            top_.resize(static_cast<std::size_t>(end_ - start_));
+            bottom_.resize(static_cast<std::size_t>(end_ - start_));
+            topWindows_.Fill(high_, start_, end_, n_, top_.data());
+            bottomWindows_.Fill(low_, start_, end_, n_, bottom_.data());
+        }
+        at_ = static_cast<std::size_t>(i - start_);
+    }
+    const float* high_;
+    const float* low_;
+    std::int32_t n_, rows_;
+    std::int32_t start_ = 0, end_ = 0;
+    std::size_t at_ = 0;
+    std::vector<float> top_, bottom_;
+    PlainExtreme<true> topWindows_;
+    PlainExtreme<false> bottomWindows_;
+};
+
+// What a stochastic keyword writes, row by row from its extremes.
+template <StochOutput what, class Extremes>
+void StochasticRows(IndicatorRun& run, float scale, Extremes extremes) {
+    const std::int32_t rows = run.rowCount;
     const std::int16_t n = PeriodOf(run.P1);
     const std::int16_t a = PeriodOf(run.P2);
     const std::int16_t b = PeriodOf(run.P3);
-    if (FailsSizeTest(std::int32_t{n} + a + b, run.rowCount)) {
-        run.error = kIndicatorTooLarge;
-        return;
-    }
-    const std::int32_t rows = run.rowCount;
-    const float* high = run.In1.data();
-    const float* low = run.In2.data();
     const float* close = run.In3.data();
     float* kOut = what == StochOutput::KAndD || what == StochOutput::K ? run.Out1.data() : nullptr;
     float* dOut = what == StochOutput::KAndD ? run.Out2.data()
@@ -85,17 +201,6 @@ void Stochastic(IndicatorRun& run, float scale, StochOutput what) {
     auto put = [](float* out, std::int32_t i, float v) {
         if (out) out[i] = v;
     };
-    for (std::int32_t i = 0; i < rows; ++i) {
-        put(kOut, i, EMPTY_VALUE);
-        put(dOut, i, EMPTY_VALUE);
-        put(oscOut, i, EMPTY_VALUE);
-        put(obosOut, i, EMPTY_VALUE);
-    }
-    // A wrapped (negative) period has no window.
-    if (n < 0 || a < 0 || b < 0) {
-        run.error = kIndicatorOk;
-        return;
-    }
     const bool slowed = a >= 2;
     const float alphaA = SmoothingOf(a);
     const float alphaB = SmoothingOf(b);
@@ -104,7 +209,6 @@ void Stochastic(IndicatorRun& run, float scale, StochOutput what) {
     const std::int32_t kFrom = slowed ? n + a - 2 : n - 1;
     const std::int32_t dFrom = std::int32_t{n} + a + b - 3;
 
-    WindowExtreme hMax(true), lMin(false);
     float sH = 0.0f, sL = 0.0f;
     float dState = 0.0f;
     bool hasState = false;
@@ -112,7 +216,7 @@ void Stochastic(IndicatorRun& run, float scale, StochOutput what) {
     // %K over the current extremes (smoothed ones when slowed); false when
     // there is none: no close, no high or low seen yet, or no range.
     auto percentK = [&](std::int32_t i, float top, float bottom, float& k) {
-        if (IsEmptyValue(close[i]) || !hMax.seen() || !lMin.seen()) return false;
+        if (IsEmptyValue(close[i]) || !extremes.TopSeen() || !extremes.BottomSeen()) return false;
         const float range = top - bottom;
         if (range == 0.0f) return false;
         k = scale * (close[i] - bottom) / range;
@@ -125,32 +229,30 @@ void Stochastic(IndicatorRun& run, float scale, StochOutput what) {
     };
 
     const std::int32_t seedRows = std::min<std::int32_t>(n, rows);
-    for (std::int32_t i = 0; i < seedRows; ++i) {
-        hMax.Seed(high, i);
-        lMin.Seed(low, i);
-    }
+    for (std::int32_t i = 0; i < seedRows; ++i)
+        extremes.Seed(i);
     if (n >= 1) {
-        if (lMin.seen()) sL = lMin.value();
-        if (hMax.seen()) sH = hMax.value();
+        if (extremes.BottomSeen()) sL = extremes.Bottom();
+        if (extremes.TopSeen()) sH = extremes.Top();
         float k = 0.0f;
-        if (percentK(n - 1, hMax.value(), lMin.value(), k)) {
+        if (percentK(n - 1, extremes.Top(), extremes.Bottom(), k)) {
             writeK(n - 1, k);
             dState = k;
             hasState = true;
         }
     }
     for (std::int32_t i = n; i < rows; ++i) {
-        hMax.Slide(high, i, n);
-        lMin.Slide(low, i, n);
+        extremes.Slide(i);
         if (slowed) {
-            sL = (1.0f - alphaA) * sL + alphaA * lMin.value();
-            sH = (1.0f - alphaA) * sH + alphaA * hMax.value();
+            sL = (1.0f - alphaA) * sL + alphaA * extremes.Bottom();
+            sH = (1.0f - alphaA) * sH + alphaA * extremes.Top();
         }
         float k = 0.0f;
         const bool hasK =
-            slowed ? percentK(i, sH, sL, k) : percentK(i, hMax.value(), lMin.value(), k);
+            slowed ? percentK(i, sH, sL, k) : percentK(i, extremes.Top(), extremes.Bottom(), k);
         if (!hasK) continue;
         writeK(i, k);
+        if constexpr (what == StochOutput::K || what == StochOutput::Obos) continue;
         if (i >= dFrom && hasState) {
             const float before = dState;
             dState = (1.0f - alphaB) * dState + alphaB * k;
@@ -161,6 +263,34 @@ void Stochastic(IndicatorRun& run, float scale, StochOutput what) {
             hasState = true;
         }
     }
+}
+
+// One form per output set, so that a keyword with one output does none of
+// the others' work.
+template <StochOutput what> void Stochastic(IndicatorRun& run, float scale) {
+    if (!HasRows(run, {&run.In1, &run.In2, &run.In3, &run.Out1})) return;
+    if (what == StochOutput::KAndD && !HasRows(run, {&run.Out2})) return;
+    const std::int16_t n = PeriodOf(run.P1);
+    const std::int16_t a = PeriodOf(run.P2);
+    const std::int16_t b = PeriodOf(run.P3);
+    if (FailsSizeTest(std::int32_t{n} + a + b, run.rowCount)) {
+        run.error = kIndicatorTooLarge;
+        return;
+    }
+    const std::int32_t rows = run.rowCount;
+    for (float* out : {run.Out1.data(), what == StochOutput::KAndD ? run.Out2.data() : nullptr})
+        if (out) std::fill(out, out + rows, EMPTY_VALUE);
+    // A wrapped (negative) period has no window.
+    if (n < 0 || a < 0 || b < 0) {
+        run.error = kIndicatorOk;
+        return;
+    }
+    const float* high = run.In1.data();
+    const float* low = run.In2.data();
+    if (PlainPrices(high, rows) && PlainPrices(low, rows))
+        StochasticRows<what>(run, scale, PlainExtremes(high, low, n, rows));
+    else
+        StochasticRows<what>(run, scale, KeptExtremes(high, low, n));
     run.error = kIndicatorOk;
 }
 
@@ -261,27 +391,27 @@ struct UltimateWindow {
 } // namespace
 
 void Stoch(IndicatorRun& run) {
-    Stochastic(run, 100.0f, StochOutput::KAndD);
+    Stochastic<StochOutput::KAndD>(run, 100.0f);
 }
 
 void StochK(IndicatorRun& run) {
-    Stochastic(run, 100.0f, StochOutput::K);
+    Stochastic<StochOutput::K>(run, 100.0f);
 }
 
 void WilliamsR(IndicatorRun& run) {
-    Stochastic(run, -100.0f, StochOutput::K);
+    Stochastic<StochOutput::K>(run, -100.0f);
 }
 
 void StochD(IndicatorRun& run) {
-    Stochastic(run, 100.0f, StochOutput::D);
+    Stochastic<StochOutput::D>(run, 100.0f);
 }
 
 void StochOsc(IndicatorRun& run) {
-    Stochastic(run, 100.0f, StochOutput::Osc);
+    Stochastic<StochOutput::Osc>(run, 100.0f);
 }
 
 void StochObos(IndicatorRun& run) {
-    Stochastic(run, 100.0f, StochOutput::Obos);
+    Stochastic<StochOutput::Obos>(run, 100.0f);
 }
 
 void Cmo(IndicatorRun& run) {

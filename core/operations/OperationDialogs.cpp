@@ -25,97 +25,28 @@ void SetUpOperation(const OperationRow& row, InputBinding& binding) {
     if (row.hasValue) binding.parameters[0] = row.value;
 }
 
+namespace {
+
+InputDialogSubject SubjectOf(const OperationRow& row) {
+    InputDialogSubject subject;
+    subject.keyword = std::string(row.keyword);
+    for (int s = 0; s < row.inputCount && s < static_cast<int>(row.inputLabels.size()); ++s)
+        subject.inputLabels.emplace_back(row.inputLabels[static_cast<std::size_t>(s)]);
+    if (row.hasValue) {
+        subject.parameterNames.emplace_back(row.valueName);
+        subject.parameterDefaults.push_back(row.value);
+    }
+    return subject;
+}
+
+} // namespace
+
 OperationInputDialogLogic::OperationInputDialogLogic(Workbook& workbook, const OperationRow& row,
                                                      Messages& messages, InputBinding& binding,
                                                      std::int16_t& activeSlot)
-    : workbook_(workbook), row_(row), messages_(messages), binding_(binding),
-      activeSlot_(activeSlot), hint_(kOperationInputHint) {}
-
-void OperationInputDialogLogic::Initialise() {
-    valueText_ = row_.hasValue ? ParameterBoxText(binding_.parameters[0]) : std::string("none");
-    for (int s = 1; s <= row_.inputCount; ++s) {
-        binding_.slots[Index(s)].label = std::string(row_.inputLabels[Index(s)]);
-        ShowSlot(s);
-    }
-    ChooseActiveSlot();
-    messages_.Beep();
-    Changed();
-}
-
-void OperationInputDialogLogic::ShowSlot(int s) {
-    const InputSlot& slot = binding_.slots[Index(s)];
-    columnTexts_[Index(s)] = slot.column > 0 ? std::to_string(slot.column) : std::string("?");
-    labelTexts_[Index(s)] = slot.column == 0 ? std::string("undefined") : slot.label;
-}
-
-void OperationInputDialogLogic::ChooseActiveSlot() {
-    activeSlot_ = static_cast<std::int16_t>(FirstSlotToBind(binding_, row_.inputCount));
-    checked_ = activeSlot_;
-}
-
-void OperationInputDialogLogic::SelectSlot(int k) {
-    if (!open_ || !RadioEnabled(k)) return;
-    activeSlot_ = static_cast<std::int16_t>(k);
-    checked_ = k;
-    Changed();
-}
-
-void OperationInputDialogLogic::PickInputColumn(std::int32_t column, const std::string& label,
-                                                std::int32_t) {
-    const int s = activeSlot_;
-    if (!open_ || s < 1 || s > row_.inputCount) return;
-    BindSlot(binding_, s, column, label);
-    ShowSlot(s);
-    ChooseActiveSlot();
-    Changed();
-}
-
-bool OperationInputDialogLogic::Ok() {
-    if (!open_) return false;
-    if (row_.hasValue)
-        binding_.parameters[0] =
-            static_cast<float>(AtofPrefix(std::string_view(valueText_).substr(0, kDialogBoxChars)));
-    for (int k = 1; k <= row_.inputCount; ++k) {
-        const std::string_view text =
-            std::string_view(columnTexts_[Index(k)]).substr(0, kDialogBoxChars);
-        std::int32_t column = 0;
-        const bool digit = !text.empty() && text[0] >= '0' && text[0] <= '9';
-        for (std::size_t i = 0; digit && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            column = std::min<std::int32_t>(column * 10 + (text[i] - '0'), 1 << 20);
-        // A column no longer in the grid is as undefined as none.
-        if (!digit || column < 1 || column >= workbook_.data.Cols()) {
-            activeSlot_ = static_cast<std::int16_t>(k);
-            checked_ = k;
-            hint_ = InputUndefinedMessage(k);
-            messages_.Beep();
-            Changed();
-            return false;
-        }
-        binding_.slots[Index(k)].column = static_cast<std::int16_t>(column);
-    }
-    activeSlot_ = -1;
-    open_ = false;
-    Changed();
-    return true;
-}
-
-void OperationInputDialogLogic::Cancel() {
-    if (!open_) return;
-    activeSlot_ = -1;
-    open_ = false;
-    Changed();
-}
-
-OperationOutputDialogLogic::OperationOutputDialogLogic(const Workbook& workbook,
-                                                       const OperationRow& row,
-                                                       std::int16_t outputStartColumn)
-    : fileName_(workbook.fileName), label_(row.outputLabel),
-      column_(std::to_string(outputStartColumn)) {}
-
-void OperationOutputDialogLogic::Ok(InputBinding& binding) {
-    binding.outputLabels[0] = label_.substr(0, kDialogBoxChars);
-    accepted_ = true;
-}
+    : InputDialogLogic(workbook, kOperationInputKind, SubjectOf(row), messages, binding,
+                       activeSlot),
+      row_(row) {}
 
 namespace {
 

@@ -277,6 +277,9 @@ void CellColumn::AdoptRows(std::int32_t at, CellColumn&& part) {
         part.Clear();
         return;
     }
+    // Parts read apart leave their pages part-filled: packed, the column
+    // may have room for the part's pages after all.
+    if (refs_.size() <= first && pages_.size() + part.pages_.size() > pageLimit_) TryCompact();
     if (refs_.size() > first || pages_.size() + part.pages_.size() > pageLimit_) {
         // Rows already written, or no room in the page table: one text at a time.
         for (std::size_t i = 0; i < n; ++i)

@@ -1,6 +1,7 @@
 #include "workbook/Workbook.h"
 
 #include "support/NumberText.h"
+#include "support/WorkerThreads.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace tavo {
 
@@ -26,11 +28,37 @@ Workbook::~Workbook() {
 }
 
 void Workbook::NumberRows() {
-    for (std::int32_t r = 1; r < data.Rows(); ++r) {
-        char buf[16];
-        auto end = std::to_chars(buf, buf + sizeof buf, r).ptr;
-        data.SetCell(r, 0, std::string_view(buf, static_cast<std::size_t>(end - buf)));
+    const std::int32_t rows = data.Rows();
+    const auto number = [](std::int32_t r, char* buf) {
+        return std::string_view(
+            buf, static_cast<std::size_t>(std::to_chars(buf, buf + 16, r).ptr - buf));
+    };
+    constexpr std::int32_t kSpan = 1 << 17;
+    if (rows <= kSpan || data.Journal()) {
+        for (std::int32_t r = 1; r < rows; ++r) {
+            char buf[16];
+            data.SetCell(r, 0, number(r, buf));
+        }
+        return;
     }
+    // A long table (just loaded; no undo to record): spans of numbers made
+    // on the worker threads and adopted in order.
+    const std::size_t spans = static_cast<std::size_t>((rows - 2) / kSpan + 1);
+    std::vector<CellColumn> parts(spans);
+    RunParallel(spans, WorkerThreads(), [&](std::size_t k) {
+        const std::int32_t first = 1 + static_cast<std::int32_t>(k) * kSpan;
+        const std::int32_t end = std::min(first + kSpan, rows);
+        CellColumn& part = parts[k];
+        part.ReserveText(static_cast<std::size_t>(end - first) * 9);
+        for (std::int32_t r = first; r < end; ++r) {
+            char buf[16];
+            part.Set(r - first, number(r, buf));
+        }
+        part.Resize(end - first);
+    });
+    for (std::size_t k = 0; k < spans; ++k)
+        data.AdoptRows(0, 1 + static_cast<std::int32_t>(k) * kSpan, std::move(parts[k]));
+    data.CellsReplaced(1, 0, rows - 1, 0);
 }
 
 void Workbook::InitialUpdate(const Reader& reader) {

@@ -2,6 +2,7 @@
 // workbooks and with text from another program, the Fill dialog, the
 // context menu, and which items are enabled.
 
+#include "app/editing/FillDialogIds.h"
 #include "app/shell/CMainFrame.h"
 #include "app/workbook/CGridEntry.h"
 #include "editing/EditCommands.h"
@@ -166,20 +167,20 @@ void EditingCommandsTest::fillColumnsThroughTheDialog() {
     view->GetWorkbook().data.Select(1, 1, 1, 1);
     OnNextModal([](QWidget* w) {
         QCOMPARE(w->windowTitle(), QString("Fill"));
-        QVERIFY(w->findChild<QRadioButton*>("1099")->isChecked());
-        QCOMPARE(w->findChild<QLineEdit*>("1104")->text(), QString("1.000000"));
-        QTest::mouseClick(w->findChild<QRadioButton*>("1101"), Qt::LeftButton);
-        auto* inc = w->findChild<QLineEdit*>("1105");
+        QVERIFY(w->findChild<QRadioButton*>(FillDialogIds::kBlanks)->isChecked());
+        QCOMPARE(w->findChild<QLineEdit*>(FillDialogIds::kStartBox)->text(), QString("1.000000"));
+        QTest::mouseClick(w->findChild<QRadioButton*>(FillDialogIds::kSequence), Qt::LeftButton);
+        auto* inc = w->findChild<QLineEdit*>(FillDialogIds::kIncrementBox);
         inc->selectAll();
         // A number that could mean two things keeps the dialog open with
         // the hint; the decimal comma then reads as the point does.
         QTest::keyClicks(inc, "1,000.5");
-        QTest::mouseClick(w->findChild<QPushButton*>("1"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton*>(kIdOk), Qt::LeftButton);
         QVERIFY(w->isVisible());
-        QCOMPARE(w->findChild<QLabel*>("hint")->text(), QString(kFillNumberHint));
+        QCOMPARE(w->findChild<QLabel*>(FillDialogIds::kHint)->text(), QString(kFillNumberHint));
         inc->selectAll();
         QTest::keyClicks(inc, "0,5");
-        QTest::mouseClick(w->findChild<QPushButton*>("1"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton*>(kIdOk), Qt::LeftButton);
     });
     QVERIFY(frame_->RunCommand(ID_COLUMN_FILL));
     QCOMPARE(Cell(view, 1, 1), std::string("1.000000"));

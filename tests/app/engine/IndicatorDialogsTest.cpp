@@ -4,6 +4,7 @@
 
 #include "app/engine/CIndicatorInputDialog.h"
 #include "app/engine/CIndicatorsDialog.h"
+#include "app/engine/ColumnDialogIds.h"
 #include "app/shell/CMainFrame.h"
 #include "app/workbook/CGridEntry.h"
 
@@ -21,6 +22,7 @@
 
 using namespace tavo;
 using namespace tavo::app;
+using Ids = ColumnDialogIds;
 
 class IndicatorDialogsTest : public QObject {
     Q_OBJECT
@@ -53,7 +55,7 @@ template <class F> void OnNextModal(F f) {
 }
 
 void ClickOk(QWidget* dialog) {
-    auto* ok = dialog->findChild<QPushButton*>("1");
+    auto* ok = dialog->findChild<QPushButton*>(kIdOk);
     QVERIFY(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
 }
@@ -110,14 +112,14 @@ void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
     QVERIFY(input);
     QVERIFY(input->isVisible());
     QCOMPARE(input->windowTitle(), QString("Indicator Input"));
-    QCOMPARE(input->findChild<QLineEdit*>("1085")->text(), QString("sma"));
-    QCOMPARE(input->findChild<QLineEdit*>("1028")->text(), QString("?"));
-    QCOMPARE(input->findChild<QLineEdit*>("1036")->text(), QString("2       "));
-    QVERIFY(input->findChild<QRadioButton*>("1091")->isChecked());
-    QVERIFY(!input->findChild<QRadioButton*>("1092")->isEnabled());
+    QCOMPARE(input->findChild<QLineEdit*>(Ids::kKeyword)->text(), QString("sma"));
+    QCOMPARE(input->findChild<QLineEdit*>(Ids::Input(1).column)->text(), QString("?"));
+    QCOMPARE(input->findChild<QLineEdit*>(Ids::Parameter(1).value)->text(), QString("2       "));
+    QVERIFY(input->findChild<QRadioButton*>(Ids::Input(1).radio)->isChecked());
+    QVERIFY(!input->findChild<QRadioButton*>(Ids::Input(2).radio)->isEnabled());
 
     // sma reads past rows only: no warning, until its input looks ahead.
-    auto* warning = input->findChild<QLabel*>("lookAheadWarning");
+    auto* warning = input->findChild<QLabel*>(Ids::kLookAheadWarning);
     QVERIFY(warning);
     QVERIFY(warning->isHidden());
     wb.data.SetColumnLooksAhead(2, true);
@@ -126,8 +128,8 @@ void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
     QAbstractItemModel* model = view->DataView()->model();
     const QRect cell = view->DataView()->visualRect(model->index(4, 1));
     QTest::mouseClick(view->DataView()->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(input->findChild<QLineEdit*>("1028")->text(), QString("2"));
-    QCOMPARE(input->findChild<QLineEdit*>("1032")->text(), QString("B"));
+    QCOMPARE(input->findChild<QLineEdit*>(Ids::Input(1).column)->text(), QString("2"));
+    QCOMPARE(input->findChild<QLineEdit*>(Ids::Input(1).label)->text(), QString("B"));
     QVERIFY(!warning->isHidden());
     QCOMPARE(warning->text(),
              QString("Warning - Input 1 reads column B, which looks ahead: so will the result."));
@@ -135,8 +137,8 @@ void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
     QPointer<CIndicatorInputDialog> watch(input);
     OnNextModal([](QWidget* w) {
         QCOMPARE(w->windowTitle(), QString("Indicator Output"));
-        QCOMPARE(w->findChild<QLineEdit*>("1050")->text(), QString("3"));
-        auto* label = w->findChild<QLineEdit*>("1051");
+        QCOMPARE(w->findChild<QLineEdit*>(Ids::Output(1).column)->text(), QString("3"));
+        auto* label = w->findChild<QLineEdit*>(Ids::Output(1).label);
         QCOMPARE(label->text(), QString("sma"));
         label->selectAll();
         QTest::keyClicks(label, "avg2");
@@ -193,10 +195,10 @@ void IndicatorDialogsTest::emptyLibraryOffersNoOk() {
         QVERIFY(dialog);
         seen = true;
         QCOMPARE(dialog->List()->count(), 0);
-        QCOMPARE(dialog->findChild<QLabel*>("1077")->text(),
+        QCOMPARE(dialog->findChild<QLabel*>(Ids::kHint)->text(),
                  QString("The library USER.LIB holds no indicator entries.  Add one indicator per "
                          "line to the file, as in TAVO.LIB, and open the library again."));
-        QVERIFY(!dialog->findChild<QPushButton*>("1")->isEnabled());
+        QVERIFY(!dialog->findChild<QPushButton*>(kIdOk)->isEnabled());
         QTest::keyClick(dialog, Qt::Key_Return); // Enter cancels: there is nothing to choose
         QVERIFY(dialog->isHidden());
     });
@@ -211,16 +213,16 @@ void IndicatorDialogsTest::failedCheckKeepsTheDialogOpen() {
     QVERIFY(input);
     ClickOk(input); // input 1 is not bound
     QVERIFY(input->isVisible());
-    QCOMPARE(input->findChild<QLabel*>("1077")->text(),
+    QCOMPARE(input->findChild<QLabel*>(Ids::kHint)->text(),
              QString("Error - Input data 1 undefined. Click on a column cell to select."));
     // The pick the hint asked for clears it.
     CGridEntry* view = frame_->ActiveView();
     const QRect cell = view->DataView()->visualRect(view->DataView()->model()->index(2, 1));
     QTest::mouseClick(view->DataView()->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(input->findChild<QLineEdit*>("1028")->text(), QString("2"));
-    QCOMPARE(input->findChild<QLabel*>("1077")->text(), QString(kIndicatorInputHint));
+    QCOMPARE(input->findChild<QLineEdit*>(Ids::Input(1).column)->text(), QString("2"));
+    QCOMPARE(input->findChild<QLabel*>(Ids::kHint)->text(), QString(kIndicatorInputHint));
     QPointer<CIndicatorInputDialog> watch(input);
-    QTest::mouseClick(input->findChild<QPushButton*>("2"), Qt::LeftButton);
+    QTest::mouseClick(input->findChild<QPushButton*>(kIdCancel), Qt::LeftButton);
     QTRY_VERIFY(watch.isNull());
     QCOMPARE(activeInputSlot, std::int16_t(-1));
 }

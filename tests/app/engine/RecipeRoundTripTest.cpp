@@ -7,6 +7,7 @@
 #include "app/engine/CIndicatorsDialog.h"
 #include "app/operations/COperationInputDialog.h"
 #include "app/shell/CMainFrame.h"
+#include "app/shell/DialogIds.h"
 #include "app/shell/OpenByName.h"
 #include "app/workbook/CGridEntry.h"
 #include "formats/TextWriter.h"
@@ -48,7 +49,7 @@ template <class F> void OnNextModal(F f) {
 }
 
 void ClickOk(QWidget* dialog) {
-    auto* ok = dialog->findChild<QPushButton*>("1");
+    auto* ok = dialog->findChild<QPushButton*>(kIdOk);
     QVERIFY(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
 }

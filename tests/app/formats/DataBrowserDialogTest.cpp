@@ -4,6 +4,7 @@
 
 #include "app/formats/DataBrowserDialog.h"
 
+#include "app/formats/DataBrowserIds.h"
 #include "formats/DataBrowser.h"
 #include "support/MarketFixtures.h"
 #include "support/RecordingMessages.h"
@@ -21,6 +22,7 @@
 
 using namespace tavo;
 using namespace tavo::app;
+using Ids = DataBrowserIds;
 
 class DataBrowserDialogTest : public QObject {
     Q_OBJECT
@@ -40,6 +42,11 @@ namespace {
 
 using fixtures::MasterEntry;
 using fixtures::QMasterEntry;
+
+// The checked radio buttons, as the fixture's Checked() lists them.
+QString On(const char* load, const char* charts) {
+    return QString("%1 %2").arg(load, charts);
+}
 
 // A master file of n securities written into dir: MetaStock/Computrac
 // entry i is file F<7+i> with 5+i fields of 20+4i bytes, named "IBM" for
@@ -108,8 +115,8 @@ struct Browser {
         if (!w) qWarning("no child %s", name);
         return w;
     }
-    QListWidget* List() const { return Child<QListWidget>("list1024"); }
-    QString FileBox() const { return Child<QLineEdit>("edit100")->text(); }
+    QListWidget* List() const { return Child<QListWidget>(Ids::kList); }
+    QString FileBox() const { return Child<QLineEdit>(Ids::kFileBox)->text(); }
     // Clicks a radio button on its indicator (a wide button takes no click
     // beyond its text).
     void Click(const char* name) const {
@@ -118,12 +125,12 @@ struct Browser {
     }
     QString Checked() const {
         QStringList on;
-        for (const char* n : {"radio1059", "radio1060", "radio1056", "radio1057"})
+        for (const char* n : {Ids::kLoadAll, Ids::kLoadLast, Ids::kCharts, Ids::kNoCharts})
             if (Child<QRadioButton>(n)->isChecked()) on << n;
         return on.join(' ');
     }
     void SetRows(const QString& text) const {
-        QLineEdit* rows = Child<QLineEdit>("edit1061");
+        QLineEdit* rows = Child<QLineEdit>(Ids::kRowsBox);
         rows->selectAll();
         rows->del();
         QTest::keyClicks(rows, text);
@@ -160,7 +167,7 @@ void DataBrowserDialogTest::showsTheListingAndTheFileBox() {
     QCOMPARE(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("MMMM"));
     QVERIFY(list->selectedItems().isEmpty());
 
-    auto* fileBox = b.Child<QLineEdit>("edit100");
+    auto* fileBox = b.Child<QLineEdit>(Ids::kFileBox);
     QVERIFY(fileBox->isReadOnly());
     QCOMPARE(b.FileBox(), QString("001 IBM IBM 950101 951231 Daily"));
 
@@ -181,25 +188,25 @@ void DataBrowserDialogTest::showsTheListingAndTheFileBox() {
 void DataBrowserDialogTest::optionButtonsToggle() {
     {
         Browser b(4);
-        QCOMPARE(b.Checked(), QString("radio1060 radio1057"));
-        QCOMPARE(b.Child<QLineEdit>("edit1061")->text(), QString("50"));
+        QCOMPARE(b.Checked(), On(Ids::kLoadLast, Ids::kNoCharts));
+        QCOMPARE(b.Child<QLineEdit>(Ids::kRowsBox)->text(), QString("50"));
         // A click on the checked button switches to the other one.
-        b.Click("radio1060");
-        QCOMPARE(b.Checked(), QString("radio1059 radio1057"));
+        b.Click(Ids::kLoadLast);
+        QCOMPARE(b.Checked(), On(Ids::kLoadAll, Ids::kNoCharts));
         QVERIFY(b.logic->LoadAll());
-        b.Click("radio1059");
-        QCOMPARE(b.Checked(), QString("radio1060 radio1057"));
-        b.Click("radio1059");
-        QCOMPARE(b.Checked(), QString("radio1059 radio1057"));
-        b.Click("radio1057");
-        QCOMPARE(b.Checked(), QString("radio1059 radio1056"));
+        b.Click(Ids::kLoadAll);
+        QCOMPARE(b.Checked(), On(Ids::kLoadLast, Ids::kNoCharts));
+        b.Click(Ids::kLoadAll);
+        QCOMPARE(b.Checked(), On(Ids::kLoadAll, Ids::kNoCharts));
+        b.Click(Ids::kNoCharts);
+        QCOMPARE(b.Checked(), On(Ids::kLoadAll, Ids::kCharts));
         QVERIFY(b.logic->DisplayCharts());
-        b.Click("radio1057");
-        QCOMPARE(b.Checked(), QString("radio1059 radio1057"));
+        b.Click(Ids::kNoCharts);
+        QCOMPARE(b.Checked(), On(Ids::kLoadAll, Ids::kNoCharts));
         QVERIFY(!b.logic->DisplayCharts());
         // The settings change only with OK.
         QCOMPARE(b.settings.loadAll, std::int16_t{0});
-        b.Click("radio1057");
+        b.Click(Ids::kNoCharts);
         b.ClickOk();
         QCOMPARE(b.dialog->result(), int(QDialog::Accepted));
         QCOMPARE(b.settings.loadAll, std::int16_t{1});
@@ -208,8 +215,8 @@ void DataBrowserDialogTest::optionButtonsToggle() {
     }
     {
         Browser b(5, 2, 1, 1, 120);
-        QCOMPARE(b.Checked(), QString("radio1059 radio1056"));
-        QCOMPARE(b.Child<QLineEdit>("edit1061")->text(), QString("120"));
+        QCOMPARE(b.Checked(), On(Ids::kLoadAll, Ids::kCharts));
+        QCOMPARE(b.Child<QLineEdit>(Ids::kRowsBox)->text(), QString("120"));
     }
 }
 

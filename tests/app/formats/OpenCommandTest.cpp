@@ -5,9 +5,11 @@
 // question.
 
 #include "app/formats/DataBrowserDialog.h"
+#include "app/formats/DataBrowserIds.h"
 #include "app/formats/FormatCommands.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/DirectoryPathsDialog.h"
+#include "app/shell/DirectoryPathsIds.h"
 #include "app/workbook/CGridEntry.h"
 #include "app/workbook/CSplitterFrame.h"
 #include "support/MarketFixtures.h"
@@ -123,9 +125,9 @@ void OpenCommandTest::opensAnAsciiFile() {
         // A second Open while the dialog shows does nothing.
         frame_->RunCommand(ID_FILE_OPEN);
         QCOMPARE(frame_->findChildren<DirectoryPathsDialog*>().size(), 1);
-        QCOMPARE(paths->findChild<QLineEdit*>("edit1078")->text(),
+        QCOMPARE(paths->findChild<QLineEdit*>(DirectoryPathsIds::Edit(kFileAscii))->text(),
                  QString::fromStdString(ascii.string()));
-        ClickBox(paths->findChild<QCheckBox*>("select1080"));
+        ClickBox(paths->findChild<QCheckBox*>(DirectoryPathsIds::Select(kFileAscii)));
         OnModal<QFileDialog>([&](QFileDialog* files) {
             sawFiles = true;
             QVERIFY(!AppOpenState().guard);
@@ -171,7 +173,8 @@ void OpenCommandTest::cancelAtEachStepOpensNothing() {
     const Settings before = settings;
 
     OnModal<DirectoryPathsDialog>([](DirectoryPathsDialog* paths) {
-        paths->findChild<QLineEdit*>("edit1062")->setText("/somewhere/else");
+        paths->findChild<QLineEdit*>(DirectoryPathsIds::Edit(kFileMetaStock))
+            ->setText("/somewhere/else");
         QTest::mouseClick(RoleButton(paths, QDialogButtonBox::RejectRole), Qt::LeftButton);
     });
     frame_->RunCommand(ID_FILE_OPEN);
@@ -181,7 +184,7 @@ void OpenCommandTest::cancelAtEachStepOpensNothing() {
 
     bool sawFiles = false;
     OnModal<DirectoryPathsDialog>([&](DirectoryPathsDialog* paths) {
-        ClickBox(paths->findChild<QCheckBox*>("select1080"));
+        ClickBox(paths->findChild<QCheckBox*>(DirectoryPathsIds::Select(kFileAscii)));
         OnModal<QFileDialog>([&](QFileDialog* files) {
             sawFiles = true;
             files->reject();
@@ -200,7 +203,7 @@ void OpenCommandTest::cancelAtEachStepOpensNothing() {
     settings.directories[kDirMetaStock] = (Start() / "MS").string();
     bool sawBrowser = false;
     OnModal<DirectoryPathsDialog>([&](DirectoryPathsDialog* paths) {
-        ClickBox(paths->findChild<QCheckBox*>("select1072"));
+        ClickBox(paths->findChild<QCheckBox*>(DirectoryPathsIds::Select(kFileMetaStock)));
         OnModal<DataBrowserDialog>([&](DataBrowserDialog* browser) {
             sawBrowser = true;
             QTest::mouseClick(RoleButton(browser, QDialogButtonBox::RejectRole), Qt::LeftButton);
@@ -231,14 +234,15 @@ void OpenCommandTest::opensAMetaStockSecurityFromTheStartDirectory() {
 
     bool sawBrowser = false;
     OnModal<DirectoryPathsDialog>([&](DirectoryPathsDialog* paths) {
-        QVERIFY(paths->findChild<QCheckBox*>("select1072")->isChecked());
+        QVERIFY(
+            paths->findChild<QCheckBox*>(DirectoryPathsIds::Select(kFileMetaStock))->isChecked());
         OnModal<DataBrowserDialog>([&](DataBrowserDialog* browser) {
             sawBrowser = true;
-            auto* list = browser->findChild<QListWidget*>("list1024");
+            auto* list = browser->findChild<QListWidget*>(DataBrowserIds::kList);
             QCOMPARE(list->count(), 1);
             QVERIFY(list->item(0)->text().startsWith("001 IBM "));
-            QVERIFY(browser->findChild<QRadioButton*>("radio1060")->isChecked());
-            auto* rows = browser->findChild<QLineEdit*>("edit1061");
+            QVERIFY(browser->findChild<QRadioButton*>(DataBrowserIds::kLoadLast)->isChecked());
+            auto* rows = browser->findChild<QLineEdit*>(DataBrowserIds::kRowsBox);
             rows->selectAll();
             QTest::keyClicks(rows, "10");
             QTest::mouseClick(RoleButton(browser, QDialogButtonBox::AcceptRole), Qt::LeftButton);

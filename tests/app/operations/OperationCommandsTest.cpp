@@ -2,6 +2,7 @@
 // picked by clicking the grid, the value, the Output dialog's label, the
 // statistics window, and one Input dialog at a time.
 
+#include "app/engine/ColumnDialogIds.h"
 #include "app/operations/COperationInputDialog.h"
 #include "app/shell/CMainFrame.h"
 #include "app/workbook/CGridEntry.h"
@@ -18,6 +19,7 @@
 
 using namespace tavo;
 using namespace tavo::app;
+using Ids = ColumnDialogIds;
 
 class OperationCommandsTest : public QObject {
     Q_OBJECT
@@ -49,7 +51,7 @@ template <class F> void OnNextModal(F f) {
 }
 
 void ClickOk(QWidget* dialog) {
-    auto* ok = dialog->findChild<QPushButton*>("1");
+    auto* ok = dialog->findChild<QPushButton*>(kIdOk);
     QVERIFY(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
 }
@@ -99,34 +101,34 @@ void OperationCommandsTest::addTwoColumnsByClicking() {
     COperationInputDialog* input = COperationInputDialog::Current();
     QVERIFY(input && input->isVisible());
     QCOMPARE(input->windowTitle(), QString("Input"));
-    QCOMPARE(Text(input, "1085"), QString("add2"));
-    QCOMPARE(Text(input, "1028"), QString("?"));
-    QCOMPARE(Text(input, "1032"), QString("undefined"));
-    QCOMPARE(Text(input, "1031"), QString("?"));
-    QVERIFY(!input->findChild<QLineEdit*>("1036")->isEnabled());
-    QCOMPARE(Text(input, "1036"), QString("none"));
-    QVERIFY(!input->findChild<QRadioButton*>("1093")->isEnabled());
-    QCOMPARE(input->findChild<QLabel*>("1077")->text(),
+    QCOMPARE(Text(input, Ids::kKeyword), QString("add2"));
+    QCOMPARE(Text(input, Ids::Input(1).column), QString("?"));
+    QCOMPARE(Text(input, Ids::Input(1).label), QString("undefined"));
+    QCOMPARE(Text(input, Ids::Input(2).column), QString("?"));
+    QVERIFY(!input->findChild<QLineEdit*>(Ids::Parameter(1).value)->isEnabled());
+    QCOMPARE(Text(input, Ids::Parameter(1).value), QString("none"));
+    QVERIFY(!input->findChild<QRadioButton*>(Ids::Input(3).radio)->isEnabled());
+    QCOMPARE(input->findChild<QLabel*>(Ids::kHint)->text(),
              QString("To change an input column, click on its radial button and click on any cell "
                      "of the desired column."));
 
     ClickOk(input); // nothing bound yet
-    QCOMPARE(input->findChild<QLabel*>("1077")->text(),
+    QCOMPARE(input->findChild<QLabel*>(Ids::kHint)->text(),
              QString("Error - Input data 1 undefined. Click on a column cell to select."));
 
     ClickColumn(view, 1);
     ClickColumn(view, 3);
-    QCOMPARE(Text(input, "1028"), QString("1"));
-    QCOMPARE(Text(input, "1032"), QString("close"));
-    QCOMPARE(Text(input, "1031"), QString("3"));
-    QVERIFY(input->findChild<QRadioButton*>("1091")->isChecked());
+    QCOMPARE(Text(input, Ids::Input(1).column), QString("1"));
+    QCOMPARE(Text(input, Ids::Input(1).label), QString("close"));
+    QCOMPARE(Text(input, Ids::Input(2).column), QString("3"));
+    QVERIFY(input->findChild<QRadioButton*>(Ids::Input(1).radio)->isChecked());
 
     QPointer<COperationInputDialog> watch(input);
     OnNextModal([](QWidget* w) {
         QCOMPARE(w->windowTitle(), QString("Output"));
-        QCOMPARE(Text(w, "1051"), QString("sum"));
-        QCOMPARE(Text(w, "1050"), QString("4"));
-        auto* label = w->findChild<QLineEdit*>("1051");
+        QCOMPARE(Text(w, Ids::Output(1).label), QString("sum"));
+        QCOMPARE(Text(w, Ids::Output(1).column), QString("4"));
+        auto* label = w->findChild<QLineEdit*>(Ids::Output(1).label);
         label->selectAll();
         QTest::keyClicks(label, "close+2");
         ClickOk(w);
@@ -170,10 +172,10 @@ void OperationCommandsTest::secondOperationClosesTheFirst() {
     QTRY_VERIFY(first.isNull());
     COperationInputDialog* second = COperationInputDialog::Current();
     QVERIFY(second);
-    QCOMPARE(second->findChild<QLabel*>("1086")->text(), QString("divide_by"));
-    QCOMPARE(Text(second, "1036"), QString("1       "));
+    QCOMPARE(second->findChild<QLabel*>(Ids::Parameter(1).name)->text(), QString("divide_by"));
+    QCOMPARE(Text(second, Ids::Parameter(1).value), QString("1       "));
     ClickColumn(view, 1);
-    QCOMPARE(Text(second, "1032"), QString("close"));
+    QCOMPARE(Text(second, Ids::Input(1).label), QString("close"));
     // Closing the workbook closes its dialog (its table counts as saved, so
     // that no save question holds the close).
     QPointer<COperationInputDialog> watch(second);

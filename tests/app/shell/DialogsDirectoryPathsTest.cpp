@@ -4,8 +4,10 @@
 // dialog its directory buttons open.
 
 #include "app/shell/DirectoryPathsDialog.h"
+#include "app/shell/DirectoryPathsIds.h"
 #include "app/shell/DirectorySelectionDialog.h"
 #include "shell/DirectoryPaths.h"
+#include "workbook/Workbook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,7 +47,9 @@ private slots:
 
 namespace {
 
-// The seven types in the dialog's order, with their box, edit and button ids.
+// The seven types in the dialog's order, with their box, edit and button
+// names: the resource numbers scripts find them by, written out here as
+// the one check that DirectoryPathsIds keeps them.
 struct TypeIds {
     std::int16_t type;
     const char* select;
@@ -69,9 +73,9 @@ Settings SettingsUnder(const QString& dir, std::int16_t lastType = 4) {
     return s;
 }
 
-template <class W> W* Child(QWidget* parent, const char* name) {
+template <class W> W* Child(QWidget* parent, const QString& name) {
     W* w = parent->findChild<W*>(name);
-    if (!w) qWarning("no child %s", name);
+    if (!w) qWarning("no child %s", qPrintable(name));
     return w;
 }
 
@@ -125,10 +129,10 @@ void DialogsDirectoryPathsTest::panelAndStepMessages() {
     DirectoryPathsDialog dlg(settings);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(Child<QLabel>(&dlg, "panel")->text(),
+    QCOMPARE(Child<QLabel>(&dlg, DirectoryPathsIds::kPanel)->text(),
              QString("Click Open to open the selected directory.  Click on the directory buttons "
                      "to change the directory paths."));
-    auto* steps = Child<QCheckBox>(&dlg, "stepMessages");
+    auto* steps = Child<QCheckBox>(&dlg, DirectoryPathsIds::kStepMessages);
     QCOMPARE(steps->text(), QString("Display message at each step"));
     QVERIFY(!steps->isChecked());
     QVERIFY(!dlg.Logic().StepMessages());
@@ -144,7 +148,7 @@ void DialogsDirectoryPathsTest::panelAndStepMessages() {
     // Every opening starts with the flag off, whatever the last one left.
     DirectoryPathsDialog again(settings);
     QVERIFY(!again.Logic().StepMessages());
-    QVERIFY(!Child<QCheckBox>(&again, "stepMessages")->isChecked());
+    QVERIFY(!Child<QCheckBox>(&again, DirectoryPathsIds::kStepMessages)->isChecked());
 
     // Each row's button carries its type's name.
     const char* names[] = {"MetaStock", "CSI",        "Computrac", "FutureSource",
@@ -159,19 +163,19 @@ void DialogsDirectoryPathsTest::preselectsTheLastType_data() {
     QTest::addColumn<int>("lastType");
     QTest::addColumn<int>("chosen");
     QTest::addColumn<QString>("checked");
-    QTest::newRow("CSI") << 3 << 3 << "select1073";
-    QTest::newRow("MetaStock") << 4 << 4 << "select1072";
-    QTest::newRow("Computrac") << 5 << 5 << "select1074";
-    QTest::newRow("ASCII") << 6 << 6 << "select1080";
-    QTest::newRow("BrainMaker") << 7 << 7 << "select1076";
-    QTest::newRow("Synaptrix") << 8 << 8 << "select1075";
-    QTest::newRow("FutureSource") << 9 << 9 << "select1081";
+    QTest::newRow("CSI") << 3 << 3 << DirectoryPathsIds::Select(3);
+    QTest::newRow("MetaStock") << 4 << 4 << DirectoryPathsIds::Select(4);
+    QTest::newRow("Computrac") << 5 << 5 << DirectoryPathsIds::Select(5);
+    QTest::newRow("ASCII") << 6 << 6 << DirectoryPathsIds::Select(6);
+    QTest::newRow("BrainMaker") << 7 << 7 << DirectoryPathsIds::Select(7);
+    QTest::newRow("Synaptrix") << 8 << 8 << DirectoryPathsIds::Select(8);
+    QTest::newRow("FutureSource") << 9 << 9 << DirectoryPathsIds::Select(9);
     // No box of their own: MetaStock.
-    QTest::newRow("new workbook") << 0 << 4 << "select1072";
-    QTest::newRow("1") << 1 << 4 << "select1072";
-    QTest::newRow("2") << 2 << 4 << "select1072";
-    QTest::newRow("10") << 10 << 4 << "select1072";
-    QTest::newRow("negative") << -1 << 4 << "select1072";
+    QTest::newRow("new workbook") << 0 << 4 << DirectoryPathsIds::Select(4);
+    QTest::newRow("1") << 1 << 4 << DirectoryPathsIds::Select(4);
+    QTest::newRow("2") << 2 << 4 << DirectoryPathsIds::Select(4);
+    QTest::newRow("10") << 10 << 4 << DirectoryPathsIds::Select(4);
+    QTest::newRow("negative") << -1 << 4 << DirectoryPathsIds::Select(4);
 }
 
 void DialogsDirectoryPathsTest::preselectsTheLastType() {
@@ -259,7 +263,7 @@ void DialogsDirectoryPathsTest::openTakesBackTheDirectories() {
         edit->selectAll();
         QTest::keyClicks(edit, QString("/new/%1").arg(t.type));
     }
-    ClickBox(Child<QCheckBox>(&dlg, "select1081"));
+    ClickBox(Child<QCheckBox>(&dlg, DirectoryPathsIds::Select(kFileFutureSource)));
     QPushButton* open = DialogButton(&dlg, QDialogButtonBox::AcceptRole);
     QVERIFY(open);
     QCOMPARE(open->text(), QString("Open"));
@@ -287,8 +291,8 @@ void DialogsDirectoryPathsTest::cancelChangesNothing() {
         edit->selectAll();
         QTest::keyClicks(edit, "/elsewhere");
     }
-    ClickBox(Child<QCheckBox>(&dlg, "select1073"));
-    ClickBox(Child<QCheckBox>(&dlg, "stepMessages"));
+    ClickBox(Child<QCheckBox>(&dlg, DirectoryPathsIds::Select(kFileCsi)));
+    ClickBox(Child<QCheckBox>(&dlg, DirectoryPathsIds::kStepMessages));
     QPushButton* cancel = DialogButton(&dlg, QDialogButtonBox::RejectRole);
     QVERIFY(cancel);
     QTest::mouseClick(cancel, Qt::LeftButton);
@@ -300,7 +304,7 @@ void DialogsDirectoryPathsTest::cancelChangesNothing() {
     DirectoryPathsDialog again(settings);
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
-    auto* edit = Child<QLineEdit>(&again, "edit1062");
+    auto* edit = Child<QLineEdit>(&again, DirectoryPathsIds::Edit(kFileMetaStock));
     edit->setFocus();
     QTest::keyClicks(edit, "/more");
     QTest::keyClick(edit, Qt::Key_Escape);
@@ -328,22 +332,23 @@ void DialogsDirectoryPathsTest::directoryButtonsBrowse() {
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     // The chosen type is MetaStock, whichever directory is browsed.
-    ClickBox(Child<QCheckBox>(&dlg, "select1072"));
+    ClickBox(Child<QCheckBox>(&dlg, DirectoryPathsIds::Select(kFileMetaStock)));
 
     bool seen = false;
     const std::string expected = (root / "data" / "chosen").string();
     OnModal<DirectorySelectionDialog>([&](DirectorySelectionDialog* sel) {
         seen = true;
         QCOMPARE(sel->windowTitle(), QString("Directory Selection"));
-        QCOMPARE(Child<QLabel>(sel, "heading")->text(), QString(t.heading));
-        QCOMPARE(Child<QLineEdit>(sel, "path")->text(),
+        QCOMPARE(Child<QLabel>(sel, DirectorySelectionIds::kHeading)->text(), QString(t.heading));
+        QCOMPARE(Child<QLineEdit>(sel, DirectorySelectionIds::kPath)->text(),
                  QString::fromStdString((root / "data").string()));
-        QListWidget* dirs = Child<QListWidget>(sel, "directories");
+        QListWidget* dirs = Child<QListWidget>(sel, DirectorySelectionIds::kDirectories);
         const auto found = dirs->findItems("chosen", Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {},
                           dirs->visualItemRect(found.front()).center());
-        QCOMPARE(Child<QLineEdit>(sel, "path")->text(), QString::fromStdString(expected));
+        QCOMPARE(Child<QLineEdit>(sel, DirectorySelectionIds::kPath)->text(),
+                 QString::fromStdString(expected));
         QTest::mouseClick(DialogButton(sel, QDialogButtonBox::AcceptRole), Qt::LeftButton);
     });
     QTest::mouseClick(Child<QPushButton>(&dlg, t.button), Qt::LeftButton);
@@ -379,9 +384,10 @@ void DialogsDirectoryPathsTest::browsingCancelledKeepsTheDirectory() {
         sel->ChooseDirectory("sub");
         QTest::mouseClick(DialogButton(sel, QDialogButtonBox::RejectRole), Qt::LeftButton);
     });
-    QTest::mouseClick(Child<QPushButton>(&dlg, "button1068"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&dlg, DirectoryPathsIds::Button(kFileCsi)),
+                      Qt::LeftButton);
     QVERIFY(seen);
-    QCOMPARE(Child<QLineEdit>(&dlg, "edit1063")->text(),
+    QCOMPARE(Child<QLineEdit>(&dlg, DirectoryPathsIds::Edit(kFileCsi))->text(),
              QString::fromStdString((root / "csi").string()));
     QCOMPARE(settings.lastFileType, std::int16_t{6});
     QVERIFY(dlg.isVisible());
@@ -405,8 +411,8 @@ void DialogsDirectoryPathsTest::selectionDialogListsAndChanges() {
             out << list->item(i)->text();
         return out;
     };
-    QListWidget* files = Child<QListWidget>(&sel, "files");
-    QListWidget* dirs = Child<QListWidget>(&sel, "directories");
+    QListWidget* files = Child<QListWidget>(&sel, DirectorySelectionIds::kFiles);
+    QListWidget* dirs = Child<QListWidget>(&sel, DirectorySelectionIds::kDirectories);
     QCOMPARE(texts(files), QStringList({"F1.dat", "MASTER"}));
     QCOMPARE(texts(dirs), QStringList({"..", "a-dir", "b-dir", "/"}));
     for (const char* label : {"Files in current directory:", "Click to select a directory:"}) {
@@ -418,7 +424,7 @@ void DialogsDirectoryPathsTest::selectionDialogListsAndChanges() {
 
     QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {},
                       dirs->visualItemRect(dirs->item(1)).center());
-    QCOMPARE(Child<QLineEdit>(&sel, "path")->text(),
+    QCOMPARE(Child<QLineEdit>(&sel, DirectorySelectionIds::kPath)->text(),
              QString::fromStdString((root / "top" / "a-dir").string()));
     QCOMPARE(texts(files), QStringList({"F2.dat"}));
     QCOMPARE(texts(dirs), QStringList({"..", "inner", "/"}));
@@ -426,12 +432,12 @@ void DialogsDirectoryPathsTest::selectionDialogListsAndChanges() {
     // ".." climbs back.
     QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {},
                       dirs->visualItemRect(dirs->item(0)).center());
-    QCOMPARE(Child<QLineEdit>(&sel, "path")->text(),
+    QCOMPARE(Child<QLineEdit>(&sel, DirectorySelectionIds::kPath)->text(),
              QString::fromStdString((root / "top").string()));
     QCOMPARE(texts(dirs), QStringList({"..", "a-dir", "b-dir", "/"}));
 
     // A typed path is what OK gives.
-    auto* path = Child<QLineEdit>(&sel, "path");
+    auto* path = Child<QLineEdit>(&sel, DirectorySelectionIds::kPath);
     path->selectAll();
     QTest::keyClicks(path, "/typed/path");
     QTest::mouseClick(DialogButton(&sel, QDialogButtonBox::AcceptRole), Qt::LeftButton);
@@ -440,7 +446,8 @@ void DialogsDirectoryPathsTest::selectionDialogListsAndChanges() {
 
     // A path that names a file browses the file's directory.
     DirectorySelectionDialog ofFile("h", (root / "top" / "MASTER").string());
-    QCOMPARE(texts(Child<QListWidget>(&ofFile, "files")), QStringList({"F1.dat", "MASTER"}));
+    QCOMPARE(texts(Child<QListWidget>(&ofFile, DirectorySelectionIds::kFiles)),
+             QStringList({"F1.dat", "MASTER"}));
 }
 
 QTEST_MAIN(DialogsDirectoryPathsTest)

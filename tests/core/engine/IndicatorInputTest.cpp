@@ -500,3 +500,28 @@ TEST(LookAheadWarning, CatalogueKeywordEndsAsTheEntrysKeywordDoes) {
 }
 
 } // namespace
+
+namespace {
+
+// The binding is the program's: a dialog opened later sets it up for its
+// own entry. The older dialog's OK still runs on the inputs it shows, and
+// a pick meant for an input it lacks leaves the binding alone.
+TEST_F(InputFixture, AnOlderDialogKeepsItsOwnInputs) {
+    PriceBook book;
+    auto older = Open(book.wb, Entry("x", {"high", "low", "close"}, {"o"}));
+    auto newer = Open(book.wb, Entry("y", {"mine"}, {"o"}));
+    EXPECT_EQ(binding.inputCount, 1);
+    EXPECT_EQ(older.InputCount(), 3);
+    EXPECT_TRUE(older.RadioEnabled(3));
+    older.SelectSlot(3);
+    newer.PickColumn(2, "Open", 30);
+    EXPECT_EQ(binding.slots[2].column, 5);
+    EXPECT_EQ(newer.SlotColumnText(1), "?");
+    ASSERT_TRUE(older.Ok());
+    EXPECT_EQ(binding.inputCount, 3);
+    EXPECT_EQ(binding.slots[0].column, 3);
+    EXPECT_EQ(binding.slots[1].column, 4);
+    EXPECT_EQ(binding.slots[2].column, 5);
+}
+
+} // namespace
