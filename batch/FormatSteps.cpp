@@ -119,8 +119,11 @@ int StepSave(BatchContext& ctx, const StepArgs& args) {
         std::string bytes;
         {
             WaitScope wait(ctx.messages);
-            bytes = options.outputType == kFileCsv ? CsvFileBytes(*wb)
-                                                   : TextFileBytes(*wb, options, ctx.messages);
+            WriterTypeOf(options.outputType)
+                .writer(*wb, options, ctx.messages, [&](std::string_view block) {
+                    bytes.append(block);
+                    return true;
+                });
         }
         return WriteStandardOutput(ctx, bytes);
     }

@@ -2,6 +2,7 @@
 
 #include "app/engine/ColumnDialogIds.h"
 #include "app/shell/CMainFrame.h"
+#include "app/shell/ScreenFit.h"
 #include "app/workbook/CGridEntry.h"
 #include "app/workbook/GridModel.h"
 
@@ -13,9 +14,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QStyle>
 
 namespace tavo::app {
+
+namespace {
+
+// The narrowest the hint and the look-ahead warning get: both wrap onto
+// as many lines as they need at this width.
+constexpr int kTextWidth = 380;
+
+// A box that only shows: the mouse may select its text, Tab passes it by.
+void ShowOnly(QLineEdit* box) {
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::ClickFocus);
+}
+
+} // namespace
 
 CInputDialog::CInputDialog(CMainFrame& frame, CGridEntry& view,
                            std::unique_ptr<InputDialogLogic> logic)
@@ -31,30 +47,35 @@ CInputDialog::CInputDialog(CMainFrame& frame, CGridEntry& view,
     layout->addWidget(new QLabel("Input From Data File", this), row, 0);
     auto* file = new QLineEdit(CellToQString(logic_->FileName()), this);
     file->setObjectName(ColumnDialogIds::kFileName);
-    file->setReadOnly(true);
+    ShowOnly(file);
     layout->addWidget(file, row++, 1, 1, 2);
     layout->addWidget(new QLabel(kind.keywordLabel, this), row, 0);
     auto* keyword = new QLineEdit(CellToQString(logic_->Keyword()), this);
     keyword->setObjectName(ColumnDialogIds::kKeyword);
-    keyword->setReadOnly(true);
+    ShowOnly(keyword);
     layout->addWidget(keyword, row++, 1, 1, 2);
 
+    // One group, exclusive as radio buttons are: the arrow keys go from
+    // one input to the next and choose it (the logic always has one
+    // checked).
     auto* radios = new QButtonGroup(this);
-    radios->setExclusive(false);
     for (int s = 1; s <= kInputSlots; ++s) {
         const InputRowIds& ids = ColumnDialogIds::Input(s);
         auto* radio = new QRadioButton(QString("Input %1").arg(s), this);
         radio->setObjectName(ids.radio);
-        radio->setAutoExclusive(false);
         radio->setEnabled(logic_->RadioEnabled(s));
         radios->addButton(radio, s);
         auto* label = new QLineEdit(this);
         label->setObjectName(ids.label);
-        label->setReadOnly(true);
+        ShowOnly(label);
         auto* column = new QLineEdit(this);
         column->setObjectName(ids.column);
-        column->setReadOnly(true);
+        ShowOnly(column);
         column->setMaximumWidth(60);
+        // The rows of inputs the entry does not have stay blank, as their
+        // radio buttons are.
+        label->setEnabled(logic_->RadioEnabled(s));
+        column->setEnabled(logic_->RadioEnabled(s));
         radio_[s - 1] = radio;
         labels_[s - 1] = label;
         columns_[s - 1] = column;
@@ -64,7 +85,7 @@ CInputDialog::CInputDialog(CMainFrame& frame, CGridEntry& view,
     }
     connect(radios, &QButtonGroup::idClicked, this, [this](int k) {
         logic_->SelectSlot(k);
-        Show(); // a click on the checked radio must not uncheck it
+        Show();
     });
 
     for (int k = 1; k <= kind.parameterRows && k <= kRows; ++k) {
@@ -94,6 +115,7 @@ CInputDialog::CInputDialog(CMainFrame& frame, CGridEntry& view,
         warning_ = new QLabel(this);
         warning_->setObjectName(ColumnDialogIds::kLookAheadWarning);
         warning_->setWordWrap(true);
+        warning_->setMinimumWidth(kTextWidth - 40); // beside its sign
         warningRow->addWidget(warningSign_, 0, Qt::AlignTop);
         warningRow->addWidget(warning_, 1);
         layout->addLayout(warningRow, row++, 0, 1, 3);
@@ -102,7 +124,7 @@ CInputDialog::CInputDialog(CMainFrame& frame, CGridEntry& view,
     hint_ = new QLabel(this);
     hint_->setObjectName(ColumnDialogIds::kHint);
     hint_->setWordWrap(true);
-    hint_->setMinimumWidth(380);
+    hint_->setMinimumWidth(kTextWidth);
     layout->addWidget(hint_, row++, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(kIdOk);
@@ -140,12 +162,40 @@ void CInputDialog::Show() {
         if (parameters_[k - 1]->text() != text) parameters_[k - 1]->setText(text);
     }
     hint_->setText(CellToQString(l.Hint()));
+    FitWrappedLabel(hint_);
     if (warning_) {
         const std::string warning = l.LookAheadWarning();
+        const bool wasShown = !warning_->isHidden();
         warning_->setText(CellToQString(warning));
+        FitWrappedLabel(warning_);
         warning_->setVisible(!warning.empty());
         warningSign_->setVisible(!warning.empty());
+        // The dialog grows by itself for a warning that comes (its layout
+        // asks for the room); it gives the room back when the warning goes.
+        if (wasShown && warning.empty() && isVisible() && layout()) {
+            layout()->activate();
+            resize(width(), minimumHeight());
+        }
     }
+}
+
+void CInputDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (focusChosen_ || e->spontaneous()) return;
+    focusChosen_ = true;
+    // The keyboard starts where it can change something: the first
+    // parameter, else the radio button of the input a pick will bind.
+    if (parameters_[0] && parameters_[0]->isVisible() && parameters_[0]->isEnabled()) {
+        parameters_[0]->setFocus(Qt::OtherFocusReason);
+        parameters_[0]->selectAll();
+        return;
+    }
+    for (QRadioButton* radio : radio_)
+        if (radio->isChecked()) {
+            radio->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    radio_[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void CInputDialog::Finish() {

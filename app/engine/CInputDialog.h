@@ -29,6 +29,7 @@ public:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     CInputDialog(CMainFrame& frame, CGridEntry& view, std::unique_ptr<InputDialogLogic> logic);
 
     InputDialogLogic& BaseLogic() const { return *logic_; }
@@ -55,6 +56,7 @@ private:
     QLabel* warning_ = nullptr; // the look-ahead warning, with its sign
     QLabel* warningSign_ = nullptr;
     bool finished_ = false;
+    bool focusChosen_ = false;
 };
 
 } // namespace tavo::app

@@ -1,6 +1,7 @@
 #include "app/engine/COutputDialog.h"
 
 #include "app/engine/ColumnDialogIds.h"
+#include "app/shell/ScreenFit.h"
 #include "app/workbook/GridModel.h"
 #include "engine/InputDialogLogic.h"
 
@@ -19,7 +20,10 @@ COutputDialog::COutputDialog(OutputDialogLogic& logic, InputBinding& binding, QW
     layout->addWidget(new QLabel("Output To Data File", this), 0, 0);
     auto* file = new QLineEdit(CellToQString(logic.FileName()), this);
     file->setObjectName(ColumnDialogIds::kFileName);
+    // Boxes that only show: the mouse may select their text, Tab passes
+    // them by.
     file->setReadOnly(true);
+    file->setFocusPolicy(Qt::ClickFocus);
     layout->addWidget(file, 0, 1, 1, 2);
     layout->addWidget(new QLabel("Output label", this), 1, 1);
     layout->addWidget(new QLabel("Column", this), 1, 2);
@@ -28,9 +32,11 @@ COutputDialog::COutputDialog(OutputDialogLogic& logic, InputBinding& binding, QW
         auto* label = new QLineEdit(this);
         label->setObjectName(ColumnDialogIds::Output(i).label);
         label->setMaxLength(static_cast<int>(kDialogBoxChars));
-        // For information only: what is typed here changes nothing.
+        // For information only: the columns are fixed when the run starts.
         auto* column = new QLineEdit(this);
         column->setObjectName(ColumnDialogIds::Output(i).column);
+        column->setReadOnly(true);
+        column->setFocusPolicy(Qt::ClickFocus);
         if (i <= logic.OutputCount()) {
             layout->addWidget(new QLabel(QString("Output %1").arg(i), this), i + 1, 0);
             label->setText(CellToQString(logic.LabelText(i)));
@@ -46,6 +52,8 @@ COutputDialog::COutputDialog(OutputDialogLogic& logic, InputBinding& binding, QW
     auto* hint = new QLabel(logic.Hint(), this);
     hint->setObjectName(ColumnDialogIds::kHint);
     hint->setWordWrap(true);
+    hint->setMinimumWidth(380);
+    FitWrappedLabel(hint);
     layout->addWidget(hint, kOutputSlots + 2, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(kIdOk);

@@ -219,10 +219,8 @@ public:
         layout->addWidget(note_);
         auto* out = new QFormLayout;
         type_ = new QComboBox(this);
-        for (std::int16_t code : {kFileAscii, kFileBrainMaker, kFileSynaptrix, kFileCsv}) {
-            const FileTypeInfo* t = FindFileType(code);
-            type_->addItem(CellToQString(t ? t->saveFilter : std::string_view("?")), code);
-        }
+        for (const FileTypeInfo* t : WritableTypes())
+            type_->addItem(CellToQString(t->saveFilter), t->code);
         type_->addItem("NumPy arrays (*.npy)", kNumpyType);
         type_->setCurrentIndex(std::max(type_->findData(last.type), 0));
         out->addRow("Type", type_);
@@ -276,6 +274,8 @@ public:
         connect(dropWarmUp_, &QCheckBox::toggled, this, update);
         connect(expanding_, &QCheckBox::toggled, this, update);
         connect(type_, &QComboBox::currentIndexChanged, this, update);
+        connect(type_, &QComboBox::currentIndexChanged, this, [this] { FollowType(); });
+        extension_ = Extension();
         Preview();
     }
 
@@ -326,8 +326,22 @@ public:
     bool Note() const { return note_->isChecked(); }
     std::string File() const { return QStringToCell(file_->text()); }
     void SetFile(const QString& f) { file_->setText(f); }
+    // The name ending of the chosen type's files.
+    QString Extension() const {
+        return Numpy() ? QString(".npy") : CellToQString(WriterTypeOf(Type()).extension);
+    }
 
 private:
+    // A file name that ends as the type chosen before ends as the new one.
+    void FollowType() {
+        const QString now = Extension();
+        QString f = file_->text();
+        if (!extension_.isEmpty() && f.endsWith(extension_) && f.size() > extension_.size()) {
+            f.chop(extension_.size());
+            file_->setText(f + now);
+        }
+        extension_ = now;
+    }
     static QSpinBox* Spin(QWidget* parent, int lo, int hi, int value, const char* name) {
         auto* s = new QSpinBox(parent);
         s->setRange(lo, hi);
@@ -416,6 +430,7 @@ private:
     QLabel* windowLabel_;
     FoldPicture* picture_;
     QLineEdit* file_;
+    QString extension_;
     QLabel* summary_;
 };
 
@@ -427,7 +442,7 @@ void ExportForTraining(CommandContext& c) {
     QString stem = CellToQString(wb.fileName.empty() ? std::string("workbook") : wb.fileName);
     const int dot = stem.lastIndexOf('.');
     if (dot > 0) stem.truncate(dot);
-    dialog.SetFile(stem + ".txt");
+    dialog.SetFile(stem + dialog.Extension());
     if (dialog.exec() != QDialog::Accepted) return;
     WriteOptions options;
     options.outputType = dialog.Type();

@@ -50,7 +50,9 @@ std::optional<std::string> AskSavePath(CMainFrame& frame, const Workbook& wb,
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::HideNameFilterDetails);
-    if (types.front() == kFileCsv) dlg.setDefaultSuffix("csv");
+    const FileTypeInfo& front = WriterTypeOf(types.front());
+    if (front.addsExtension && front.extension.size() > 1)
+        dlg.setDefaultSuffix(CellToQString(front.extension.substr(1)));
     const std::string suggested = SuggestedSaveName(wb);
     if (!suggested.empty()) dlg.selectFile(CellToQString(suggested));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
@@ -95,11 +97,12 @@ bool SaveBeforeClose(CMainFrame& frame, CGridEntry& view) {
     Workbook& wb = view.GetWorkbook();
     if (IsWritableType(wb.fileType)) return RunSave(frame, view, std::nullopt);
     // No Save of its own (a new workbook, market data): a Save As, in the
-    // text format chosen in the dialog; Synaptrix first, as it keeps the
-    // labels and what the header says of the table.
+    // format chosen in the dialog, every written type offered.
     wb.CommitPendingEdit();
-    const std::int16_t types[] = {kFileSynaptrix, kFileAscii, kFileBrainMaker, kFileCsv};
-    std::int16_t type = kFileSynaptrix;
+    std::vector<std::int16_t> types;
+    for (const FileTypeInfo* t : WritableTypes())
+        types.insert(t->firstOnClose ? types.begin() : types.end(), t->code);
+    std::int16_t type = types.front();
     std::optional<std::string> path = AskSavePath(frame, wb, types, type);
     return path && WriteChosen(frame, wb, type, *path);
 }
@@ -225,10 +228,8 @@ void RegisterFormatCommands() {
     add(
         ID_FILE_OPEN_CSV, [](CommandContext& c) { RunOpenCsv(c.frame); }, false);
     add(ID_FILE_SAVE, save(std::nullopt), true);
-    add(ID_FILE_SAVE_CSV, save(kFileCsv), true);
-    add(ID_FILE_SAVE_ASCII, save(kFileAscii), true);
-    add(ID_FILE_SAVE_BRAINMAKER, save(kFileBrainMaker), true);
-    add(ID_FILE_SAVE_SYNAPTRIX, save(kFileSynaptrix), true);
+    for (const FileTypeInfo* t : WritableTypes())
+        if (t->saveCommand) add(t->saveCommand, save(t->code), true);
 }
 
 } // namespace tavo::app

@@ -46,7 +46,7 @@ private:
 // when the file was written.
 bool SaveBeforeClose(CMainFrame& frame, CGridEntry& view);
 
-// Registers Open, Save and the three Save-as commands.
+// Registers Open, Save and the Save-as command of every written type.
 void RegisterFormatCommands();
 
 } // namespace tavo::app

@@ -18,6 +18,11 @@ void SetDialogBackground() {
     if (IsDarkPalette()) return;
     QPalette pal = QApplication::palette("QDialog");
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    // The desktop's grey for disabled texts is meant for its own lighter
+    // window and all but vanishes on this one: the dark grey that went
+    // with it.
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, r, QColor(128, 128, 128));
     QApplication::setPalette(pal, "QDialog");
 }
 

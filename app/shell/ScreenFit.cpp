@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,6 +55,11 @@ int LineEditWidthFor(const QLineEdit* edit, const QString& text) {
     return edit->style()
         ->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(textWidth, fm.height()), edit)
         .width();
+}
+
+void FitWrappedLabel(QLabel* label) {
+    const int narrowest = std::max(label->minimumWidth(), 1);
+    label->setMinimumHeight(label->text().isEmpty() ? 0 : label->heightForWidth(narrowest));
 }
 
 void FitDialogToScreen(QDialog* dialog) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QWidget;
@@ -28,6 +29,12 @@ void FitListToContent(QListWidget* list, int minimumRows);
 
 // The width a line edit needs to show the text whole.
 int LineEditWidthFor(const QLineEdit* edit, const QString& text);
+
+// Keeps the text of a word-wrapped label whole at any width its layout may
+// give it: the label is made as high as the text needs at its minimum
+// width. A window does not grow by itself when a label's text wraps onto
+// more lines, so call it again after every change of the text.
+void FitWrappedLabel(QLabel* label);
 
 // Makes a dialog fit the available area of its screen: no larger than it
 // (its content scrolls where it cannot shrink so far) and moved wholly

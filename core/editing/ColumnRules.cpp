@@ -1,5 +1,6 @@
 #include "editing/ColumnRules.h"
 
+#include "formats/FileTypes.h"
 #include "support/Messages.h"
 
 #include <algorithm>
@@ -7,15 +8,8 @@
 namespace tavo {
 
 bool IsGuardedPriceColumn(const Workbook& workbook, std::int32_t column) {
-    switch (workbook.fileType) {
-    case kFileCsi:
-    case kFileMetaStock:
-    case kFileComputrac:
-    case kFileFutureSource:
-        break;
-    default:
-        return false;
-    }
+    const FileTypeInfo* type = FindFileType(workbook.fileType);
+    if (!type || !type->priceGuard) return false;
     // Date and time are not prices: the guard leaves them alone.
     for (int role = kRoleOpen; role <= kRoleOi; ++role) {
         const std::int16_t index = workbook.roles[static_cast<std::size_t>(role)];

@@ -1,5 +1,6 @@
 #include "formats/DataBrowser.h"
 
+#include "formats/FileTypes.h"
 #include "formats/MbfBytes.h"
 
 #include <cstdio>
@@ -8,8 +9,14 @@
 namespace tavo {
 namespace {
 
-const char* MasterName(std::int16_t fileType) {
-    return fileType == 3 ? "QMASTER" : "MASTER";
+std::string_view TitleTag(std::int16_t fileType) {
+    const FileTypeInfo* t = FindFileType(fileType);
+    return t ? t->titleTag : std::string_view();
+}
+
+std::string MasterName(std::int16_t fileType) {
+    const FileTypeInfo* t = FindFileType(fileType);
+    return std::string(t && !t->masterFile.empty() ? t->masterFile : "MASTER");
 }
 
 std::string Trimmed(std::string text) {
@@ -178,7 +185,7 @@ bool DataBrowser::FillFromMaster(LoadRequest& request) {
         request.recordLength = 32;
         request.priceCode = q.priceCode;
         request.fileName = Trimmed(q.name);
-        request.title = request.fileName + "(CSI)";
+        request.title = request.fileName + std::string(TitleTag(fileType_));
         return true;
     }
     unsigned char record[kXMasterRecord];
@@ -196,7 +203,7 @@ bool DataBrowser::FillFromMaster(LoadRequest& request) {
     request.recordLength = m.recordLength;
     request.priceCode = 0;
     request.fileName = Trimmed(m.name);
-    request.title = request.fileName + (fileType_ == 4 ? "(MetaStock)" : "(Computrac)");
+    request.title = request.fileName + std::string(TitleTag(fileType_));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace tavo {
 namespace {
@@ -254,6 +255,14 @@ bool ReadFutureSourceFrom(Workbook& wb, const LoadRequest& request, ByteSource* 
 bool ReadFutureSource(Workbook& wb, const LoadRequest& request, Messages& messages) {
     std::unique_ptr<FileSource> file = FileSource::Open(request.directory / request.fileName);
     return ReadFutureSourceFrom(wb, request, file.get(), messages);
+}
+
+bool IsFutureSourceHead(std::string_view head) {
+    // A 0 in the first two bytes, a known kind letter at offset 25, and a
+    // header long enough for the earliest data start.
+    if (head.size() < 144) return false;
+    if (head[0] != '\0' || head[1] != '\0') return false;
+    return std::strchr("DWMPVT", head[25]) != nullptr && head[25] != '\0';
 }
 
 } // namespace tavo

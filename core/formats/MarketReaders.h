@@ -20,6 +20,9 @@ bool ReadMetaStock(Workbook& workbook, const LoadRequest& request, Messages& mes
 bool ReadCsi(Workbook& workbook, const LoadRequest& request, Messages& messages);
 bool ReadFutureSource(Workbook& workbook, const LoadRequest& request, Messages& messages);
 
+// Whether the first bytes of a file are a FutureSource header.
+bool IsFutureSourceHead(std::string_view head);
+
 // The same on sources already open (tests and fuzz targets feed memory).
 // A null descriptor or data source stands for a file that cannot be opened.
 bool ReadMetaStockFrom(Workbook& workbook, const LoadRequest& request,

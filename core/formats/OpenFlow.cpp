@@ -7,11 +7,10 @@
 namespace tavo {
 namespace {
 
-// Only these types show charts when their file is opened.
+// A type whose files never show charts overrides the flag.
 std::int16_t ChartsFor(std::int16_t type, std::int16_t displayCharts) {
-    if (type == kFileNew || type == kFileAscii || type == kFileBrainMaker || type == kFileSynaptrix)
-        return 0;
-    return displayCharts;
+    const FileTypeInfo* info = FindFileType(type);
+    return info && info->chartsFlag == 0 ? std::int16_t{0} : displayCharts;
 }
 
 bool IsDirectory(const std::filesystem::path& p) {

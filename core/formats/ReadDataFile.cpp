@@ -9,7 +9,8 @@
 namespace tavo {
 namespace {
 
-// The hidden header grid of a non-Synaptrix workbook serves the writer:
+// The hidden header grid of a workbook whose file has no header of its own
+// serves the writer:
 // title, type, columns, date column and target column.
 void FillHeaderValues(Workbook& wb, const LoadRequest& request) {
     if (wb.header.Rows() < 6) wb.header.SetRows(6);
@@ -70,7 +71,8 @@ RecipeStep OpenStepOf(const LoadRequest& request) {
 }
 
 bool ReadDataFile(Workbook& workbook, const LoadRequest& request, Messages& messages) {
-    if (request.type == 0 || request.type == 1) return true;
+    // A type without a reader (a new workbook) has nothing to read.
+    if (const FileTypeInfo* own = FindFileType(request.type); own && !own->reader) return true;
     workbook.roles = kNoRoles;
     const FileTypeInfo& type = ReaderTypeOf(request.type);
     // Readers report their own failures; nothing may escape a load.
@@ -85,7 +87,7 @@ bool ReadDataFile(Workbook& workbook, const LoadRequest& request, Messages& mess
         ok = false;
     }
     workbook.SyncCounts();
-    if (ok && type.code != kFileSynaptrix) FillHeaderValues(workbook, request);
+    if (ok && !type.ownHeader) FillHeaderValues(workbook, request);
     if (ok) workbook.recipe.Restart(OpenStepOf(request));
     return ok;
 }

@@ -54,16 +54,9 @@ RecentFiles RecentFiles::FromLines(const std::vector<std::string>& lines) {
 
 std::string RecentFiles::TypeTag(const RecentEntry& entry) {
     if (entry.directory) {
-        switch (entry.type) {
-        case kFileCsi:
-            return "(CSI directory)";
-        case kFileMetaStock:
-            return "(MetaStock directory)";
-        case kFileComputrac:
-            return "(Computrac directory)";
-        default:
-            return "(directory)";
-        }
+        const FileTypeInfo* info = FindFileType(entry.type);
+        return info && !info->directoryTag.empty() ? std::string(info->directoryTag)
+                                                   : std::string("(directory)");
     }
     const FileTypeInfo* info = FindFileType(entry.type);
     return info && !info->titleTag.empty() ? std::string(info->titleTag) : std::string("(ascii)");

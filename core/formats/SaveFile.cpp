@@ -1,6 +1,6 @@
 #include "formats/SaveFile.h"
 
-#include "formats/CsvWriter.h"
+#include "formats/FileTypes.h"
 #include "formats/TextReaders.h"
 
 #include <cerrno>
@@ -23,21 +23,15 @@ std::string_view Reason(std::string_view error) {
 
 bool WriteWorkbookFile(const Workbook& workbook, const WriteOptions& options,
                        const std::filesystem::path& path, Messages& messages) {
-    if (options.outputType == kFileCsv)
-        return WriteCsvFile(workbook, path, messages, options.rows, options.lookAheadNote);
-    return WriteTextFile(workbook, options, path, messages);
+    return WriterTypeOf(options.outputType).save(workbook, options, path, messages);
 }
 
 bool WriteWorkbookInto(AtomicFile& file, const Workbook& workbook, const WriteOptions& options,
                        Messages& messages, std::string& error) {
-    bool written = false;
-    if (options.outputType == kFileCsv)
-        written = ProduceCsvFile(workbook, options.rows,
-                                 [&](std::string_view block) { return file.Write(block, &error); });
-    else
-        written = ProduceTextFile(workbook, options, messages, [&](std::string_view block) {
-            return file.Write(block, &error);
-        });
+    const bool written = WriterTypeOf(options.outputType)
+                             .writer(workbook, options, messages, [&](std::string_view block) {
+                                 return file.Write(block, &error);
+                             });
     if (!written && error.empty()) error = "the save was cancelled";
     return written;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The one way a workbook is written to a file: the CSV writer for CSV,
-// the text writer for ASCII, BrainMaker and Synaptrix; and the messages of
-// a save that failed.
+// The one way a workbook is written to a file, by the writer its type has
+// in the table of file types; and the messages of a save that failed.
 
 #include "formats/TextWriter.h"
 #include "shell/AtomicFile.h"

@@ -1,6 +1,7 @@
 #include "formats/SplitExport.h"
 
 #include "formats/CsvWriter.h"
+#include "formats/FileTypes.h"
 #include "formats/SaveFile.h"
 #include "formats/SplitArrays.h"
 #include "formats/SplitMetadata.h"
@@ -346,8 +347,9 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
     WaitScope wait(messages);
     WriteOptions each = options;
     const bool npy = arrays && arrays->npy;
-    if (!npy && options.outputType == kFileSynaptrix && !each.combine &&
-        workbook.roles[kRoleDate] >= 0 && workbook.roles[kRoleTime] >= 0)
+    const FileTypeInfo& type = WriterTypeOf(options.outputType);
+    if (!npy && type.combinesDateTime && !each.combine && workbook.roles[kRoleDate] >= 0 &&
+        workbook.roles[kRoleTime] >= 0)
         each.combine = messages.Ask(kCombineQuestion, Buttons::YesNo) == Answer::Yes;
 
     // Every file of the set, in order: the parts (each as its arrays), then
@@ -404,7 +406,7 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
                 });
         }
         // A CSV part's note on its columns is a file of the set as well.
-        if (!npy && options.outputType == kFileCsv && options.lookAheadNote)
+        if (!npy && type.noteBeside && options.lookAheadNote)
             files.emplace_back(ColumnsSidecarPath(SplitPartPath(path, part.name)),
                                [&workbook](AtomicFile& f, std::string& e) {
                                    return f.Write(ColumnsJson(workbook), &e);

@@ -151,6 +151,18 @@ bool TextLines::Next(std::string_view& line) {
     return true;
 }
 
+bool TextLines::SkipLineStarting(std::string_view start) {
+    std::size_t textLen = 0;
+    bool cut = false;
+    const std::size_t rawLen = HoldLine(textLen, cut);
+    if (rawLen == 0 || textLen < start.size() ||
+        std::string_view(data_ + pos_, start.size()) != start)
+        return false;
+    pos_ += rawLen;
+    consumed_ += rawLen;
+    return true;
+}
+
 bool TextLines::NextBlock(std::string_view& block, std::size_t want) {
     if (want == 0) want = 1;
     lastCut_ = false;

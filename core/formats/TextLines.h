@@ -36,6 +36,9 @@ public:
     // read error, see Failed). A line that held nothing before a NUL byte
     // comes back as an empty text with hadText false.
     bool Next(std::string_view& line);
+    // Passes over the next line when its text starts with start; whether
+    // it did.
+    bool SkipLineStarting(std::string_view start);
     // The next whole lines, about want bytes of them: the bytes from here
     // to a line end at or before want bytes on (or the first line, when it
     // is longer). The bytes stay valid until the next call. False at the

@@ -1,5 +1,7 @@
 #include "formats/TextReaders.h"
 
+#include "formats/FileDetect.h"
+#include "formats/TextWriter.h"
 #include "support/RegularFile.h"
 #include "support/TextCase.h"
 #include "support/WorkerThreads.h"
@@ -468,6 +470,9 @@ bool ReadTableBody(Workbook& wb, TextLines& lines, bool labelLine, const LoadReq
     wb.lastUsedColumn = 0;
     std::int32_t r = labelLine ? -1 : 0;
     std::int32_t lastTokens = 0;
+    // The writers' note on the columns that look ahead is neither the
+    // labels nor a row.
+    lines.SkipLineStarting(kLookAheadNoteStart);
     if (!ReadDataRows(wb, lines, request, messages, r, lastTokens, loading)) return false;
     wb.lastUsedColumn = lastTokens;
     if (labelLine && r < 1) {
@@ -566,6 +571,56 @@ bool ReadAscii(Workbook& workbook, const LoadRequest& request, Messages& message
     });
     if (ok) Step(request, messages, "OK - ASCII data file loaded.");
     return ok;
+}
+
+namespace {
+
+// The keywords a Synaptrix header line starts with, by the characters the
+// reader compares.
+constexpr std::string_view kSynaptrixKeys[] = {"TITLE", "TYPE",  "COLUM", "DATE",
+                                               "SERI",  "TARGE", "COMME", "LABE"};
+
+bool HasDataLine(std::string_view head) {
+    for (std::size_t pos = 0; pos < head.size();) {
+        const std::size_t end = head.find('\n', pos);
+        std::string_view line =
+            head.substr(pos, end == std::string_view::npos ? head.npos : end - pos);
+        const std::size_t a = line.find_first_not_of(" \t\r");
+        if (a != std::string_view::npos && line.substr(a, 4) == "DATA") return true;
+        if (end == std::string_view::npos) break;
+        pos = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsSynaptrixHead(std::string_view head) {
+    if (head.size() >= 3 && head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+    // A label line of upper-case names is no header: the DATA line that
+    // ends a header must be there too (or the header runs past the bytes
+    // looked at).
+    if (head.size() < kDetectBytes && !HasDataLine(head)) return false;
+    // The first line with text must be a keyword line with a value, and
+    // the header must hold the DATA line that ends it or go on past here.
+    std::size_t pos = 0;
+    while (pos < head.size()) {
+        std::size_t end = head.find('\n', pos);
+        std::string_view line =
+            head.substr(pos, end == std::string_view::npos ? head.npos : end - pos);
+        pos = end == std::string_view::npos ? head.size() : end + 1;
+        const std::size_t a = line.find_first_not_of(" \t\r");
+        if (a == std::string_view::npos) continue;
+        line = line.substr(a);
+        for (std::string_view key : kSynaptrixKeys) {
+            if (line.substr(0, key.size()) != key) continue;
+            const std::size_t gap = line.find_first_of(" \t");
+            return gap != std::string_view::npos &&
+                   line.find_first_not_of(" \t\r", gap) != std::string_view::npos;
+        }
+        return false;
+    }
+    return false;
 }
 
 } // namespace tavo

@@ -27,6 +27,10 @@ bool ReadSynaptrix(Workbook& workbook, const LoadRequest& request, Messages& mes
 bool ReadBrainMaker(Workbook& workbook, const LoadRequest& request, Messages& messages);
 bool ReadAscii(Workbook& workbook, const LoadRequest& request, Messages& messages);
 
+// Whether the first bytes of a file (up to kDetectBytes) are a Synaptrix
+// header: a keyword line first, and its DATA line unless the header runs on.
+bool IsSynaptrixHead(std::string_view head);
+
 // The same on lines already open (the fuzz targets and tests feed memory).
 bool ReadSynaptrixLines(Workbook& workbook, TextLines& lines, const LoadRequest& request,
                         Messages& messages, const RowLoading& loading = RowLoading::ForMachine());

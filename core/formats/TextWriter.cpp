@@ -36,7 +36,8 @@ void AppendHeader(std::string& out, const Workbook& wb, const WriteOptions& opti
                   bool combine) {
     const ColumnRoles& roles = wb.roles;
     char buf[256];
-    if (wb.fileType == kFileSynaptrix) {
+    const FileTypeInfo* own = FindFileType(wb.fileType);
+    if (own && own->ownHeader) {
         // The file's own header, as read: its first six rows.
         for (std::int32_t r = 0; r < 6; ++r) {
             out.append(HeaderSafe(wb.header.Cell(r, 0)));
@@ -117,7 +118,7 @@ std::string Preamble(const Workbook& wb, const WriteOptions& options, const RowF
     std::string out;
     const std::string ahead = options.lookAheadNote ? LookAheadColumns(wb) : std::string();
     if (!ahead.empty() && type != kFileSynaptrix)
-        out.append("# columns that look ahead: ").append(ahead).append(kEol);
+        out.append(kLookAheadNoteStart).append(ahead).append(kEol);
     if (type == kFileSynaptrix) AppendHeader(out, wb, options, f.n, f.combine);
     if (!ahead.empty() && type == kFileSynaptrix)
         out.append(kEol).append("COMMENT\tcolumns that look ahead: ").append(ahead);

@@ -40,6 +40,10 @@ struct WriteOptions {
     bool lookAheadNote = false;
 };
 
+// How the note on the columns that look ahead starts when it is the first
+// line of a file; the readers pass over it.
+inline constexpr std::string_view kLookAheadNoteStart = "# columns that look ahead: ";
+
 // A cell the writers write as missing ('0' or '?'): empty, "empty" (any
 // text starting with 'e') or starting with '?'.
 inline bool IsMissing(std::string_view cell) {

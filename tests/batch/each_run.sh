@@ -29,6 +29,12 @@ printf '%s\n' "$out" | grep -q $'^CL\t200 rows\t' || fail "rows: $out"
   fail "each, four jobs"
 for f in one/*.csv; do cmp -s "$f" "four/$(basename "$f")" || fail "$f differs with 4 jobs"; done
 [ -z "$(ls -A one | grep -v '\.csv$')" ] || fail "stray files in the output: $(ls -A one)"
+# Named as the default is: the same files, ending .csv, with the same rows.
+out=$("$batch" --start-dir "$tmp" --recipe ms.tav --each run/MS --out csvs --out-type csv --jobs 2) ||
+  fail "--out-type csv: $out"
+printf '%s\n' "$out" | grep -q $'^CL\t200 rows\t' || fail "csv rows: $out"
+for f in one/*.csv; do cmp -s "$f" "csvs/$(basename "$f")" || fail "$f differs with --out-type csv"; done
+[ "$(ls csvs | wc -l)" = 5 ] || fail "csv outputs: $(ls csvs)"
 # The saved file of one input is what a single replay saves.
 "$batch" --start-dir "$tmp" --recipe ms.tav --input run/MS --input-security 2 save csv acme.csv ||
   fail "single replay"

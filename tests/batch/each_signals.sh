@@ -63,9 +63,14 @@ while True:
     except ChildProcessError:
         break
     ended[p] = st
+# A child killed with its parent ends by SIGKILL; one forked just before the
+# kill that finds its parent gone before its own start ends at once with 127.
+def stopped_at_once(st):
+    return (os.WIFSIGNALED(st) and os.WTERMSIG(st) == signal.SIGKILL) or \
+        (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 127)
 for k in kids:
     st = ended.get(k)
-    if st is not None and not (os.WIFSIGNALED(st) and os.WTERMSIG(st) == signal.SIGKILL):
+    if st is not None and not stopped_at_once(st):
         print("child", k, "went on after its parent was killed:", st); sys.exit(6)
 print("ok", len(kids))
 EOF

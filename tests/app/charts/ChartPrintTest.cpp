@@ -10,6 +10,7 @@
 #include "app/workbook/CGridEntry.h"
 #include "app/workbook/CSplitterFrame.h"
 #include "shell/CommandTable.h"
+#include "support/ModalScript.h"
 
 #include <QMdiArea>
 #include <QPrintPreviewDialog>
@@ -18,11 +19,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace tavo;
 using namespace tavo::app;
+using tavo_test::ModalScript;
 
 class ChartPrintTest : public QObject {
     Q_OBJECT
@@ -82,16 +83,6 @@ void ToPdf(QPrinter& printer, const QString& path) {
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
-}
-
-template <class F> void OnNextModal(F f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = nullptr;
-        for (int i = 0; i < 500 && !(w = QApplication::activeModalWidget()); ++i)
-            QTest::qWait(10);
-        QVERIFY(w);
-        f(w);
-    });
 }
 
 } // namespace
@@ -202,7 +193,8 @@ void ChartPrintTest::previewShowsWhatPrintWouldPrint() {
     }
     int shown = -1;
     QString title;
-    OnNextModal([&](QWidget* w) {
+    ModalScript script;
+    script.On<QDialog>([&](QDialog* w) {
         auto* preview = w->findChild<QPrintPreviewWidget*>();
         QVERIFY(preview);
         title = w->windowTitle();
@@ -211,6 +203,7 @@ void ChartPrintTest::previewShowsWhatPrintWouldPrint() {
         w->close();
     });
     QVERIFY(frame_->RunCommand(ID_FILE_PRINT_PREVIEW));
+    QVERIFY(script.Finished());
     QTRY_VERIFY(shown >= 0);
     QCOMPARE(title, QString("Print Preview"));
     QCOMPARE(shown, pages);

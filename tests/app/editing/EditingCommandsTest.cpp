@@ -6,6 +6,7 @@
 #include "app/shell/CMainFrame.h"
 #include "app/workbook/CGridEntry.h"
 #include "editing/EditCommands.h"
+#include "support/ModalScript.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,11 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace tavo;
 using namespace tavo::app;
+using tavo_test::ModalScript;
 
 class EditingCommandsTest : public QObject {
     Q_OBJECT
@@ -42,16 +43,6 @@ private:
 };
 
 namespace {
-
-template <class F> void OnNextModal(F f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = nullptr;
-        for (int i = 0; i < 200 && !(w = QApplication::activeModalWidget()); ++i)
-            QTest::qWait(10);
-        QVERIFY(w);
-        f(w);
-    });
-}
 
 std::string Cell(CGridEntry* view, int r, int c) {
     return std::string(view->GetWorkbook().data.Cell(r, c));
@@ -165,7 +156,8 @@ void EditingCommandsTest::fillColumnsThroughTheDialog() {
     QVERIFY(view);
     view->GetWorkbook().data.SetCol(1);
     view->GetWorkbook().data.Select(1, 1, 1, 1);
-    OnNextModal([](QWidget* w) {
+    ModalScript script;
+    script.On<QDialog>([](QDialog* w) {
         QCOMPARE(w->windowTitle(), QString("Fill"));
         QVERIFY(w->findChild<QRadioButton*>(FillDialogIds::kBlanks)->isChecked());
         QCOMPARE(w->findChild<QLineEdit*>(FillDialogIds::kStartBox)->text(), QString("1.000000"));
@@ -183,6 +175,7 @@ void EditingCommandsTest::fillColumnsThroughTheDialog() {
         QTest::mouseClick(w->findChild<QPushButton*>(kIdOk), Qt::LeftButton);
     });
     QVERIFY(frame_->RunCommand(ID_COLUMN_FILL));
+    QVERIFY(script.Finished());
     QCOMPARE(Cell(view, 1, 1), std::string("1.000000"));
     QCOMPARE(Cell(view, 3, 1), std::string("2.000000"));
     QCOMPARE(view->GetWorkbook().lastUsedColumn, 1);
@@ -210,20 +203,22 @@ void EditingCommandsTest::contextMenuOffersCopyRowAndColumn() {
     QVERIFY(view);
     view->GetWorkbook().data.SetCell(2, 2, "b2");
     QStringList texts;
-    QTimer::singleShot(50, [&texts] {
+    ModalScript script;
+    script.Until([&texts] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(menu);
+        if (!menu || !menu->isVisible()) return false;
         for (QAction* a : menu->actions())
             if (!a->isSeparator()) texts << a->text();
         for (QAction* a : menu->actions())
             if (a->text() == "Copy column") a->trigger();
         menu->close();
+        return true;
     });
     QTableView* grid = view->DataView();
     const QRect cell = grid->visualRect(grid->model()->index(1, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     emit grid->customContextMenuRequested(cell.center());
-    QTRY_VERIFY(!texts.isEmpty());
+    QTRY_VERIFY(script.Finished());
     QVERIFY(texts.contains("Copy row"));
     QVERIFY(texts.contains("Copy column"));
     QVERIFY(texts.contains("Paste to a column"));

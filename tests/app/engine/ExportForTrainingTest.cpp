@@ -31,6 +31,7 @@ private slots:
     void initTestCase();
     void aZeroShareRemovesTheEarlierPart();
     void aFailedPartChangesNoFileOfTheSet();
+    void theFileNameEndsAsTheChosenType();
     void cleanupTestCase();
 
 private:
@@ -135,6 +136,39 @@ void ExportForTrainingTest::aFailedPartChangesNoFileOfTheSet() {
     QCOMPARE(ReadAll(root_ / "whole-train.csv"), train);
     for (const auto& e : std::filesystem::directory_iterator(root_))
         QVERIFY2(e.path().filename().string().rfind(".tavo-", 0) != 0, e.path().c_str());
+}
+
+// The suggested name ends as the files of the type the dialog starts on
+// (the last one accepted), and follows the type chosen; a name the user
+// ended otherwise is left alone.
+void ExportForTrainingTest::theFileNameEndsAsTheChosenType() {
+    QStringList seen;
+    bool done = false;
+    QTimer driver;
+    driver.setInterval(10);
+    connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || done || dialog->windowTitle() != "Export for training") return;
+        QLineEdit* file = nullptr;
+        for (auto* edit : dialog->findChildren<QLineEdit*>())
+            if (edit->accessibleName() == "file name") file = edit;
+        auto* type = dialog->findChild<QComboBox*>();
+        seen << file->text();
+        type->setCurrentIndex(type->findData(static_cast<int>(kFileBrainMaker)));
+        seen << file->text();
+        type->setCurrentIndex(type->findData(static_cast<int>(kFileAscii)));
+        seen << file->text();
+        file->setText("mine.dat");
+        type->setCurrentIndex(type->findData(static_cast<int>(kFileCsv)));
+        seen << file->text();
+        done = true;
+        dialog->reject();
+    });
+    driver.start();
+    frame_->RunCommand(ID_FILE_EXPORT_SPLIT);
+    driver.stop();
+    // The export before this one was of CSV files.
+    QCOMPARE(seen, QStringList({"prices.csv", "prices.dat", "prices.txt", "mine.dat"}));
 }
 
 QTEST_MAIN(ExportForTrainingTest)

@@ -4,9 +4,11 @@
 
 #include "app/engine/CIndicatorInputDialog.h"
 #include "app/engine/CIndicatorsDialog.h"
+#include "app/engine/COutputDialog.h"
 #include "app/engine/ColumnDialogIds.h"
 #include "app/shell/CMainFrame.h"
 #include "app/workbook/CGridEntry.h"
+#include "support/ModalScript.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,13 +17,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <fstream>
 
 using namespace tavo;
 using namespace tavo::app;
+using tavo_test::ModalScript;
 using Ids = ColumnDialogIds;
 
 class IndicatorDialogsTest : public QObject {
@@ -34,30 +38,46 @@ private slots:
     void missingLibraryShowsNoDialog();
     void emptyLibraryOffersNoOk();
     void failedCheckKeepsTheDialogOpen();
+    void keyboardWorksAsInAnyDialog();
+    void lookAheadWarningAndHintStayWhole();
 
 private:
     CIndicatorInputDialog* OpenInputDialog(int entryRow);
+    CGridEntry* NumberedWorkbook();
+    void ClickColumn(CGridEntry* view, int column);
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<CMainFrame> frame_;
 };
 
 namespace {
 
-// Runs f on the next modal dialog once it is shown.
-template <class F> void OnNextModal(F f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = nullptr;
-        for (int i = 0; i < 200 && !(w = QApplication::activeModalWidget()); ++i)
-            QTest::qWait(10);
-        QVERIFY(w);
-        f(w);
-    });
-}
-
 void ClickOk(QWidget* dialog) {
     auto* ok = dialog->findChild<QPushButton*>(kIdOk);
     QVERIFY(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+// The widgets Tab visits in the active window, from the focus round to it.
+QList<QWidget*> TabChain() {
+    QList<QWidget*> chain;
+    QWidget* start = QApplication::focusWidget();
+    for (QWidget* w = start; w && chain.size() < 40;) {
+        chain << w;
+        QTest::keyClick(w, Qt::Key_Tab);
+        w = QApplication::focusWidget();
+        if (w == start) break;
+    }
+    return chain;
+}
+
+// A word-wrapped label shows its text whole.
+bool Whole(const QLabel* label) {
+    return label->height() >= label->heightForWidth(label->width());
+}
+
+// In the dialog's coordinates.
+QRect Place(const QWidget* w, const QWidget* dialog) {
+    return QRect(w->mapTo(dialog, QPoint(0, 0)), w->size());
 }
 
 } // namespace
@@ -81,9 +101,8 @@ void IndicatorDialogsTest::cleanup() {
 }
 
 CIndicatorInputDialog* IndicatorDialogsTest::OpenInputDialog(int entryRow) {
-    OnNextModal([entryRow](QWidget* w) {
-        auto* dialog = qobject_cast<CIndicatorsDialog*>(w);
-        QVERIFY(dialog);
+    ModalScript script;
+    script.On<CIndicatorsDialog>([entryRow](CIndicatorsDialog* dialog) {
         QCOMPARE(dialog->windowTitle(), QString("Indicators"));
         QListWidget* list = dialog->List();
         QCOMPARE(list->count(), 2);
@@ -94,19 +113,33 @@ CIndicatorInputDialog* IndicatorDialogsTest::OpenInputDialog(int entryRow) {
                           list->visualItemRect(list->item(entryRow)).center());
         ClickOk(dialog);
     });
-    if (!frame_->RunCommand(ID_INDICATOR_TAVO)) return nullptr;
+    if (!frame_->RunCommand(ID_INDICATOR_TAVO) || !script.Finished()) return nullptr;
     const auto dialogs = frame_->findChildren<CIndicatorInputDialog*>();
     return dialogs.isEmpty() ? nullptr : dialogs.last();
 }
 
-void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
-    QVERIFY(frame_->RunCommand(ID_FILE_NEW));
+// A new workbook whose column B holds 1 .. 29.
+CGridEntry* IndicatorDialogsTest::NumberedWorkbook() {
+    if (!frame_->RunCommand(ID_FILE_NEW)) return nullptr;
     CGridEntry* view = frame_->ActiveView();
-    QVERIFY(view);
+    if (!view) return nullptr;
     Workbook& wb = view->GetWorkbook();
     for (int r = 1; r <= 29; ++r)
         wb.data.SetCell(r, 2, std::to_string(r));
     wb.lastUsedColumn = 2;
+    return view;
+}
+
+void IndicatorDialogsTest::ClickColumn(CGridEntry* view, int column) {
+    QTableView* grid = view->DataView();
+    const QRect cell = grid->visualRect(grid->model()->index(4, column - 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
+    CGridEntry* view = NumberedWorkbook();
+    QVERIFY(view);
+    Workbook& wb = view->GetWorkbook();
 
     CIndicatorInputDialog* input = OpenInputDialog(1);
     QVERIFY(input);
@@ -126,8 +159,7 @@ void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
 
     // A click on a cell of column B binds input 1.
     QAbstractItemModel* model = view->DataView()->model();
-    const QRect cell = view->DataView()->visualRect(model->index(4, 1));
-    QTest::mouseClick(view->DataView()->viewport(), Qt::LeftButton, {}, cell.center());
+    ClickColumn(view, 2);
     QCOMPARE(input->findChild<QLineEdit*>(Ids::Input(1).column)->text(), QString("2"));
     QCOMPARE(input->findChild<QLineEdit*>(Ids::Input(1).label)->text(), QString("B"));
     QVERIFY(!warning->isHidden());
@@ -135,9 +167,15 @@ void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
              QString("Warning - Input 1 reads column B, which looks ahead: so will the result."));
 
     QPointer<CIndicatorInputDialog> watch(input);
-    OnNextModal([](QWidget* w) {
+    ModalScript script;
+    script.On<COutputDialog>([](COutputDialog* w) {
         QCOMPARE(w->windowTitle(), QString("Indicator Output"));
         QCOMPARE(w->findChild<QLineEdit*>(Ids::Output(1).column)->text(), QString("3"));
+        // The hint says the result looks ahead, whole and above the buttons.
+        auto* hint = w->findChild<QLabel*>(Ids::kHint);
+        QCOMPARE(hint->text(), QString(kLookAheadOutputHint));
+        QVERIFY(Whole(hint));
+        QVERIFY(Place(hint, w).bottom() < Place(w->findChild<QPushButton*>(kIdOk), w).top());
         auto* label = w->findChild<QLineEdit*>(Ids::Output(1).label);
         QCOMPARE(label->text(), QString("sma"));
         label->selectAll();
@@ -146,6 +184,7 @@ void IndicatorDialogsTest::runsSmaThroughTheDialogs() {
     });
     ClickOk(input);
     QTRY_VERIFY(watch.isNull());
+    QVERIFY(script.Finished());
 
     QCOMPARE(std::string(wb.data.Cell(0, 3)), std::string("avg2"));
     QCOMPARE(std::string(wb.data.Cell(1, 3)), std::string("empty"));
@@ -170,9 +209,8 @@ void IndicatorDialogsTest::commandsNeedAWorkbook() {
 void IndicatorDialogsTest::missingLibraryShowsNoDialog() {
     QVERIFY(frame_->RunCommand(ID_FILE_NEW));
     bool sawMessage = false;
-    OnNextModal([&sawMessage](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        QVERIFY(box);
+    ModalScript script;
+    script.On<QMessageBox>([&sawMessage](QMessageBox* box) {
         QVERIFY(box->text().startsWith("Error - The library file TaVO.LIB or USER.LIB"));
         sawMessage = true;
         box->accept();
@@ -190,9 +228,8 @@ void IndicatorDialogsTest::emptyLibraryOffersNoOk() {
            "period=50\r\n";
     QVERIFY(frame_->RunCommand(ID_FILE_NEW));
     bool seen = false;
-    OnNextModal([&seen](QWidget* w) {
-        auto* dialog = qobject_cast<CIndicatorsDialog*>(w);
-        QVERIFY(dialog);
+    ModalScript script;
+    script.On<CIndicatorsDialog>([&seen](CIndicatorsDialog* dialog) {
         seen = true;
         QCOMPARE(dialog->List()->count(), 0);
         QCOMPARE(dialog->findChild<QLabel*>(Ids::kHint)->text(),
@@ -225,6 +262,114 @@ void IndicatorDialogsTest::failedCheckKeepsTheDialogOpen() {
     QTest::mouseClick(input->findChild<QPushButton*>(kIdCancel), Qt::LeftButton);
     QTRY_VERIFY(watch.isNull());
     QCOMPARE(activeInputSlot, std::int16_t(-1));
+}
+
+void IndicatorDialogsTest::keyboardWorksAsInAnyDialog() {
+    CGridEntry* view = NumberedWorkbook();
+    QVERIFY(view);
+    CIndicatorInputDialog* input = OpenInputDialog(1);
+    QVERIFY(input);
+    ClickColumn(view, 2);
+    input->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), input);
+    // The keyboard starts in the parameter, ready to be typed over.
+    auto* period = input->findChild<QLineEdit*>(Ids::Parameter(1).value);
+    QCOMPARE(QApplication::focusWidget(), period);
+    QCOMPARE(period->selectedText(), period->text());
+    // Tab goes round what can be changed: the boxes that only show are
+    // passed by (the radio buttons of the inputs take arrows).
+    const QList<QWidget*> chain = TabChain();
+    QCOMPARE(chain.size(), 4);
+    QVERIFY(chain.contains(period));
+    QVERIFY(chain.contains(input->findChild<QRadioButton*>(Ids::Input(1).radio)));
+    QVERIFY(chain.contains(input->findChild<QPushButton*>(kIdOk)));
+    QVERIFY(chain.contains(input->findChild<QPushButton*>(kIdCancel)));
+    QCOMPARE(QApplication::focusWidget(), period);
+
+    // Enter is OK, in the Input dialog and in the Output dialog.
+    QTest::keyClicks(period, "3");
+    QPointer<CIndicatorInputDialog> watch(input);
+    ModalScript script;
+    script.On<COutputDialog>([](COutputDialog* w) {
+        // A failed check must not leave the dialog waiting.
+        const auto close = qScopeGuard([w] {
+            if (w->isVisible()) w->reject();
+        });
+        QTRY_COMPARE(QApplication::activeWindow(), w);
+        auto* label = w->findChild<QLineEdit*>(Ids::Output(1).label);
+        QCOMPARE(QApplication::focusWidget(), label);
+        QCOMPARE(label->selectedText(), QString("sma"));
+        // The column box only shows; the rows of absent outputs are blank.
+        const QList<QWidget*> outputChain = TabChain();
+        QCOMPARE(outputChain.size(), 3);
+        QVERIFY(outputChain.contains(label));
+        QTest::keyClicks(label, "avg3");
+        QTest::keyClick(label, Qt::Key_Return);
+    });
+    QTest::keyClick(period, Qt::Key_Return);
+    QTRY_VERIFY(watch.isNull());
+    QVERIFY(script.Finished());
+    Workbook& wb = view->GetWorkbook();
+    QCOMPARE(std::string(wb.data.Cell(0, 3)), std::string("avg3"));
+    QCOMPARE(std::string(wb.data.Cell(2, 3)), std::string("empty"));
+    QCOMPARE(std::string(wb.data.Cell(3, 3)), std::string("2.0000  ")); // (1 + 2 + 3) / 3
+
+    // Escape is Cancel.
+    input = OpenInputDialog(1);
+    QVERIFY(input);
+    input->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), input);
+    watch = input;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(watch.isNull());
+    QCOMPARE(activeInputSlot, std::int16_t(-1));
+    QCOMPARE(wb.lastUsedColumn, 3);
+}
+
+void IndicatorDialogsTest::lookAheadWarningAndHintStayWhole() {
+    CGridEntry* view = NumberedWorkbook();
+    QVERIFY(view);
+    Workbook& wb = view->GetWorkbook();
+    for (int r = 1; r <= 29; ++r)
+        wb.data.SetCell(r, 3, std::to_string(r));
+    wb.lastUsedColumn = 3;
+    wb.data.SetColumnLooksAhead(2, true);
+    CIndicatorInputDialog* input = OpenInputDialog(1);
+    QVERIFY(input);
+    QVERIFY(QTest::qWaitForWindowExposed(input));
+    auto* warning = input->findChild<QLabel*>(Ids::kLookAheadWarning);
+    auto* hint = input->findChild<QLabel*>(Ids::kHint);
+    auto* ok = input->findChild<QPushButton*>(kIdOk);
+    const int without = input->height();
+
+    // The warning comes with the pick, after the dialog was laid out: the
+    // dialog makes room for both texts, one above the other.
+    auto laidOut = [&] {
+        const QRect w = Place(warning, input), h = Place(hint, input);
+        return Whole(warning) && Whole(hint) && w.bottom() < h.top() &&
+               h.bottom() < Place(ok, input).top() && input->rect().contains(Place(ok, input));
+    };
+    ClickColumn(view, 2);
+    QVERIFY(warning->isVisible());
+    QTRY_VERIFY(laidOut());
+    QVERIFY(input->height() > without);
+
+    // A column that does not look ahead takes the warning away, and its room.
+    ClickColumn(view, 3);
+    QVERIFY(warning->isHidden());
+    QTRY_COMPARE(input->height(), without);
+    QVERIFY(Whole(hint));
+    QVERIFY(Place(hint, input).bottom() < Place(ok, input).top());
+
+    // And back: a failed check's message and the warning together.
+    ClickColumn(view, 2);
+    auto* period = input->findChild<QLineEdit*>(Ids::Parameter(1).value);
+    period->selectAll();
+    QTest::keyClicks(period, "-1");
+    ClickOk(input);
+    QCOMPARE(hint->text(), QString("Error - Negative parameter 1 not accepted."));
+    QTRY_VERIFY(laidOut());
+    QTest::mouseClick(input->findChild<QPushButton*>(kIdCancel), Qt::LeftButton);
 }
 
 QTEST_MAIN(IndicatorDialogsTest)

@@ -11,6 +11,7 @@
 #include "app/shell/OpenByName.h"
 #include "app/workbook/CGridEntry.h"
 #include "formats/TextWriter.h"
+#include "support/ModalScript.h"
 #include "support/RecordingMessages.h"
 
 #include <QFileDialog>
@@ -20,7 +21,6 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +29,7 @@
 
 using namespace tavo;
 using namespace tavo::app;
+using tavo_test::ModalScript;
 
 class RecipeRoundTripTest : public QObject {
     Q_OBJECT
@@ -37,16 +38,6 @@ private slots:
 };
 
 namespace {
-
-template <class F> void OnNextModal(F f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = nullptr;
-        for (int i = 0; i < 300 && !(w = QApplication::activeModalWidget()); ++i)
-            QTest::qWait(10);
-        QVERIFY(w);
-        f(w);
-    });
-}
 
 void ClickOk(QWidget* dialog) {
     auto* ok = dialog->findChild<QPushButton*>(kIdOk);
@@ -132,36 +123,37 @@ void RecipeRoundTripTest::recordedInTheWindowReplaysInBatch() {
     COperationInputDialog* input = COperationInputDialog::Current();
     QVERIFY(input);
     ClickColumn(view, 2);
-    OnNextModal([](QWidget* w) { ClickOk(w); });
+    ModalScript script;
+    script.On<QDialog>([](QDialog* output) { ClickOk(output); });
     ClickOk(input);
     QTRY_VERIFY(!COperationInputDialog::Current());
+    QVERIFY(script.Finished());
     // An indicator: the first TAVO.LIB entry (sma on the close).
-    OnNextModal([](QWidget* w) {
-        auto* dialog = qobject_cast<CIndicatorsDialog*>(w);
-        QVERIFY(dialog);
+    script.On<CIndicatorsDialog>([](CIndicatorsDialog* dialog) {
         QListWidget* list = dialog->List();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         ClickOk(dialog);
     });
     QVERIFY(frame.RunCommand(ID_INDICATOR_TAVO));
+    QVERIFY(script.Finished());
     const auto inputs = frame.findChildren<CIndicatorInputDialog*>();
     QVERIFY(!inputs.isEmpty());
     QPointer<CIndicatorInputDialog> indicator(inputs.last());
-    OnNextModal([](QWidget* w) { ClickOk(w); });
+    script.On<QDialog>([](QDialog* output) { ClickOk(output); });
     ClickOk(indicator);
     QTRY_VERIFY(indicator.isNull());
+    QVERIFY(script.Finished());
     QCOMPARE(wb.lastUsedColumn, 5);
 
     // File > Save recipe...
     const std::filesystem::path recipe = root / "made.tav";
-    OnNextModal([&recipe](QWidget* w) {
-        auto* files = qobject_cast<QFileDialog*>(w);
-        QVERIFY(files);
+    script.On<QFileDialog>([&recipe](QFileDialog* files) {
         files->selectFile(QString::fromStdString(recipe.string()));
         QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
     });
     QVERIFY(frame.RunCommand(ID_FILE_SAVE_RECIPE));
+    QVERIFY(script.Finished());
     QVERIFY(std::filesystem::exists(recipe));
     const std::string text = ReadAll(recipe);
     QVERIFY2(text.find("\nopen ascii prices.txt\n") != std::string::npos, text.c_str());

@@ -2,10 +2,12 @@
 // picked by clicking the grid, the value, the Output dialog's label, the
 // statistics window, and one Input dialog at a time.
 
+#include "app/engine/COutputDialog.h"
 #include "app/engine/ColumnDialogIds.h"
 #include "app/operations/COperationInputDialog.h"
 #include "app/shell/CMainFrame.h"
 #include "app/workbook/CGridEntry.h"
+#include "support/ModalScript.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,11 +16,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace tavo;
 using namespace tavo::app;
+using tavo_test::ModalScript;
 using Ids = ColumnDialogIds;
 
 class OperationCommandsTest : public QObject {
@@ -29,6 +31,7 @@ private slots:
     void addTwoColumnsByClicking();
     void statisticsOpensAWorkbook();
     void secondOperationClosesTheFirst();
+    void keyboardChoosesTheInputs();
     void itemsNeedAWorkbook();
 
 private:
@@ -39,16 +42,6 @@ private:
 };
 
 namespace {
-
-template <class F> void OnNextModal(F f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = nullptr;
-        for (int i = 0; i < 200 && !(w = QApplication::activeModalWidget()); ++i)
-            QTest::qWait(10);
-        QVERIFY(w);
-        f(w);
-    });
-}
 
 void ClickOk(QWidget* dialog) {
     auto* ok = dialog->findChild<QPushButton*>(kIdOk);
@@ -124,7 +117,8 @@ void OperationCommandsTest::addTwoColumnsByClicking() {
     QVERIFY(input->findChild<QRadioButton*>(Ids::Input(1).radio)->isChecked());
 
     QPointer<COperationInputDialog> watch(input);
-    OnNextModal([](QWidget* w) {
+    ModalScript script;
+    script.On<COutputDialog>([](COutputDialog* w) {
         QCOMPARE(w->windowTitle(), QString("Output"));
         QCOMPARE(Text(w, Ids::Output(1).label), QString("sum"));
         QCOMPARE(Text(w, Ids::Output(1).column), QString("4"));
@@ -135,6 +129,7 @@ void OperationCommandsTest::addTwoColumnsByClicking() {
     });
     ClickOk(input);
     QTRY_VERIFY(watch.isNull());
+    QVERIFY(script.Finished());
     Workbook& wb = view->GetWorkbook();
     QCOMPARE(std::string(wb.data.Cell(0, 4)), std::string("close+2"));
     QCOMPARE(std::string(wb.data.Cell(1, 4)), std::string("3.0000  "));
@@ -183,6 +178,51 @@ void OperationCommandsTest::secondOperationClosesTheFirst() {
     frame_->ActiveFrame()->close();
     QTRY_VERIFY(watch.isNull());
     QVERIFY(!COperationInputDialog::Current());
+}
+
+void OperationCommandsTest::keyboardChoosesTheInputs() {
+    CGridEntry* view = Prepared();
+    QVERIFY(view);
+    QVERIFY(frame_->RunCommand(ID_OP_ADD2));
+    COperationInputDialog* input = COperationInputDialog::Current();
+    QVERIFY(input);
+    input->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), input);
+    // Without a value the keyboard starts at the input a pick will bind;
+    // Tab passes the boxes that only show and the disabled value box.
+    auto* radio1 = input->findChild<QRadioButton*>(Ids::Input(1).radio);
+    auto* radio2 = input->findChild<QRadioButton*>(Ids::Input(2).radio);
+    QCOMPARE(QApplication::focusWidget(), radio1);
+    QTest::keyClick(radio1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), input->findChild<QPushButton*>(kIdOk));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), input->findChild<QPushButton*>(kIdCancel));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), radio1);
+    // An arrow goes to the next input and chooses it, as among any radio
+    // buttons; the inputs the operation does not have are passed by.
+    QTest::keyClick(radio1, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), radio2);
+    QVERIFY(radio2->isChecked());
+    QVERIFY(!radio1->isChecked());
+    QTest::keyClick(radio2, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), radio2);
+    QTest::keyClick(radio2, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), radio1);
+    QVERIFY(radio1->isChecked());
+    // Tab reaches the chosen one; the next pick binds input 2.
+    QTest::keyClick(radio1, Qt::Key_Down);
+    QTest::keyClick(radio2, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), radio2);
+    ClickColumn(view, 3);
+    QCOMPARE(Text(input, Ids::Input(2).column), QString("3"));
+    QCOMPARE(Text(input, Ids::Input(1).column), QString("?"));
+    // Disabled, the rows of the inputs the operation does not have.
+    QVERIFY(!input->findChild<QLineEdit*>(Ids::Input(3).label)->isEnabled());
+    QVERIFY(!input->findChild<QLineEdit*>(Ids::Input(3).column)->isEnabled());
+    input->reject();
 }
 
 void OperationCommandsTest::itemsNeedAWorkbook() {

@@ -66,6 +66,30 @@ TEST(TableReaders, AsciiRowsFromRowOneAndLastLineSetsColumns) {
     EXPECT_EQ(Cell(wb, 2, 5), "103.00"); // a fifth value beyond the last row's count stays
 }
 
+// The note the writers put first on the columns that look ahead is passed
+// over; any other first line starting with '#' is read as it always was.
+TEST(TableReaders, OnlyTheWritersLookAheadNoteIsPassedOver) {
+    const std::string note = "# columns that look ahead: B (lead)\r\n";
+    struct Case {
+        std::int16_t type;
+        std::string text;
+        std::string label, first; // row 0 and row 1 of column A
+    } cases[] = {
+        {kFileAscii, note + "950103\t1.5\r\n", "A", "950103"},
+        {kFileBrainMaker, note + "date\tlead\r\n950103\t1.5\r\n", "date", "950103"},
+        {kFileAscii, "# prices\r\n950103\t1.5\r\n", "A", "#"},
+        {kFileBrainMaker, "# columns\tlead\r\n950103\t1.5\r\n", "#", "950103"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RecordingMessages m;
+        Loaded l = LoadText(c.type, c.text, m);
+        ASSERT_TRUE(l.ok);
+        EXPECT_EQ(Cell(*l.wb, 0, 1), c.label);
+        EXPECT_EQ(Cell(*l.wb, 1, 1), c.first);
+    }
+}
+
 TEST(TableReaders, EmptyAsciiFileIsAnEmptyWorkbook) {
     RecordingMessages m;
     Loaded l = LoadText(kFileAscii, "", m);
