@@ -40,6 +40,14 @@ const CommandCheck* FindCommandCheck(int id) {
     return it == Checks().end() || !it->second ? nullptr : &it->second;
 }
 
+const CommandHandler* FindCommand(int id) {
+    for (CommandLevel level : kRoute) {
+        auto it = Handlers().find({id, level});
+        if (it != Handlers().end()) return &it->second;
+    }
+    return nullptr;
+}
+
 const CommandHandler* RouteCommand(int id, const CommandContext& context) {
     for (CommandLevel level : kRoute) {
         if ((level == CommandLevel::View || level == CommandLevel::Frame) && !context.view)

@@ -39,6 +39,8 @@ const CommandCheck* FindCommandCheck(int id);
 // level for ids the table does not know).
 void RegisterCommand(int id, CommandHandler handler);
 void RegisterCommand(int id, CommandLevel level, CommandHandler handler);
+// The handler registered for the id at any level, the view's first.
+const CommandHandler* FindCommand(int id);
 // The handler that takes the command in this context, or nullptr.
 const CommandHandler* RouteCommand(int id, const CommandContext& context);
 

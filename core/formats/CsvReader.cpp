@@ -112,6 +112,8 @@ constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
 constexpr std::uint32_t kProgressEvery = 16384;
 constexpr std::size_t kThreadedBlock = std::size_t{64} << 10;
 constexpr std::int32_t kRowLimit = INT32_MAX - 16;
+// kRowLimit, or the lower limit of a test.
+std::int32_t gridRowLimit = kRowLimit;
 const char* kOutOfMemory = "Not enough memory to load the file.";
 const char* kReadFailed = "Error - The file could not be read to its end.";
 
@@ -929,13 +931,13 @@ public:
             } else if (records.Count() != expected_) {
                 state.Note(Problem::Ragged, records.LineNumber());
             }
-            if (r >= kRowLimit) break;
+            if (r >= gridRowLimit) break;
             ++r;
             if (r >= wb_.data.Rows()) {
                 // Grown by doubling, fitted at the end.
                 const std::int64_t doubled = std::int64_t{wb_.data.Rows()} * 2;
                 wb_.data.SetRows(static_cast<std::int32_t>(
-                    std::max<std::int64_t>(r + 1, std::min<std::int64_t>(doubled, kRowLimit))));
+                    std::max<std::int64_t>(r + 1, std::min<std::int64_t>(doubled, gridRowLimit))));
             }
             state.widest = std::max(state.widest, Row(records, r, state, grid));
             if (request_.progress && ++tick % kProgressEvery == 0 &&
@@ -1005,7 +1007,7 @@ public:
             if (parts.size() < k) parts.resize(k);
             RunParallel(k, use, [&](std::size_t i) {
                 parts[i] = ChunkPart{};
-                ReadChunk(rest, atEnd, limit, starts[i], stopOf(i), kRowLimit, parts[i]);
+                ReadChunk(rest, atEnd, limit, starts[i], stopOf(i), gridRowLimit, parts[i]);
             });
             // Each chunk holds if it starts where the records before it
             // end; one that does not is read again from there.
@@ -1015,10 +1017,10 @@ public:
             std::int32_t widestCol = 0;
             for (std::size_t i = 0; i < k && more; ++i) {
                 ChunkPart& part = parts[i];
-                if (part.start != done || part.rows > kRowLimit - r) {
+                if (part.start != done || part.rows > gridRowLimit - r) {
                     if (done >= stopOf(i)) continue;
                     part = ChunkPart{};
-                    ReadChunk(rest, atEnd, limit, done, stopOf(i), kRowLimit - r, part);
+                    ReadChunk(rest, atEnd, limit, done, stopOf(i), gridRowLimit - r, part);
                 }
                 taken.emplace_back(i, r + 1);
                 r += part.rows;
@@ -1037,7 +1039,7 @@ public:
                 const double perRow = static_cast<double>(blocks.Consumed() + at + done) / r;
                 const double estimate = static_cast<double>(blocks.Total()) / perRow * 1.05 + 64;
                 const std::int32_t rows =
-                    estimate > kRowLimit ? kRowLimit : static_cast<std::int32_t>(estimate);
+                    estimate > gridRowLimit ? gridRowLimit : static_cast<std::int32_t>(estimate);
                 for (std::int32_t c = 1; c <= widestCol; ++c)
                     wb_.data.ReserveRows(c, rows);
                 reserved = true;
@@ -1792,6 +1794,10 @@ bool ReadFileStart(const std::filesystem::path& path, std::size_t limit, std::st
     bool bigEndian = false;
     if (LooksUtf16(out, bigEndian)) out = Utf16ToUtf8(out, bigEndian);
     return ok;
+}
+
+void SetCsvRowLimit(std::int32_t rows) {
+    gridRowLimit = rows > 0 ? std::min(rows, kRowLimit) : kRowLimit;
 }
 
 namespace {

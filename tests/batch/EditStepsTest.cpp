@@ -143,6 +143,27 @@ TEST(BatchEditSteps, NextEmptyColumnQuestionTakesTheAnswer) {
     }
 }
 
+// The answer step answers the questions of the steps after it, as --answer
+// does for the whole run; a later answer step changes it again.
+TEST(BatchEditSteps, AnswerStepAnswersTheLaterQuestions) {
+    for (const char* answer : {"yes", "no", "cancel"}) {
+        std::vector<std::string> args = {"--answer",
+                                         std::string(answer) == "yes" ? "cancel" : "yes"};
+        for (const std::string& a : With({"answer", answer, "edit", "copy-column", "--cols", "1",
+                                          "edit", "paste-column", "--cols", "6", "info"}))
+            args.push_back(a);
+        const Result r = RunSteps(args);
+        EXPECT_EQ(r.err, std::string(kPasteNextEmptyQuestion) + "\n") << answer;
+        const std::string want = std::string(answer) == "yes"  ? "lastUsedColumn=3\n"
+                                 : std::string(answer) == "no" ? "lastUsedColumn=6\n"
+                                                               : "";
+        EXPECT_EQ(r.code, want.empty() ? 1 : 0) << answer;
+        if (!want.empty()) {
+            EXPECT_NE(r.out.find(want), std::string::npos) << answer << r.out;
+        }
+    }
+}
+
 TEST(BatchEditSteps, GuardOnTheCloseColumnButNotTheDate) {
     fx::TempDir dir;
     std::vector<fx::QMasterEntry> entries(1);

@@ -246,6 +246,28 @@ TEST(CsvReader, StopsAtTheRowLimitOfThePreview) {
     EXPECT_EQ(wb.data.Cell(50, 1), "49");
 }
 
+// A file longer than the grid holds gives the grid's rows, the first ones
+// (the limit lowered here: the grid's own is two thousand million rows).
+TEST(CsvReader, StopsAtTheRowLimitOfTheGrid) {
+    struct Lowered {
+        Lowered() { SetCsvRowLimit(10); }
+        ~Lowered() { SetCsvRowLimit(0); }
+    } lowered;
+    for (int rows : {9, 10, 11, 40}) {
+        std::string bytes = "a\n";
+        for (int i = 0; i < rows; ++i)
+            bytes += std::to_string(i) + "\n";
+        Workbook wb;
+        wb.InitialUpdate(nullptr);
+        RecordingMessages messages;
+        ASSERT_TRUE(ReadCsvBytes(wb, bytes, DetectCsvOptions(bytes, true), LoadRequest{}, messages))
+            << rows;
+        const int kept = std::min(rows, 10);
+        EXPECT_EQ(wb.data.Rows(), kept + 1) << rows;
+        EXPECT_EQ(wb.data.Cell(kept, 1), std::to_string(kept - 1)) << rows;
+    }
+}
+
 TEST(CsvReader, FailsWithTheReadersMessage) {
     ScratchDir dir;
     RecordingMessages messages;
