@@ -1,6 +1,7 @@
 #include "DesktopMenu.h"
 
 #include "support/AtomicFile.h"
+#include "support/TextCase.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -11,13 +12,6 @@ namespace fs = std::filesystem;
 
 namespace tavo::setup {
 namespace {
-
-bool SameText(const std::string& a, const char* b) {
-    std::string lower;
-    for (char c : a)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower == b;
-}
 
 std::string XmlEscape(const std::string& s) {
     std::string out;
@@ -254,9 +248,10 @@ bool CDesktopProgman::Run(const std::string& text) {
     if (!commands) return false;
     for (const DdeCommand& c : *commands) {
         bool ok = false;
-        if (SameText(c.name, "creategroup") && (c.args.size() == 1 || c.args.size() == 2)) {
+        if (EqualsIgnoringCase(c.name, "creategroup") &&
+            (c.args.size() == 1 || c.args.size() == 2)) {
             ok = menu_.CreateGroup(c.args[0], c.args.size() == 2 ? c.args[1] : std::string());
-        } else if (SameText(c.name, "additem") && !c.args.empty() && c.args.size() <= 4) {
+        } else if (EqualsIgnoringCase(c.name, "additem") && !c.args.empty() && c.args.size() <= 4) {
             const std::string title = c.args.size() > 1 ? c.args[1] : std::string();
             const std::string icon = c.args.size() > 2 ? c.args[2] : std::string();
             const int index = c.args.size() > 3 ? std::atoi(c.args[3].c_str()) : 0;
@@ -270,8 +265,8 @@ bool CDesktopProgman::Run(const std::string& text) {
 intptr_t CDesktopProgman::WndProc(const DdeMessage& m) {
     switch (m.msg) {
     case WM_DDE_INITIATE:
-        if ((m.application.empty() || SameText(m.application, "progman")) &&
-            (m.topic.empty() || SameText(m.topic, "progman")))
+        if ((m.application.empty() || EqualsIgnoringCase(m.application, "progman")) &&
+            (m.topic.empty() || EqualsIgnoringCase(m.topic, "progman")))
             system_.Send(m.from, {.msg = WM_DDE_ACK,
                                   .from = Handle(),
                                   .application = "PROGMAN",
