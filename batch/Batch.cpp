@@ -130,8 +130,6 @@ struct PlannedStep {
 // its words allow without a workbook. The usage error's code, or 0.
 int CheckSteps(BatchContext& ctx, const std::vector<PlannedStep>& steps,
                const std::string* recipe) {
-    for (const PlannedStep& s : steps)
-        if (!s.row->run) return UsageError(ctx, "step not available: " + s.args.name);
     ctx.checkOnly = true;
     int rc = kExitOk;
     for (const PlannedStep& s : steps) {
@@ -162,7 +160,7 @@ std::string SplitSteps(const std::vector<std::string>& words, std::size_t i, boo
         step.name = words[i++];
         while (i < words.size()) {
             const std::string& a = words[i];
-            if (a.rfind("--", 0) == 0 && a.size() > 2) {
+            if (a.starts_with("--") && a.size() > 2) {
                 bool takesValue = false;
                 std::string name = a.substr(2);
                 if (!StepOption(*row, name, takesValue))
@@ -263,7 +261,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     bool each = false;
     EachOptions eachOptions;
     std::size_t i = 0;
-    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+    for (; i < args.size() && args[i].starts_with("--"); ++i) {
         const std::string& a = args[i];
         if (a == "--step-messages") {
             ctx.stepMessages = true;

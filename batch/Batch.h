@@ -80,14 +80,15 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-using StepFunction = int (*)(BatchContext&, const StepArgs&);
+using StepFunction = int(BatchContext&, const StepArgs&);
 
 struct StepRow {
     std::string_view name;
     // The options the step takes: "name" for a flag, "name=" for one with a
     // value; blank-separated.
     std::string_view options;
-    StepFunction run; // nullptr while the step is not offered
+    // A reference: a step is listed only with the function that runs it.
+    StepFunction& run;
     // For --help: the positional arguments, and what the step does in one
     // line.
     std::string_view arguments = {};

@@ -3,8 +3,9 @@
 #include "formats/DataBrowser.h"
 #include "formats/FileTypes.h"
 #include "formats/SplitExport.h"
-#include "shell/AtomicFile.h"
-#include "shell/Settings.h"
+#include "support/AtomicFile.h"
+#include "support/Settings.h"
+#include "support/TextCase.h"
 #include "workbook/Recipe.h"
 
 #include <array>
@@ -39,14 +40,6 @@ std::string RecipeOpenType(const std::string& file, std::string& error) {
     return {};
 }
 
-std::string Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
 // Names stay apart: a second "X" becomes "X-2", and so on.
 void MakeUnique(std::vector<EachInput>& inputs) {
     std::set<std::string> used;
@@ -78,11 +71,11 @@ int ListInputs(BatchContext& ctx, const std::string& type, const EachOptions& op
             std::string_view line = lines[i];
             line.remove_prefix(std::min<std::size_t>(4, line.size()));
             const std::size_t tab = line.find('\t');
-            std::string name = Trim(line.substr(0, tab));
+            std::string name(TrimBlanks(line.substr(0, tab), LineEnds::Trimmed));
             std::string symbol;
             if (tab != std::string_view::npos) {
                 std::string_view rest = line.substr(tab + 1);
-                symbol = Trim(rest.substr(0, rest.find('\t')));
+                symbol = TrimBlanks(rest.substr(0, rest.find('\t')), LineEnds::Trimmed);
             }
             inputs.push_back(EachInput{options.source, static_cast<std::int32_t>(i),
                                        OutputName(symbol.empty() ? name : symbol)});
@@ -95,7 +88,7 @@ int ListInputs(BatchContext& ctx, const std::string& type, const EachOptions& op
         return UsageError(ctx, "--each " + options.source + ": not a list of files");
     const std::filesystem::path base = std::filesystem::path(options.source).parent_path();
     for (std::string line; std::getline(in, line);) {
-        line = Trim(line);
+        line = std::string(TrimBlanks(line, LineEnds::Trimmed));
         if (line.empty() || line[0] == '#') continue;
         std::filesystem::path p(line);
         if (p.is_relative()) p = base / p;
@@ -145,7 +138,7 @@ private:
         std::error_code ec;
         for (fs::directory_iterator it(outDir, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if (name.rfind(kWorkPrefix, 0) != 0 || !it->is_directory(ec) || it->is_symlink(ec))
+            if (!name.starts_with(kWorkPrefix) || !it->is_directory(ec) || it->is_symlink(ec))
                 continue;
             const int fd =
                 ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

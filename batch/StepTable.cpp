@@ -9,9 +9,8 @@
 namespace tavo::batch {
 namespace {
 
-// Every step of the contract. A step with no function is refused with
-// "step not available" until its part of the workbench is built. --help
-// prints every row: its arguments and summary go with it.
+// Every step of the contract, each with its function. --help prints every
+// row: its arguments and summary go with it.
 constexpr StepRow kSteps[] = {
     {"new", "", StepNew, "", "an empty workbook, as File New"},
     {"open",

@@ -2,7 +2,7 @@
 #include "batch/MarketSteps.h"
 #include "engine/ColumnSeries.h"
 #include "formats/SaveFile.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 namespace tavo::batch {
 

@@ -14,7 +14,7 @@ namespace {
 // directory, a build tree) it keeps the current directory.
 void DefaultStartDirectory(std::vector<std::string>& args) {
     const auto firstStep = std::find_if(args.begin(), args.end(),
-                                        [](const std::string& a) { return a.rfind("--", 0) != 0; });
+                                        [](const std::string& a) { return !a.starts_with("--"); });
     if (std::find(args.begin(), firstStep, "--start-dir") != firstStep) return;
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);

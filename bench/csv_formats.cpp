@@ -12,7 +12,7 @@
 #include "formats/CsvWriter.h"
 #include "formats/OpenFlow.h"
 #include "formats/ReadDataFile.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The settings file "tavo.set" as the program reads it at start-up. What
 // was read must be in range, and must come back the same once written.
 
-#include "shell/Settings.h"
+#include "support/Settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
             silent = true;
         } else if (a == "--dest" && i + 1 < argc) {
             dest = argv[++i];
-        } else if (a.rfind("--dest=", 0) == 0) {
+        } else if (a.starts_with("--dest=")) {
             dest = a.substr(7);
         } else if (a == "--help" || a == "-h") {
             std::cout << kUsage << kHelp;

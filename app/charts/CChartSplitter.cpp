@@ -5,7 +5,7 @@
 #include "app/shell/QtMessages.h"
 #include "app/workbook/GridModel.h"
 #include "charts/ChartImage.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -42,8 +42,6 @@ ScrollAction ScrollActionOf(int sliderAction) {
 }
 
 namespace {
-CChartSplitter* gCurrent = nullptr;
-
 constexpr std::pair<const char*, bool ChartViewOptions::*> kViewKeys[] = {
     {"charts/fitVisible", &ChartViewOptions::fitVisible},
     {"charts/startLatest", &ChartViewOptions::startLatest},
@@ -259,10 +257,6 @@ void ChartRackWidget::mousePressEvent(QMouseEvent* e) {
 
 // --- CChartSplitter ---
 
-CChartSplitter* CChartSplitter::Current() {
-    return gCurrent;
-}
-
 CChartSplitter::CChartSplitter(Workbook& workbook, int initialWidth, QWidget* parent)
     : QWidget(parent), workbook_(workbook) {
     setObjectName("chartPane");
@@ -289,7 +283,6 @@ CChartSplitter::CChartSplitter(Workbook& workbook, int initialWidth, QWidget* pa
     window_.view = ChartViewSettings();
     window_.Create(workbook_, std::max(initialWidth, 1));
     window_.heightsFitted = window_.view.fillHeight;
-    gCurrent = this;
     for (int n = 0; n < kChartCount; ++n) {
         auto* chart = new CChartView(*this, n, rack_);
         charts_[static_cast<std::size_t>(n)] = chart;
@@ -316,7 +309,6 @@ CChartSplitter::CChartSplitter(Workbook& workbook, int initialWidth, QWidget* pa
 
 CChartSplitter::~CChartSplitter() {
     workbook_.columnChanged = nullptr;
-    if (gCurrent == this) gCurrent = nullptr;
 }
 
 int CChartSplitter::ClientWidth() const {
@@ -362,12 +354,10 @@ void CChartSplitter::resizeEvent(QResizeEvent* e) {
 }
 
 void CChartSplitter::ChartPressed(int index) {
-    gCurrent = this;
     window_.ButtonDown(index);
 }
 
 void CChartSplitter::ChartReleased(int index, const QPoint& at) {
-    gCurrent = this;
     // A drop from the Clipper makes the chart's workbook window the active
     // one again, so that the Chart menu acts on what the user sees.
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())

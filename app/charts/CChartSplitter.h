@@ -32,7 +32,6 @@ class CChartView : public QWidget {
 public:
     CChartView(CChartSplitter& owner, int index, QWidget* parent);
     int Index() const { return index_; }
-    CChartSplitter& Owner() { return owner_; }
     ChartState& State();
     // The mouse button was released over this chart at a point of it.
     void ReleasedHere(const QPoint& at);
@@ -77,10 +76,7 @@ public:
     ChartWindow& Window() { return window_; }
     Workbook& GetWorkbook() { return workbook_; }
     CChartView* Chart(int index) { return charts_[static_cast<std::size_t>(index)]; }
-    QScrollBar* HorizontalBar() { return hscroll_; }
     ChartRackWidget* Rack() { return rack_; }
-    // The chart window the user worked in last.
-    static CChartSplitter* Current();
 
     // Places the rack and the charts again (after a resize, a chart-number
     // click or a sizing command).

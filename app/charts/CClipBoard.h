@@ -20,7 +20,6 @@ public:
     ~CClipBoard() override;
 
     ClipperState& State() { return state_; }
-    QScrollBar* HorizontalBar() { return hscroll_; }
     // The Clipper view, or nullptr while there is none.
     static CClipBoard* Current();
     // The drag from the Clipper ended (dropped or not).

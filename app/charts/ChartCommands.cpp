@@ -156,9 +156,10 @@ void RegisterChartCommands() {
                                            }});
     RegisterCommand(ID_CHART_SAVE_IMAGE, {SaveChartImage, HasPane});
 
+    // The lambdas capture copies by name: clang 14 cannot capture a structured binding.
     for (auto [id, factor] :
          {std::pair{int(ID_SIZE_DIVIDER_LEFT), 0.7}, {int(ID_SIZE_DIVIDER_RIGHT), 1.3}})
-        RegisterCommand(id, {[factor](CommandContext& c) {
+        RegisterCommand(id, {[factor = factor](CommandContext& c) {
                                  CSplitterFrame* f = c.frame.ActiveFrame();
                                  if (!PaneOf(c) || !f) return;
                                  QList<int> sizes = f->Splitter()->sizes();
@@ -173,7 +174,7 @@ void RegisterChartCommands() {
     for (auto [id, command] : {std::pair{int(ID_SIZE_PLOT_RESTORE), SC::Restore},
                                {int(ID_SIZE_PLOT_WIDER), SC::Wider},
                                {int(ID_SIZE_PLOT_WIDEST), SC::Widest}})
-        RegisterCommand(id, {[command](CommandContext& c) {
+        RegisterCommand(id, {[command = command](CommandContext& c) {
                                  if (CChartSplitter* p = PaneOf(c)) p->ApplySpacing(command);
                                  if (CClipBoard* clip = CClipBoard::Current()) {
                                      ClipperState& s = clip->State();
@@ -189,7 +190,7 @@ void RegisterChartCommands() {
     for (auto [id, command] : {std::pair{int(ID_SIZE_CHART_TALLER), HC::Taller},
                                {int(ID_SIZE_CHART_SHORTER), HC::Shorter},
                                {int(ID_SIZE_CHART_RESTORE), HC::Restore}})
-        RegisterCommand(id, {[command](CommandContext& c) {
+        RegisterCommand(id, {[command = command](CommandContext& c) {
                                  if (CChartSplitter* p = PaneOf(c)) p->ApplyHeight(command);
                              },
                              HasPane});

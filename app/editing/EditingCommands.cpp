@@ -30,6 +30,21 @@ void RunEdit(CommandContext& c, const EditCommandRow& row) {
     c.view->PlaceEditor();
 }
 
+void UndoOrRedo(CommandContext& c, bool undo) {
+    if (!c.view) return;
+    Workbook& wb = c.view->GetWorkbook();
+    // Typing not yet written is a change like any other: written first, it
+    // is what Undo takes back.
+    wb.CommitPendingEdit();
+    if (undo ? wb.history.Undo(wb) : wb.history.Redo(wb)) {
+        // The editor and the dialog bar show the cell that is current now;
+        // the view moves only when that cell is out of sight.
+        c.view->SyncViewFromGrid();
+        c.view->PlaceEditor();
+    }
+    c.frame.UpdateCommandStates();
+}
+
 bool WorkbookActive(const CommandContext& c) {
     return c.view != nullptr;
 }
@@ -81,6 +96,16 @@ void RegisterEditingCommands() {
     for (const EditCommandRow& row : EditCommandTable())
         RegisterCommand(row.command,
                         {[&row](CommandContext& c) { RunEdit(c, row); }, WorkbookActive});
+    RegisterCommand(ID_EDIT_UNDO, {[](CommandContext& c) { UndoOrRedo(c, true); },
+                                   [](const CommandContext& c) {
+                                       if (!c.view) return false;
+                                       const Workbook& wb = c.view->GetWorkbook();
+                                       return wb.history.CanUndo() || wb.editPending;
+                                   }});
+    RegisterCommand(ID_EDIT_REDO, {[](CommandContext& c) { UndoOrRedo(c, false); },
+                                   [](const CommandContext& c) {
+                                       return c.view && c.view->GetWorkbook().history.CanRedo();
+                                   }});
 }
 
 } // namespace tavo::app

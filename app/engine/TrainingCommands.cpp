@@ -1,6 +1,5 @@
-// File > Save recipe... and File > Export for training..., Operations >
-// Make label..., and Edit > Undo and Redo: the commands around a workbook's
-// history and its training data.
+// File > Save recipe... and File > Export for training..., and Operations >
+// Make label...: the commands around a workbook's training data.
 
 #include "app/shell/AppCommands.h"
 #include "app/shell/CMainFrame.h"
@@ -12,7 +11,7 @@
 #include "formats/SaveFile.h"
 #include "formats/SplitArrays.h"
 #include "formats/SplitExport.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -47,7 +46,7 @@ void SaveRecipe(CommandContext& c) {
     Workbook& wb = c.view->GetWorkbook();
     wb.CommitPendingEdit();
     QString suggested = CellToQString(wb.fileName.empty() ? std::string("workbook") : wb.fileName);
-    const int dot = suggested.lastIndexOf('.');
+    const qsizetype dot = suggested.lastIndexOf('.');
     if (dot > 0) suggested.truncate(dot);
     const QString file = QFileDialog::getSaveFileName(&c.frame, "Save recipe", suggested + ".tav",
                                                       "Recipes (*.tav);;All files (*)");
@@ -257,7 +256,7 @@ public:
         layout->addWidget(summary_);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::Accept);
+        connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::AcceptChecked);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         connect(browse, &QPushButton::clicked, this, [this] {
             const QString f =
@@ -379,7 +378,7 @@ private:
         }
         summary_->setText(CellToQString(SplitSummary(split)));
     }
-    void Accept() {
+    void AcceptChecked() {
         std::string message;
         if (!CheckSplitOptions(Options(), message)) {
             AppMessages().Inform(message);
@@ -440,7 +439,7 @@ void ExportForTraining(CommandContext& c) {
     wb.CommitPendingEdit();
     ExportDialog dialog(wb, &c.frame);
     QString stem = CellToQString(wb.fileName.empty() ? std::string("workbook") : wb.fileName);
-    const int dot = stem.lastIndexOf('.');
+    const qsizetype dot = stem.lastIndexOf('.');
     if (dot > 0) stem.truncate(dot);
     dialog.SetFile(stem + dialog.Extension());
     if (dialog.exec() != QDialog::Accepted) return;
@@ -564,37 +563,12 @@ void MakeLabelCommand(CommandContext& c) {
     c.frame.UpdateCommandStates();
 }
 
-void UndoOrRedo(CommandContext& c, bool undo) {
-    if (!c.view) return;
-    Workbook& wb = c.view->GetWorkbook();
-    // Typing not yet written is a change like any other: written first, it
-    // is what Undo takes back.
-    wb.CommitPendingEdit();
-    if (undo ? wb.history.Undo(wb) : wb.history.Redo(wb)) {
-        // The editor and the dialog bar show the cell that is current now;
-        // the view moves only when that cell is out of sight.
-        c.view->SyncViewFromGrid();
-        c.view->PlaceEditor();
-    }
-    c.frame.UpdateCommandStates();
-}
-
 } // namespace
 
 void RegisterTrainingCommands() {
     RegisterCommand(ID_FILE_SAVE_RECIPE, {SaveRecipe, WorkbookActive});
     RegisterCommand(ID_FILE_EXPORT_SPLIT, {ExportForTraining, WorkbookActive});
     RegisterCommand(ID_OP_MAKE_LABEL, {MakeLabelCommand, WorkbookActive});
-    RegisterCommand(ID_EDIT_UNDO, {[](CommandContext& c) { UndoOrRedo(c, true); },
-                                   [](const CommandContext& c) {
-                                       if (!c.view) return false;
-                                       const Workbook& wb = c.view->GetWorkbook();
-                                       return wb.history.CanUndo() || wb.editPending;
-                                   }});
-    RegisterCommand(ID_EDIT_REDO, {[](CommandContext& c) { UndoOrRedo(c, false); },
-                                   [](const CommandContext& c) {
-                                       return c.view && c.view->GetWorkbook().history.CanRedo();
-                                   }});
 }
 
 } // namespace tavo::app

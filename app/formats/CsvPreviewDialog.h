@@ -45,7 +45,6 @@ public:
     QComboBox* DateFormatBox() const { return dateFormat_; }
     QComboBox* DateColumnBox() const { return dateColumn_; }
     QCheckBox* HeaderBox() const { return header_; }
-    QRadioButton* DecimalCommaButton() const { return comma_; }
     QComboBox* ThousandsBox() const { return thousands_; }
     QLineEdit* MissingBox() const { return missing_; }
 

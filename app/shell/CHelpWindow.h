@@ -22,7 +22,6 @@ public:
     QTextBrowser* Browser() const { return browser_; }
     QAction* BackAction() const { return back_; }
     QAction* ForwardAction() const { return forward_; }
-    QAction* ContentsAction() const { return home_; }
 
     // Whether a link stays in this window: a page or place of the guide.
     static bool IsGuideLink(const QUrl& url);

@@ -7,7 +7,7 @@
 #include "app/workbook/CSplitterFrame.h"
 #include "shell/CommandTable.h"
 #include "shell/LockKeys.h"
-#include "shell/Settings.h"
+#include "support/Settings.h"
 #include "workbook/Workbook.h"
 
 #include <QMainWindow>
@@ -80,11 +80,9 @@ public:
     QAction* Action(int id) const;
     QToolBar* MainToolbar() const { return toolbar_; }
     QToolBar* SizingBar() const { return sizingBar_; }
-    QToolBar* DialogBarHolder() const { return dialogBarHolder_; }
     CDialogBar* DialogBar() const { return dialogBar_; }
     CPalette* SmallPalette() const { return smallPalette_; }
     CPalette* ToolPalette() const { return toolPalette_; }
-    bool ToolbarLongForm() const { return longForm_; }
     void SetToolbarForm(bool longForm);
     bool Overwrite() const { return overwrite_; }
     void ToggleOverwrite();

@@ -7,7 +7,7 @@ namespace tavo::app {
 QString ProgressLabel(std::string_view what) {
     QString label = QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()));
     label.remove('&');
-    const int tab = label.indexOf('\t');
+    const qsizetype tab = label.indexOf('\t');
     if (tab >= 0) label.truncate(tab);
     while (!label.isEmpty() && (label.back() == '.' || label.back().isSpace()))
         label.chop(1);

@@ -17,8 +17,6 @@ class DirectoryPathsDialog : public QDialog {
 public:
     explicit DirectoryPathsDialog(Settings& settings, QWidget* parent = nullptr);
     DirectoryPaths& Logic() { return logic_; }
-    QCheckBox* SelectBox(std::int16_t type) { return selects_[type]; }
-    QLineEdit* DirectoryEdit(std::int16_t type) { return edits_[type]; }
     // "Open": the edit boxes back into the settings.
     void accept() override;
 

@@ -21,7 +21,6 @@ public:
     // Reads and writes the user's settings from now on (the program does;
     // tests that do not ask for it leave no settings behind).
     void UseUserSettings();
-    bool UsesUserSettings() const { return persistent_; }
 
     const RecentFiles& List() const { return list_; }
     void Add(const RecentEntry& entry);

@@ -150,10 +150,6 @@ QColor ChartColor(std::uint32_t bgr, const QPalette& palette) {
     return StandOut(c, ChartBackground(palette), 3.0);
 }
 
-QColor ChartColor(std::uint32_t bgr) {
-    return ChartColor(bgr, QApplication::palette());
-}
-
 QColor ThemedChartColor(std::uint32_t bgr, const QPalette& palette) {
     switch (bgr & 0xFFFFFF) {
     case 0xFFFFFF:

@@ -34,7 +34,6 @@ QColor ChartForeground(const QPalette& palette);
 // a dark background) or darker (on a light one) with its hue kept, so
 // that the colours of a chart stay apart on both.
 QColor ChartColor(std::uint32_t bgr, const QPalette& palette);
-QColor ChartColor(std::uint32_t bgr);
 // Every colour the chart painters name, on the palette: their white is the
 // chart background, their black its foreground (axes, ticks, texts, the
 // black candles), the grey of the chart border the palette's mid tone, and

@@ -25,7 +25,6 @@ public:
     int GridCol(int modelCol) const { return modelCol + offset_; }
     QModelIndex IndexOf(int gridRow, int gridCol) const;
     bool FixedAsHeaders() const { return offset_ == 1; }
-    Grid& GetGrid() const { return grid_; }
 
     void GridReset() override;
     void CellsChanged(std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1) override;

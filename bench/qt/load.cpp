@@ -41,7 +41,8 @@ struct BigFile {
             const int n = std::snprintf(line, sizeof line, "%d", 950101 + r % 28);
             out.write(line, n);
             for (int c = 1; c < 8; ++c) {
-                const int m = std::snprintf(line, sizeof line, " %.4f", (rng() % 1000000) / 100.0);
+                const int m = std::snprintf(line, sizeof line, " %.4f",
+                                            static_cast<double>(rng() % 1000000) / 100.0);
                 out.write(line, m);
             }
             out.put('\n');
@@ -82,7 +83,8 @@ LoadTimes LoadOnce(int cancelAfterMs) {
     QTimer ticks;
     ticks.setInterval(5);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-        times.longestPauseMs = std::max(times.longestPauseMs, sinceTick.nsecsElapsed() / 1e6);
+        times.longestPauseMs =
+            std::max(times.longestPauseMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
         sinceTick.restart();
         if (cancelAfterMs >= 0 && !sinceCancel.isValid() && clock.elapsed() >= cancelAfterMs) {
             sinceCancel.start();
@@ -94,8 +96,9 @@ LoadTimes LoadOnce(int cancelAfterMs) {
         wb->InitialUpdate(
             [&](Workbook& w) { return ReadDataFile(w, request, progress.ReaderMessages()); });
     });
-    if (sinceCancel.isValid()) times.cancelMs = sinceCancel.nsecsElapsed() / 1e6;
-    times.totalMs = clock.nsecsElapsed() / 1e6;
+    if (sinceCancel.isValid())
+        times.cancelMs = static_cast<double>(sinceCancel.nsecsElapsed()) / 1e6;
+    times.totalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     times.loaded = wb->loadResult;
     return times;
 }

@@ -1,10 +1,13 @@
 #include "charts/ChartModel.h"
 
+#include "support/DateCell.h"
 #include "support/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace tavo {
 
@@ -229,16 +232,6 @@ bool WholeNumber(double value, long long& out) {
     return true;
 }
 
-std::string DateText(long long v) {
-    long long year = v / 10000;
-    const int month = static_cast<int>(v / 100 % 100), day = static_cast<int>(v % 100);
-    if (year < 1000) year += 1900; // YYMMDD, or CYYMMDD with 1 for the 2000s
-    if (year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return {};
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%04lld-%02d-%02d", year, month, day);
-    return buf;
-}
-
 std::string TimeText(long long v) {
     int h, m, sec = -1;
     if (v < 2400) {
@@ -264,11 +257,11 @@ std::string TimeText(long long v) {
 
 std::string FormatChartDate(double value) {
     long long v;
-    return WholeNumber(value, v) ? DateText(v) : std::string();
+    return WholeNumber(value, v) ? FormatChartDate(std::to_string(v)) : std::string();
 }
 std::string FormatChartDate(std::string_view cell) {
-    long long v;
-    return WholeNumber(cell, v) ? DateText(v) : std::string();
+    const std::optional<CalendarDate> date = DateOfCell(cell);
+    return date ? IsoDateText(*date) : std::string();
 }
 std::string FormatChartTime(double value) {
     long long v;

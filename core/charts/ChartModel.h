@@ -96,8 +96,8 @@ std::string FormatAxisValue(float value, float step);
 // tick's 4 pixels, the widest label and a pixel before the frame.
 int ValueLabelRoom(const AxisLayout& a, Canvas& measure);
 
-// A date cell (YYYYMMDD, or YYMMDD with an optional century digit as
-// MetaStock stores it) as "2022-07-21"; empty when it is no date.
+// A date cell (the forms DateOfCell reads), or the chart data's whole
+// number of one, as "2022-07-21"; empty when it is no date.
 std::string FormatChartDate(double value);
 std::string FormatChartDate(std::string_view cell);
 // A time cell (HHMM or HHMMSS) as "17:05" or "17:05:17"; empty when it is

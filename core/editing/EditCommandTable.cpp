@@ -1,5 +1,5 @@
 #include "editing/EditCommands.h"
-#include "shell/CommandTable.h"
+#include "support/CommandIds.h"
 
 namespace tavo {
 namespace {

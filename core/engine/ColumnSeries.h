@@ -1,7 +1,7 @@
 #pragma once
 // Moving a grid column between the workbook and a float series.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 #include "workbook/Recipe.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The reporting wrapper of the keyword dispatch: runs the algorithms of the
 // run's keyword and shows the message of a failure code.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // with, in order, and the algorithm each name calls. Names that share an
 // algorithm are rows of their own.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 #include <cstdint>
 #include <span>

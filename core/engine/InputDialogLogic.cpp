@@ -1,7 +1,7 @@
 #include "engine/InputDialogLogic.h"
 
 #include "engine/DispatchTable.h"
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 #include "support/Messages.h"
 #include "support/NumberText.h"
 

@@ -5,7 +5,7 @@
 // the columns after the last used one.
 
 #include "engine/IndicatorDialogs.h"
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 #include <functional>
 

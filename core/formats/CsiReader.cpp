@@ -73,7 +73,7 @@ float CsiPrice(std::uint16_t raw, std::int16_t priceCode) {
 }
 
 bool ReadCsiFrom(Workbook& wb, const LoadRequest& request, ByteSource* data, Messages& messages) {
-    market::Step(request, messages, "Loading CSI data file.");
+    Step(request, messages, "Loading CSI data file.");
     wb.lastUsedColumn = kCsiColumns;
     wb.roles = {0, -1, 1, 2, 3, 4, 5, 6};
     for (std::int32_t c = 0; c < kCsiColumns; ++c)

@@ -112,6 +112,8 @@ constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
 constexpr std::uint32_t kProgressEvery = 16384;
 constexpr std::size_t kThreadedBlock = std::size_t{64} << 10;
 constexpr std::int32_t kRowLimit = INT32_MAX - 16;
+// kRowLimit, or the lower limit of a test.
+std::int32_t gridRowLimit = kRowLimit;
 const char* kOutOfMemory = "Not enough memory to load the file.";
 const char* kReadFailed = "Error - The file could not be read to its end.";
 
@@ -119,18 +121,10 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A plain decimal number with the given mark: blanks, a sign, digits, at
 // most one mark, an exponent. Thousands separators do not count.
 bool LooksNumeric(std::string_view s, char mark) {
-    s = Trim(s);
+    s = TrimBlanks(s);
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     bool digits = false;
@@ -244,7 +238,7 @@ bool GroupedNumber(std::string_view s, char thousands, char mark, char* out, std
 // A clock time "9:30", "09:30:15" as the workbook's time cell ("09.30",
 // "09.3015"); false for anything else. out holds at least 16 characters.
 bool ClockTime(std::string_view s, char* out, std::size_t& length) {
-    s = Trim(s);
+    s = TrimBlanks(s);
     CsvDate d;
     std::size_t i = 0;
     if (!Digits(s, i, 1, 2, d.hour) || i >= s.size() || s[i++] != ':' ||
@@ -366,7 +360,6 @@ public:
     bool Failed() const { return failed_; }
     std::uint64_t Consumed() const { return consumed_; }
     std::uint64_t Total() const { return total_; }
-    bool AtStart() const { return consumed_ == 0; }
 
 private:
     enum class Result { Record, NeedMore, End, Unterminated };
@@ -595,7 +588,7 @@ private:
 };
 
 bool IsDateLabel(std::string_view label) {
-    label = Trim(label);
+    label = TrimBlanks(label);
     for (std::string_view w : {"date", "datetime", "timestamp", "day"})
         if (EqualsIgnoringCase(label, w)) return true;
     return false;
@@ -891,7 +884,7 @@ public:
         else if (o_.thousands)
             allSlow_ = true;
         for (const std::string& v : o_.naValues) {
-            const std::string_view t = Trim(v);
+            const std::string_view t = TrimBlanks(v);
             if (t.empty()) continue;
             const auto first = static_cast<unsigned char>(t[0]);
             na_[first].push_back(t);
@@ -905,7 +898,7 @@ public:
             for (char ch : t)
                 marks |= ch == ','                                 ? kComma
                          : ch == '.'                               ? kPoint
-                         : (ch >= '0' && ch <= '9') || IsBlank(ch) ? 0
+                         : (ch >= '0' && ch <= '9') || IsBlank(ch) ? std::uint8_t{0}
                                                                    : kOther;
             if (!(marks & slow_)) allSlow_ = true;
         }
@@ -938,13 +931,13 @@ public:
             } else if (records.Count() != expected_) {
                 state.Note(Problem::Ragged, records.LineNumber());
             }
-            if (r >= kRowLimit) break;
+            if (r >= gridRowLimit) break;
             ++r;
             if (r >= wb_.data.Rows()) {
                 // Grown by doubling, fitted at the end.
                 const std::int64_t doubled = std::int64_t{wb_.data.Rows()} * 2;
                 wb_.data.SetRows(static_cast<std::int32_t>(
-                    std::max<std::int64_t>(r + 1, std::min<std::int64_t>(doubled, kRowLimit))));
+                    std::max<std::int64_t>(r + 1, std::min<std::int64_t>(doubled, gridRowLimit))));
             }
             state.widest = std::max(state.widest, Row(records, r, state, grid));
             if (request_.progress && ++tick % kProgressEvery == 0 &&
@@ -1014,7 +1007,7 @@ public:
             if (parts.size() < k) parts.resize(k);
             RunParallel(k, use, [&](std::size_t i) {
                 parts[i] = ChunkPart{};
-                ReadChunk(rest, atEnd, limit, starts[i], stopOf(i), kRowLimit, parts[i]);
+                ReadChunk(rest, atEnd, limit, starts[i], stopOf(i), gridRowLimit, parts[i]);
             });
             // Each chunk holds if it starts where the records before it
             // end; one that does not is read again from there.
@@ -1024,10 +1017,10 @@ public:
             std::int32_t widestCol = 0;
             for (std::size_t i = 0; i < k && more; ++i) {
                 ChunkPart& part = parts[i];
-                if (part.start != done || part.rows > kRowLimit - r) {
+                if (part.start != done || part.rows > gridRowLimit - r) {
                     if (done >= stopOf(i)) continue;
                     part = ChunkPart{};
-                    ReadChunk(rest, atEnd, limit, done, stopOf(i), kRowLimit - r, part);
+                    ReadChunk(rest, atEnd, limit, done, stopOf(i), gridRowLimit - r, part);
                 }
                 taken.emplace_back(i, r + 1);
                 r += part.rows;
@@ -1046,7 +1039,7 @@ public:
                 const double perRow = static_cast<double>(blocks.Consumed() + at + done) / r;
                 const double estimate = static_cast<double>(blocks.Total()) / perRow * 1.05 + 64;
                 const std::int32_t rows =
-                    estimate > kRowLimit ? kRowLimit : static_cast<std::int32_t>(estimate);
+                    estimate > gridRowLimit ? gridRowLimit : static_cast<std::int32_t>(estimate);
                 for (std::int32_t c = 1; c <= widestCol; ++c)
                     wb_.data.ReserveRows(c, rows);
                 reserved = true;
@@ -1135,7 +1128,7 @@ private:
         wb_.columnCount = wb_.data.Cols();
         // Columns without a label of their own keep their letter names.
         for (std::int32_t c = 1; c < wb_.data.Cols(); ++c)
-            if (Trim(wb_.data.Cell(0, c)).empty()) wb_.data.SetCell(0, c, ColumnLetters(c));
+            if (TrimBlanks(wb_.data.Cell(0, c)).empty()) wb_.data.SetCell(0, c, ColumnLetters(c));
         SetRoles(widest);
         ClockTimes(threads);
         // A column of numbers with a text among them: the first such line.
@@ -1178,7 +1171,7 @@ private:
         auto first = static_cast<unsigned char>(f[0]);
         if (!(naLengths_[first] >> std::min<std::size_t>(f.size(), 63) & 1)) return false;
         if (IsBlank(f[0])) {
-            f = Trim(f);
+            f = TrimBlanks(f);
             if (f.empty()) return false;
             first = static_cast<unsigned char>(f[0]);
         }
@@ -1186,7 +1179,7 @@ private:
             if (v == f) return true;
         // Blanks after a field are looked past too.
         if (IsBlank(f.back())) {
-            f = Trim(f);
+            f = TrimBlanks(f);
             for (std::string_view v : na_[first])
                 if (v == f) return true;
         }
@@ -1215,7 +1208,7 @@ private:
             // A column of clock times ("09:30", as this program writes
             // the time role) is read back to the workbook's time cells.
             if (clockColumn_ == kNoColumn && static_cast<std::int32_t>(i) != o_.dateColumn &&
-                EqualsIgnoringCase(Trim(records.Field(i)), "time"))
+                EqualsIgnoringCase(TrimBlanks(records.Field(i)), "time"))
                 clockColumn_ = i;
             if (o_.timeColumn && static_cast<std::int32_t>(i) == o_.dateColumn) {
                 EnsureCols(c + 1);
@@ -1308,7 +1301,7 @@ private:
     template <class Cells>
     std::int32_t DateCell(std::string_view f, std::int32_t r, std::int32_t c, long line,
                           RowState& state, Cells& cells) const {
-        const std::string_view t = Trim(f);
+        const std::string_view t = TrimBlanks(f);
         std::int32_t last = o_.timeColumn ? c + 1 : c;
         if (t.empty() || IsNa(t)) return last;
         cells.Room(last);
@@ -1349,7 +1342,7 @@ private:
             const std::int32_t end = static_cast<std::int32_t>(
                 std::min<std::int64_t>(std::int64_t{first} + kSpan, rows));
             for (std::int32_t r = first; r < end; ++r) {
-                const std::string_view t = Trim(wb_.data.Cell(r, c));
+                const std::string_view t = TrimBlanks(wb_.data.Cell(r, c));
                 CsvDate d;
                 std::size_t i = 0;
                 if (!Digits(t, i, 1, 2, d.hour) || i >= t.size() || t[i++] != ':' ||
@@ -1375,7 +1368,7 @@ private:
         }
         if (o_.header) {
             for (std::int32_t c = 1; c <= widest && c <= kCsvColumnLimit; ++c) {
-                const std::string_view label = Trim(wb_.data.Cell(0, c));
+                const std::string_view label = TrimBlanks(wb_.data.Cell(0, c));
                 // The dates come from the options.
                 const int role = RoleOfLabel(label);
                 if (role > kRoleDate && roles[role] < 0)
@@ -1451,7 +1444,7 @@ std::optional<CsvDateFormat> ColumnDateFormat(const std::vector<std::vector<std:
         bool time = false;
         for (std::size_t r = from; r < rows.size(); ++r) {
             if (col >= rows[r].size()) continue;
-            const std::string_view t = Trim(rows[r][col]);
+            const std::string_view t = TrimBlanks(rows[r][col]);
             if (t.empty() || std::find(na.begin(), na.end(), t) != na.end()) continue;
             ++values;
             // A date of the form that the workbook cannot hold still tells
@@ -1476,7 +1469,7 @@ std::optional<CsvDateFormat> ColumnDateFormat(const std::vector<std::vector<std:
 } // namespace
 
 CsvDateStatus ParseCsvDateStatus(std::string_view text, CsvDateFormat format, CsvDate& d) {
-    const std::string_view s = Trim(text);
+    const std::string_view s = TrimBlanks(text);
     d = CsvDate{};
     std::size_t i = 0;
     auto sep = [&](char c) {
@@ -1805,6 +1798,10 @@ bool ReadFileStart(const std::filesystem::path& path, std::size_t limit, std::st
     bool bigEndian = false;
     if (LooksUtf16(out, bigEndian)) out = Utf16ToUtf8(out, bigEndian);
     return ok;
+}
+
+void SetCsvRowLimit(std::int32_t rows) {
+    gridRowLimit = rows > 0 ? std::min(rows, kRowLimit) : kRowLimit;
 }
 
 namespace {

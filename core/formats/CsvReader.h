@@ -68,6 +68,10 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 std::string WorkbookDateText(const CsvDate& date);
 std::string WorkbookTimeText(const CsvDate& date);
 
+// The most data rows a CSV file gives a workbook is the grid's limit; tests
+// lower it (0 puts the grid's limit back) to see the reader stop there.
+void SetCsvRowLimit(std::int32_t rows);
+
 // The reader of ReadDataFile: the request's csv options, or those detected.
 // A long file is read in chunks of records on the worker threads, with the
 // workbook and messages of reading it record by record.

@@ -2,8 +2,9 @@
 
 #include "formats/SaveFile.h"
 #include "formats/TextReaders.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 #include "support/Calendar.h"
+#include "support/DateCell.h"
 #include "support/Progress.h"
 #include "support/TextCase.h"
 #include "support/WorkerThreads.h"
@@ -115,17 +116,9 @@ void AppendUtf8(std::string& out, std::string_view text) {
 }
 
 std::optional<std::string> IsoDateOfCell(std::string_view cell) {
-    const std::string_view t = TrimBlanks(cell);
-    if (!AllDigits(t) || t.size() > 7) return std::nullopt;
-    long v = 0;
-    for (char c : t)
-        v = v * 10 + (c - '0');
-    const int year = static_cast<int>(1900 + v / 10000), month = static_cast<int>(v / 100 % 100),
-              day = static_cast<int>(v % 100);
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
-    return std::string(buf);
+    const std::optional<CalendarDate> date = DateOfCell(cell);
+    if (!date) return std::nullopt;
+    return IsoDateText(*date);
 }
 
 std::optional<std::string> ClockTimeOfCell(std::string_view cell) {

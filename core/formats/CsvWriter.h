@@ -46,9 +46,9 @@ std::string ColumnsJson(const Workbook& workbook);
 bool WriteCsvFile(const Workbook& workbook, const std::filesystem::path& path, Messages& messages,
                   const std::vector<RowRange>* rows = nullptr, bool note = false);
 
-// A cell of the workbook's date column (YYMMDD, a leading century digit
-// from 2000 on) as an ISO 8601 date, and a cell of its time column (HH.MM,
-// HH.MMSS) as HH:MM or HH:MM:SS; nothing for a cell that is not one.
+// A cell of the workbook's date column (the forms DateOfCell reads) as an
+// ISO 8601 date, and a cell of its time column (HH.MM, HH.MMSS) as HH:MM or
+// HH:MM:SS; nothing for a cell that is not one.
 std::optional<std::string> IsoDateOfCell(std::string_view cell);
 std::optional<std::string> ClockTimeOfCell(std::string_view cell);
 

@@ -2,6 +2,7 @@
 
 #include "formats/FileTypes.h"
 #include "formats/MbfBytes.h"
+#include "support/TextCase.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +18,6 @@ std::string_view TitleTag(std::int16_t fileType) {
 std::string MasterName(std::int16_t fileType) {
     const FileTypeInfo* t = FindFileType(fileType);
     return std::string(t && !t->masterFile.empty() ? t->masterFile : "MASTER");
-}
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
-    return text;
 }
 
 // The rows edit read as "%ld" from its first 7 characters; text that is
@@ -184,7 +179,7 @@ bool DataBrowser::FillFromMaster(LoadRequest& request) {
         request.fieldsPerRecord = 7;
         request.recordLength = 32;
         request.priceCode = q.priceCode;
-        request.fileName = Trimmed(q.name);
+        request.fileName = TrimBlanks(q.name);
         request.title = request.fileName + std::string(TitleTag(fileType_));
         return true;
     }
@@ -202,7 +197,7 @@ bool DataBrowser::FillFromMaster(LoadRequest& request) {
     request.fieldsPerRecord = m.fieldsPerRecord;
     request.recordLength = m.recordLength;
     request.priceCode = 0;
-    request.fileName = Trimmed(m.name);
+    request.fileName = TrimBlanks(m.name);
     request.title = request.fileName + std::string(TitleTag(fileType_));
     return true;
 }

@@ -6,8 +6,8 @@
 
 #include "formats/LoadRequest.h"
 #include "formats/MasterListing.h"
-#include "shell/Settings.h"
 #include "support/Messages.h"
+#include "support/Settings.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,8 +4,8 @@
 #include "formats/CsvWriter.h"
 #include "formats/MarketReaders.h"
 #include "formats/TextReaders.h"
-#include "shell/CommandTable.h"
-#include "shell/Settings.h"
+#include "support/CommandIds.h"
+#include "support/Settings.h"
 
 #include <fstream>
 
@@ -189,10 +189,10 @@ long WrittenDataRows(const std::filesystem::path& file, const FileTypeInfo& type
     bool data = type.preambleLines >= 0, first = true;
     for (std::string line; std::getline(in, line); first = false) {
         if (!data) {
-            data = line.rfind("DATA", 0) == 0;
+            data = line.starts_with("DATA");
             continue;
         }
-        if (first && line.rfind('#', 0) == 0) continue;
+        if (first && line.starts_with('#')) continue;
         if (skip > 0) {
             --skip;
             continue;

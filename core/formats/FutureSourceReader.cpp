@@ -12,8 +12,6 @@
 namespace tavo {
 namespace {
 
-using market::Step;
-
 constexpr std::int32_t kRowCap = 2500; // the most rows a FutureSource load takes
 constexpr std::size_t kKindOffset = 25;
 constexpr std::size_t kFlagsOffset = 30;
@@ -71,8 +69,7 @@ const char* KindWord(char kind) {
 }
 
 bool EndsWithVi(std::string_view name) {
-    return name.size() >= 2 &&
-           (name.substr(name.size() - 2) == "VI" || name.substr(name.size() - 2) == "vi");
+    return name.ends_with("VI") || name.ends_with("vi");
 }
 
 // A tab, then the value left-aligned in its width.

@@ -2,12 +2,14 @@
 // What the Open command and the data-directory browser hand to the readers.
 
 #include "formats/CsvOptions.h"
+#include "support/Messages.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavo {
 
@@ -35,5 +37,10 @@ struct LoadRequest {
     // the load, which then fails without a message of its own.
     std::function<bool(std::uint64_t done, std::uint64_t total)> progress;
 };
+
+// Shows a reader's step message when the request asks for them.
+inline void Step(const LoadRequest& request, Messages& messages, std::string_view text) {
+    if (request.stepMessages) messages.Inform(text);
+}
 
 } // namespace tavo

@@ -41,10 +41,6 @@ void AppendFixed(std::string& out, float value, int precision, int width) {
     out.push_back('\t');
 }
 
-void Step(const LoadRequest& request, Messages& messages, std::string_view text) {
-    if (request.stepMessages) messages.Inform(text);
-}
-
 void GrowRowsTo(Workbook& wb, std::int32_t row) {
     if (row >= wb.rowCount) {
         wb.rowCount = row + 5;

@@ -104,8 +104,6 @@ private:
 
 // Appends the value as FormatFloat gives it ("%-W.Pf" padding), and a TAB.
 void AppendFixed(std::string& out, float value, int precision, int width);
-// Shows a step message when the request asks for them.
-void Step(const LoadRequest& request, Messages& messages, std::string_view text);
 // Grows the grid as every reader does: a count that is not above the
 // needed index becomes it plus 5.
 void GrowRowsTo(Workbook& wb, std::int32_t rows);

@@ -19,19 +19,6 @@ float MbfToFloat(const unsigned char* b) {
     return std::bit_cast<float>(sign | ((exponent - 2) << 23) | mantissa);
 }
 
-void FloatToMbf(float value, unsigned char* out) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-    const std::uint32_t exponent = (bits >> 23) & 0xFF;
-    if (exponent == 0 || exponent > 253) {
-        std::memset(out, 0, 4);
-        return;
-    }
-    out[0] = static_cast<unsigned char>(bits & 0xFF);
-    out[1] = static_cast<unsigned char>((bits >> 8) & 0xFF);
-    out[2] = static_cast<unsigned char>(((bits >> 16) & 0x7F) | ((bits >> 24) & 0x80));
-    out[3] = static_cast<unsigned char>(exponent + 2);
-}
-
 bool MemorySource::Seek(std::uint64_t offset) {
     pos_ = offset > bytes_.size() ? bytes_.size() : static_cast<std::size_t>(offset);
     return offset <= bytes_.size();

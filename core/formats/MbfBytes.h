@@ -16,9 +16,6 @@ namespace tavo {
 // A 4-byte MBF single as an IEEE single: sign and mantissa kept, exponent
 // lowered by 2. Exponents 0, 1 and 2 give 0.0.
 float MbfToFloat(const unsigned char* bytes);
-// The MBF bytes of an IEEE single (tests and fixture writers only); values
-// too small for MBF give zero bytes.
-void FloatToMbf(float value, unsigned char* out);
 
 inline std::uint16_t ReadU16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));

@@ -11,7 +11,6 @@ namespace tavo {
 namespace {
 
 using market::AppendFixed;
-using market::Step;
 
 constexpr std::size_t kDescriptorLine = 179; // longer lines read as several
 constexpr std::array<std::string_view, 8> kFieldNames = {"date", "time",  "open", "high",

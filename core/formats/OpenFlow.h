@@ -5,8 +5,8 @@
 // needs are reached through OpenUi, so that tests drive it without a display.
 
 #include "formats/LoadRequest.h"
-#include "shell/Settings.h"
 #include "support/Messages.h"
+#include "support/Settings.h"
 #include "workbook/Workbook.h"
 
 #include <cstdint>

@@ -9,10 +9,6 @@
 namespace tavo {
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view start) {
-    return s.substr(0, start.size()) == start;
-}
-
 // The part of an AtomicFile error after "what: ".
 std::string_view Reason(std::string_view error) {
     const std::size_t colon = error.find(": ");
@@ -42,10 +38,10 @@ std::string UnwritableError() {
 
 std::string SaveFailureMessage(const std::filesystem::path& path, std::string_view error) {
     const std::string name = path.string();
-    if (StartsWith(error, kNotRegularError))
+    if (error.starts_with(kNotRegularError))
         return std::string(kCannotOpenFile) + "\n" + name + " is " + std::string(Reason(error)) +
                ", not a regular file; nothing was replaced.";
-    if (StartsWith(error, kCannotCreateError) || error.empty())
+    if (error.starts_with(kCannotCreateError) || error.empty())
         return std::string(kCannotOpenFile) + "\n" + name + ": " +
                std::string(error.empty() ? std::string_view("the file cannot be made")
                                          : Reason(error));

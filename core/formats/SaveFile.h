@@ -3,7 +3,7 @@
 // in the table of file types; and the messages of a save that failed.
 
 #include "formats/TextWriter.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,8 @@
 #include "formats/SplitArrays.h"
 
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 #include "support/Calendar.h"
+#include "support/DateCell.h"
 #include "support/Progress.h"
 #include "support/TextCase.h"
 #include "workbook/Workbook.h"
@@ -14,21 +15,6 @@
 
 namespace tavo {
 namespace {
-
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-std::optional<std::int64_t> CheckedDays(std::int64_t y, std::int64_t m, std::int64_t d) {
-    if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, static_cast<int>(m))) return std::nullopt;
-    return DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
-}
 
 // numpy's default percentile: linear between the closest ranks.
 double Quantile(const std::vector<double>& sorted, double q) {
@@ -132,22 +118,9 @@ double CellNumber(std::string_view cell) {
 }
 
 std::optional<std::int64_t> CellDays(std::string_view cell) {
-    const std::string_view t = TrimBlanks(cell);
-    if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
-        std::int64_t y = 0, m = 0, d = 0;
-        const char* p = t.data();
-        if (std::from_chars(p, p + 4, y).ptr != p + 4 ||
-            std::from_chars(p + 5, p + 7, m).ptr != p + 7 ||
-            std::from_chars(p + 8, p + 10, d).ptr != p + 10)
-            return std::nullopt;
-        return CheckedDays(y, m, d);
-    }
-    const double v = CellNumber(t);
-    if (!std::isfinite(v) || v < 0 || v != std::floor(v) || v >= 1e8) return std::nullopt;
-    const auto n = static_cast<std::int64_t>(v);
-    if (n >= 10000000) return CheckedDays(n / 10000, n / 100 % 100, n % 100); // YYYYMMDD
-    const std::int64_t y = n >= 1000000 ? 2000 + (n / 10000 - 100) : 1900 + n / 10000;
-    return CheckedDays(y, n / 100 % 100, n % 100);
+    const std::optional<CalendarDate> date = DateOfCell(cell);
+    if (!date) return std::nullopt;
+    return DaysSince1970(*date);
 }
 
 ScaleStats FitScale(const Workbook& wb, std::int32_t column, const SplitPart& part,

@@ -51,8 +51,8 @@ struct FoldScales {
 
 // A cell as a number: NaN for a missing cell or a text that is none.
 double CellNumber(std::string_view cell);
-// A date cell (YYMMDD, a leading 1 for years from 2000 on, YYYYMMDD or
-// YYYY-MM-DD) as days since 1970-01-01; nothing when it is none.
+// A date cell (the forms DateOfCell reads) as days since 1970-01-01;
+// nothing when it is none.
 std::optional<std::int64_t> CellDays(std::string_view cell);
 inline constexpr std::int64_t kNotADate = std::numeric_limits<std::int64_t>::min();
 

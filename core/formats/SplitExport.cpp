@@ -21,7 +21,7 @@ namespace tavo {
 namespace {
 
 bool IsEmptyCell(std::string_view cell) {
-    return cell.empty() || cell.rfind("empty", 0) == 0;
+    return cell.empty() || cell.starts_with("empty");
 }
 
 // A row the writers leave out: no column in use holds a value.
@@ -378,21 +378,22 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
                 : &scales[std::min(i / (split.WalkForward() ? 2 : 3), scales.size() - 1)];
         std::vector<
             std::pair<std::filesystem::path, std::function<bool(AtomicFile&, std::string&)>>>
-            files;
+            partFiles;
         if (npy) {
             auto array = [&, fold](NpyArray which) {
                 return [&workbook, &part, &arr, which, fold](AtomicFile& f, std::string& e) {
                     return WriteNpyArray(f, workbook, part, arr, which, fold, e);
                 };
             };
-            files.emplace_back(SplitPartPath(path, part.name, "X", ".npy"), array(NpyArray::X));
+            partFiles.emplace_back(SplitPartPath(path, part.name, "X", ".npy"), array(NpyArray::X));
             if (!arr.y.empty())
-                files.emplace_back(SplitPartPath(path, part.name, "y", ".npy"), array(NpyArray::Y));
+                partFiles.emplace_back(SplitPartPath(path, part.name, "y", ".npy"),
+                                       array(NpyArray::Y));
             if (workbook.roles[kRoleDate] >= 0)
-                files.emplace_back(SplitPartPath(path, part.name, "dates", ".npy"),
-                                   array(NpyArray::Dates));
+                partFiles.emplace_back(SplitPartPath(path, part.name, "dates", ".npy"),
+                                       array(NpyArray::Dates));
         } else {
-            files.emplace_back(
+            partFiles.emplace_back(
                 SplitPartPath(path, part.name),
                 [&workbook, &part, &each, &messages, fold](AtomicFile& f, std::string& e) {
                     WriteOptions o = each;
@@ -407,11 +408,11 @@ bool WriteSplit(const Workbook& workbook, const WriteOptions& options, const Spl
         }
         // A CSV part's note on its columns is a file of the set as well.
         if (!npy && type.noteBeside && options.lookAheadNote)
-            files.emplace_back(ColumnsSidecarPath(SplitPartPath(path, part.name)),
-                               [&workbook](AtomicFile& f, std::string& e) {
-                                   return f.Write(ColumnsJson(workbook), &e);
-                               });
-        for (auto& [p, w] : files) {
+            partFiles.emplace_back(ColumnsSidecarPath(SplitPartPath(path, part.name)),
+                                   [&workbook](AtomicFile& f, std::string& e) {
+                                       return f.Write(ColumnsJson(workbook), &e);
+                                   });
+        for (auto& [p, w] : partFiles) {
             if (part.rows == 0)
                 stale.push_back(p);
             else

@@ -1,6 +1,8 @@
 #include "formats/SplitMetadata.h"
 
+#include "support/DateCell.h"
 #include "support/Sha256.h"
+#include "support/TextCase.h"
 #include "workbook/Workbook.h"
 
 #include <cmath>
@@ -13,31 +15,11 @@ using nlohmann::ordered_json;
 
 constexpr const char* kRoleNames[8] = {"date", "time", "open", "high", "low", "close", "vol", "oi"};
 
-std::string Trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
 ordered_json DateOf(const Workbook& wb, std::int32_t row) {
     if (wb.roles[kRoleDate] < 0 || row <= 0) return nullptr;
-    const auto days = CellDays(wb.data.Cell(row, wb.roles[kRoleDate] + 1));
-    if (!days) return nullptr;
-    // Civil date of a day number (the inverse of the count the arrays use).
-    const std::int64_t z = *days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(y), m, d);
-    return text;
+    const auto date = DateOfCell(wb.data.Cell(row, wb.roles[kRoleDate] + 1));
+    if (!date) return nullptr;
+    return IsoDateText(*date);
 }
 
 ordered_json Number(double v) {
@@ -64,7 +46,7 @@ std::string SplitMetadataText(const Workbook& wb, const SplitResult& split,
         ordered_json col;
         col["column"] = c;
         col["letter"] = ColumnLetters(c);
-        col["label"] = Trimmed(wb.data.Cell(0, c));
+        col["label"] = std::string(TrimBlanks(wb.data.Cell(0, c)));
         ordered_json role = nullptr;
         for (int r = 0; r < 8; ++r)
             if (wb.roles[static_cast<std::size_t>(r)] == c - 1) role = kRoleNames[r];
@@ -131,7 +113,7 @@ std::string SplitMetadataText(const Workbook& wb, const SplitResult& split,
             for (const ScaleStats& s : f.columns) {
                 ordered_json c;
                 c["column"] = s.column;
-                c["label"] = Trimmed(wb.data.Cell(0, s.column));
+                c["label"] = std::string(TrimBlanks(wb.data.Cell(0, s.column)));
                 c["count"] = s.count;
                 c["scaled"] = s.usable;
                 c["center"] = s.usable ? Number(s.center) : ordered_json(nullptr);

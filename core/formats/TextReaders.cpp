@@ -47,14 +47,6 @@ std::string Format(const char* format, long a) {
     return buf;
 }
 
-void Step(const LoadRequest& request, Messages& messages, std::string_view text) {
-    if (request.stepMessages) messages.Inform(text);
-}
-
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 // The row count grows in steps of five whenever a row index reaches it;
 // the cell store grows its columns geometrically underneath, so this stays
 // linear in the rows read.
@@ -371,14 +363,14 @@ bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& reques
             ++lineCount;
             continue;
         }
-        if (StartsWith(key, "DATA")) break;
-        if (StartsWith(key, "LABE")) {
+        if (key.starts_with("DATA")) break;
+        if (key.starts_with("LABE")) {
             ReadLabels(wb, lines, first.rest, request, messages);
             ++lineCount;
             continue;
         }
         std::string_view value;
-        const bool comment = StartsWith(key, "COMME");
+        const bool comment = key.starts_with("COMME");
         if (comment) {
             value = first.rest;
             while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
@@ -389,22 +381,22 @@ bool ReadSynaptrixBody(Workbook& wb, TextLines& lines, const LoadRequest& reques
         if (value.empty()) break; // a keyword without a value ends the header
 
         const char* help = nullptr;
-        if (StartsWith(key, "DATE") || StartsWith(key, "SERI")) {
+        if (key.starts_with("DATE") || key.starts_with("SERI")) {
             const long date = TokenToLong(value);
             wb.roles[kRoleDate] = static_cast<std::int16_t>(date);
             if (date == 1 || date == 0) missingDate = false;
             help = kHelpDate;
-        } else if (StartsWith(key, "COLUM")) {
+        } else if (key.starts_with("COLUM")) {
             wb.lastUsedColumn = static_cast<std::int32_t>(TokenToLong(value));
             if (wb.lastUsedColumn > 0) missingColumn = false;
             Step(request, messages, Format("Total number of columns =%ld", wb.lastUsedColumn));
             help = kHelpColumns;
-        } else if (StartsWith(key, "TARGE")) {
+        } else if (key.starts_with("TARGE")) {
             if (TokenToLong(value) > 0) missingTarget = false;
             help = kHelpTarget;
-        } else if (StartsWith(key, "TYPE")) {
+        } else if (key.starts_with("TYPE")) {
             help = kHelpType;
-        } else if (StartsWith(key, "TITLE")) {
+        } else if (key.starts_with("TITLE")) {
             missingTitle = false;
             help = kHelpTitle;
         }

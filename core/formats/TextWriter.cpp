@@ -3,7 +3,7 @@
 #include "formats/FileTypes.h"
 #include "formats/SaveFile.h"
 #include "formats/TextReaders.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 #include "support/Progress.h"
 #include "support/WorkerThreads.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Bands, RSI and money flow.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 namespace tavo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Directional movement, true range and trend filters.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 namespace tavo {
 

@@ -4,7 +4,7 @@
 // so a malformed run gives up (error stays 1) instead of touching memory
 // outside the series.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 #include <algorithm>
 #include <cstddef>

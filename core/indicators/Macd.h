@@ -1,7 +1,7 @@
 #pragma once
 // The MACD family.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 namespace tavo {
 

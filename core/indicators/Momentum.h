@@ -1,7 +1,7 @@
 #pragma once
 // Momentum, volatility and bar patterns.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 namespace tavo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Moving averages and crossings.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 namespace tavo {
 

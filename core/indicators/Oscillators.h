@@ -1,7 +1,7 @@
 #pragma once
 // Stochastic, CMO, CCI, ultimate and qstick oscillators.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 namespace tavo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Regression lines, parabolic SAR, zigzag and row transforms.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 namespace tavo {
 

@@ -12,7 +12,7 @@
 // n - 1 changes between the last n values. U and D are 32-bit floats updated
 // incrementally, in exactly that order.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 #include <cstdint>
 #include <span>

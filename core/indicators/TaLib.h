@@ -9,7 +9,7 @@
 // Every algorithm: a period below its minimum gives error 3; a warm-up that
 // leaves no row gives error 2.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 namespace tavo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Volume and accumulation indicators.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 namespace tavo {
 

@@ -1,7 +1,7 @@
 #include "operations/OperationCatalogue.h"
 
 #include "operations/Operations.h"
-#include "shell/CommandTable.h"
+#include "support/CommandIds.h"
 #include "support/Messages.h"
 
 namespace tavo {

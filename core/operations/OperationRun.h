@@ -1,7 +1,7 @@
 #pragma once
 // The record every column operation works on, and the statistics summary.
 
-#include "engine/IndicatorRun.h"
+#include "indicators/IndicatorRun.h"
 
 #include <cstdint>
 #include <string>

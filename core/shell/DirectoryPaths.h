@@ -3,7 +3,7 @@
 // seven data directories) and of the directory-selection dialog that
 // browses for one directory. The Qt dialogs only show these.
 
-#include "shell/Settings.h"
+#include "support/Settings.h"
 
 #include <array>
 #include <cstdint>
@@ -71,7 +71,6 @@ public:
     const std::string& Heading() const { return heading_; }
     const std::string& Path() const { return path_; }
     void SetPath(std::string path) { path_ = std::move(path); }
-    const std::filesystem::path& Browsed() const { return browsed_; }
     // Plain files of the browsed directory, and its sub-directories after
     // "..", each sorted by name.
     const std::vector<std::string>& Files() const { return files_; }

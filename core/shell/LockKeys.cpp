@@ -5,20 +5,14 @@
 
 namespace tavo {
 
-namespace {
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-} // namespace
-
 LockKeys::LockKeys(const std::filesystem::path& ledRoot) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(ledRoot, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (EndsWith(name, "::capslock"))
+        if (name.ends_with("::capslock"))
             capsLeds_.push_back(it->path() / "brightness");
-        else if (EndsWith(name, "::numlock"))
+        else if (name.ends_with("::numlock"))
             numLeds_.push_back(it->path() / "brightness");
     }
 }

@@ -6,7 +6,7 @@ namespace {
 // The text begins with the word: followed by its end or by no letter
 // ("Errors" is not "Error").
 bool BeginsWithWord(std::string_view text, std::string_view word) {
-    if (text.substr(0, word.size()) != word) return false;
+    if (!text.starts_with(word)) return false;
     if (text.size() == word.size()) return true;
     const char next = text[word.size()];
     return !((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'));

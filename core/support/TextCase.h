@@ -16,11 +16,18 @@ inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Whether TrimBlanks takes the CR and LF around a text as well: lines of
+// list and setup files written on another system keep their CR.
+enum class LineEnds { Kept, Trimmed };
+
 // The text without the blanks and tabs around it.
-inline std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+inline std::string_view TrimBlanks(std::string_view s, LineEnds ends = LineEnds::Kept) {
+    const auto blank = [ends](char c) {
+        return c == ' ' || c == '\t' || (ends == LineEnds::Trimmed && (c == '\r' || c == '\n'));
+    };
+    while (!s.empty() && blank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    while (!s.empty() && blank(s.back()))
         s.remove_suffix(1);
     return s;
 }

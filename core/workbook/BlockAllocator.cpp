@@ -114,8 +114,10 @@ void* AllocateBlock(std::size_t bytes) {
     const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
     const std::size_t head = aligned - start;
     if (head) ::munmap(raw, head);
+    // NOLINTBEGIN(performance-no-int-to-ptr): the aligned address inside the mapping
     if (kHugePage - head) ::munmap(reinterpret_cast<char*>(aligned) + rounded, kHugePage - head);
     void* p = reinterpret_cast<void*>(aligned);
+    // NOLINTEND(performance-no-int-to-ptr)
     ::madvise(p, rounded, MADV_HUGEPAGE);
     try {
         LargeBlocks& large = Large();

@@ -134,7 +134,6 @@ public:
     // Bytes held: references, pages and their bookkeeping.
     std::size_t MemoryBytes() const;
     std::uint32_t Pages() const { return static_cast<std::uint32_t>(pages_.size()); }
-    std::uint32_t PageLimit() const { return pageLimit_; }
 
     // Pages start small (a column of a few labels costs little) and double
     // up to 2 MiB; a text longer than that gets a page of its own.

@@ -1,19 +1,13 @@
 #include "workbook/GoToRow.h"
 
+#include "support/TextCase.h"
+
 #include <charconv>
 #include <limits>
 #include <vector>
 
 namespace tavo {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool AllDigits(std::string_view s) {
     if (s.empty()) return false;
@@ -52,7 +46,7 @@ std::optional<DateKey> DateOfNumber(std::int64_t n) {
 } // namespace
 
 std::optional<DateKey> ParseDateText(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text, LineEnds::Trimmed);
     if (text.empty()) return std::nullopt;
     if (auto n = WholeNumber(text)) return DateOfNumber(*n);
     // Three fields of digits between one kind of separator.
@@ -83,7 +77,7 @@ std::optional<DateKey> ParseDateText(std::string_view text) {
 }
 
 GoToResult FindGoToRow(const Workbook& wb, std::string_view input) {
-    const std::string_view text = Trim(input);
+    const std::string_view text = TrimBlanks(input, LineEnds::Trimmed);
     const std::int32_t lastRow = wb.data.Rows() - 1;
     GoToResult result;
     auto asRow = [&](std::int64_t n) {

@@ -296,15 +296,6 @@ CellColumn Grid::CloneColumn(std::int32_t col) const {
     return columns_[static_cast<std::size_t>(col)].Clone();
 }
 
-void Grid::SwapColumn(std::int32_t col, CellColumn& other) {
-    if (col < 0 || col >= Cols()) return;
-    if (journal_) journal_->BeforeColumn(*this, col);
-    CellColumn& mine = columns_[static_cast<std::size_t>(col)];
-    std::swap(mine, other);
-    mine.Resize(rows_);
-    NotifyCells(0, col, rows_ - 1, col);
-}
-
 void Grid::ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1) {
     if (col < 0 || col >= Cols()) return;
     r0 = std::max<std::int32_t>(r0, 0);

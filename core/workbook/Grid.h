@@ -207,7 +207,6 @@ public:
         if (journal_) journal_->BeforeLookAhead(col, ColumnLooksAhead(col), had);
         columns_[static_cast<std::size_t>(col)].SetLooksAhead(on, rows);
     }
-    void SwapColumn(std::int32_t col, CellColumn& other);
     // Clears rows r0..r1 of a column (the label row too when r0 is 0).
     void ClearColumnRows(std::int32_t col, std::int32_t r0, std::int32_t r1);
     // Moves rows 2..Rows-1 of a column one row up (the last row becomes

@@ -5,8 +5,6 @@
 namespace tavo {
 
 namespace {
-const std::string kNothing;
-
 bool SameMarks(const WorkbookMarks& a, const WorkbookMarks& b) {
     return a.rowCount == b.rowCount && a.lastUsedColumn == b.lastUsedColumn &&
            a.columnCount == b.columnCount && a.roles == b.roles;
@@ -24,14 +22,6 @@ std::size_t UndoHistory::Entry::Bytes() const {
     return n;
 }
 
-const std::string& UndoHistory::UndoName() const {
-    return undo_.empty() ? kNothing : undo_.back()->name;
-}
-
-const std::string& UndoHistory::RedoName() const {
-    return redo_.empty() ? kNothing : redo_.back()->name;
-}
-
 std::size_t UndoHistory::Bytes() const {
     std::size_t n = 0;
     for (const auto& e : undo_)
@@ -39,11 +29,6 @@ std::size_t UndoHistory::Bytes() const {
     for (const auto& e : redo_)
         n += e->Bytes();
     return n;
-}
-
-void UndoHistory::Clear() {
-    undo_.clear();
-    redo_.clear();
 }
 
 WorkbookMarks UndoHistory::Mark(const Workbook& wb) {

@@ -35,11 +35,8 @@ public:
 
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
-    const std::string& UndoName() const;
-    const std::string& RedoName() const;
     std::size_t UndoCount() const { return undo_.size(); }
     std::size_t Bytes() const;
-    void Clear();
 
     // A change begins: from now on both grids record what it replaces.
     // Changes nest: only the outermost one counts.

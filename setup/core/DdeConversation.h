@@ -70,7 +70,6 @@ public:
         classes_.insert(name);
         return true;
     }
-    void UnregisterClass(const std::string& name) { classes_.erase(name); }
     bool IsClassRegistered(const std::string& name) const { return classes_.count(name) != 0; }
 
     // A program that can be started by name, as a program manager is when

@@ -1,9 +1,10 @@
 #include "DesktopMenu.h"
 
+#include "support/AtomicFile.h"
+#include "support/TextCase.h"
+
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <set>
 #include <system_error>
 
@@ -11,13 +12,6 @@ namespace fs = std::filesystem;
 
 namespace tavo::setup {
 namespace {
-
-bool SameText(const std::string& a, const char* b) {
-    std::string lower;
-    for (char c : a)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower == b;
-}
 
 std::string XmlEscape(const std::string& s) {
     std::string out;
@@ -42,28 +36,14 @@ std::string XmlEscape(const std::string& s) {
     return out;
 }
 
-// Written beside the target and renamed over it: a reader never sees half.
+// Through the core's safe writer: the new file is synced before it
+// replaces the old one, so a crash never leaves an empty menu file. A link
+// at the target is replaced, as a rename over it always did.
 bool WriteFileAtomically(const fs::path& path, const std::string& text) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) return false;
-    std::random_device rd;
-    const fs::path temp = path.string() + ".new-" + std::to_string(rd() % 1000000u);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return tavo::WriteFileAtomically(path, text, nullptr, LinkAtTarget::Replace);
 }
 
 fs::path FromVariable(const char* name, const char* underHome) {
@@ -268,9 +248,10 @@ bool CDesktopProgman::Run(const std::string& text) {
     if (!commands) return false;
     for (const DdeCommand& c : *commands) {
         bool ok = false;
-        if (SameText(c.name, "creategroup") && (c.args.size() == 1 || c.args.size() == 2)) {
+        if (EqualsIgnoringCase(c.name, "creategroup") &&
+            (c.args.size() == 1 || c.args.size() == 2)) {
             ok = menu_.CreateGroup(c.args[0], c.args.size() == 2 ? c.args[1] : std::string());
-        } else if (SameText(c.name, "additem") && !c.args.empty() && c.args.size() <= 4) {
+        } else if (EqualsIgnoringCase(c.name, "additem") && !c.args.empty() && c.args.size() <= 4) {
             const std::string title = c.args.size() > 1 ? c.args[1] : std::string();
             const std::string icon = c.args.size() > 2 ? c.args[2] : std::string();
             const int index = c.args.size() > 3 ? std::atoi(c.args[3].c_str()) : 0;
@@ -284,8 +265,8 @@ bool CDesktopProgman::Run(const std::string& text) {
 intptr_t CDesktopProgman::WndProc(const DdeMessage& m) {
     switch (m.msg) {
     case WM_DDE_INITIATE:
-        if ((m.application.empty() || SameText(m.application, "progman")) &&
-            (m.topic.empty() || SameText(m.topic, "progman")))
+        if ((m.application.empty() || EqualsIgnoringCase(m.application, "progman")) &&
+            (m.topic.empty() || EqualsIgnoringCase(m.topic, "progman")))
             system_.Send(m.from, {.msg = WM_DDE_ACK,
                                   .from = Handle(),
                                   .application = "PROGMAN",

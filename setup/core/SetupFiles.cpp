@@ -85,7 +85,7 @@ std::string ComposeFilePath(const std::string& base, const std::string& dir,
 std::string MakeFullPath(const std::string& typed) {
     if (typed.empty()) return {};
     std::string text = typed;
-    if (text == "~" || text.rfind("~/", 0) == 0) {
+    if (text == "~" || text.starts_with("~/")) {
         const char* home = std::getenv("HOME");
         if (!home || !*home) return {};
         text = std::string(home) + text.substr(1);
@@ -194,6 +194,9 @@ COPYFILE_ERROR CopyFile(const std::string& source, const std::string& destinatio
 
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out.get(), times) != 0) return fail(COPYFILE_INCOMPLETE);
+    // On the disk before the rename, so that a crash leaves the old file or
+    // the whole new one, never an empty one under the destination's name.
+    if (::fsync(out.get()) != 0) return fail(COPYFILE_INCOMPLETE);
     if (::close(out.release()) != 0) {
         ::unlink(temp.c_str());
         return COPYFILE_INCOMPLETE;

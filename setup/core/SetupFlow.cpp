@@ -1,6 +1,7 @@
 #include "SetupFlow.h"
 
 #include "SetupStrings.h"
+#include "support/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,15 +13,6 @@ std::string MissingFileText(const MissingDisk& disk) {
     return "The file " + disk.file + " is not in " + disk.lookedIn + ".";
 }
 
-namespace {
-bool SameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-} // namespace
-
 std::string DiskFolderFor(const std::string& source, int diskNumber, const std::string& dir,
                           const std::string& file) {
     namespace fs = std::filesystem;
@@ -29,13 +21,14 @@ std::string DiskFolderFor(const std::string& source, int diskNumber, const std::
     if (!folder.has_filename()) folder = folder.parent_path();
     const std::string name = folder.filename().string();
     const bool diskFolder =
-        name.size() > 4 && SameLetters(std::string_view(name).substr(0, 4), "DISK") &&
+        name.size() > 4 && EqualsIgnoringCase(std::string_view(name).substr(0, 4), "DISK") &&
         std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!diskFolder) return source;
     const std::string wanted = "DISK" + std::to_string(diskNumber);
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(folder.parent_path(), ec)) {
-        if (!SameLetters(e.path().filename().string(), wanted) || !e.is_directory(ec)) continue;
+        if (!EqualsIgnoringCase(e.path().filename().string(), wanted) || !e.is_directory(ec))
+            continue;
         // The disk folder written as the source was: with its separator.
         const std::string candidate =
             e.path().string() + (source.back() == '/' ? std::string("/") : std::string());

@@ -1,6 +1,7 @@
 #include "SetupInf.h"
 
 #include "SetupStrings.h"
+#include "support/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,20 +14,9 @@
 namespace tavo::setup {
 namespace {
 
+// SETUP.INF lines may come with the CR of another system.
 std::string_view Trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return TrimBlanks(s, LineEnds::Trimmed);
 }
 
 // Copies a text into a field, cut to the field's size (one less character
@@ -91,7 +81,7 @@ int32_t FindEntry(const auto& table, uint16_t used, long number) {
 int32_t FindFileDir(const SetupRecords& r, std::string_view name) {
     const std::size_t n = std::min<std::size_t>(r.SetupInfo.wNumFiles, kMaxFiles);
     for (std::size_t i = 0; i < n; ++i)
-        if (SameText(r.FileInfo[i].szFileName, name))
+        if (EqualsIgnoringCase(r.FileInfo[i].szFileName, name))
             return FindEntry(r.DirInfo, r.SetupInfo.wNumDirs, r.FileInfo[i].wDirNum);
     return -1;
 }
@@ -137,10 +127,10 @@ void ParseSetupInf(std::string_view bytes, SetupRecords& r) {
         ++lineNo;
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
-            if (SameText(line, "[End]")) break;
+            if (EqualsIgnoringCase(line, "[End]")) break;
             section = Section::None;
             for (const SectionName& n : kSections)
-                if (SameText(line, n.name)) section = n.section;
+                if (EqualsIgnoringCase(line, n.name)) section = n.section;
             continue;
         }
         const std::size_t eq = line.find('=');
@@ -152,13 +142,13 @@ void ParseSetupInf(std::string_view bytes, SetupRecords& r) {
             break;
         case Section::Application:
             if (eq == std::string_view::npos) break;
-            if (SameText(key, "AppName")) {
+            if (EqualsIgnoringCase(key, "AppName")) {
                 CopyCut(info.szAppName, value);
-            } else if (SameText(key, "DefDir")) {
+            } else if (EqualsIgnoringCase(key, "DefDir")) {
                 CopyCut(info.szDefDir, value);
-            } else if (SameText(key, "SpaceNeeded")) {
+            } else if (EqualsIgnoringCase(key, "SpaceNeeded")) {
                 info.wSpaceNeeded = static_cast<uint16_t>(latoi(value));
-            } else if (SameText(key, "DefPMGroup")) {
+            } else if (EqualsIgnoringCase(key, "DefPMGroup")) {
                 const std::size_t comma = value.find(',');
                 if (comma == std::string_view::npos) {
                     // A group without a group file.
@@ -242,8 +232,8 @@ int32_t SetupInfoSys(SetupRecords& r, int code, int index, std::string& buffer) 
     case SI_READFILE: {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(buffer, ec)) return kReadCannotOpen;
-        std::ifstream in(buffer, std::ios::binary);
-        if (!in) return kReadCannotOpen;
+        std::ifstream file(buffer, std::ios::binary);
+        if (!file) return kReadCannotOpen;
         std::string bytes;
         try {
             // One byte more than the limit tells a file that is too long.
@@ -251,9 +241,9 @@ int32_t SetupInfoSys(SetupRecords& r, int code, int index, std::string& buffer) 
         } catch (const std::bad_alloc&) {
             return kReadNoMemory;
         }
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) return kReadCannotOpen;
+        file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(file.gcount()));
+        if (file.bad()) return kReadCannotOpen;
         if (bytes.size() > kSetupInfMaxBytes) {
             r = SetupRecords{};
             return kReadTooLong;

@@ -135,7 +135,7 @@ void MainFrameTest::switchesTrackTheBars() {
     Shown s;
     CDialogBar* bar = s.frame.DialogBar();
     QToolBar* sizing = s.frame.SizingBar();
-    const int buttons = sizing->actions().size();
+    const int buttons = static_cast<int>(sizing->actions().size());
     QCOMPARE(buttons, 18);
     QVERIFY(bar->Switch(ID_VIEW_SIZINGBAR)->isChecked());
     QVERIFY(bar->Switch(ID_VIEW_TOOLBAR)->isChecked());

@@ -19,7 +19,7 @@ struct Result {
     std::string out, err;
 };
 
-Result RunSteps(std::vector<std::string> args) {
+Result RunSteps(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int code = RunBatch(args, out, err);
     return {code, out.str(), err.str()};
@@ -130,6 +130,27 @@ TEST(BatchEditSteps, NextEmptyColumnQuestionTakesTheAnswer) {
         std::vector<std::string> args = {"--answer", answer};
         for (const std::string& a : With({"edit", "copy-column", "--cols", "1", "edit",
                                           "paste-column", "--cols", "6", "info"}))
+            args.push_back(a);
+        const Result r = RunSteps(args);
+        EXPECT_EQ(r.err, std::string(kPasteNextEmptyQuestion) + "\n") << answer;
+        const std::string want = std::string(answer) == "yes"  ? "lastUsedColumn=3\n"
+                                 : std::string(answer) == "no" ? "lastUsedColumn=6\n"
+                                                               : "";
+        EXPECT_EQ(r.code, want.empty() ? 1 : 0) << answer;
+        if (!want.empty()) {
+            EXPECT_NE(r.out.find(want), std::string::npos) << answer << r.out;
+        }
+    }
+}
+
+// The answer step answers the questions of the steps after it, as --answer
+// does for the whole run; a later answer step changes it again.
+TEST(BatchEditSteps, AnswerStepAnswersTheLaterQuestions) {
+    for (const char* answer : {"yes", "no", "cancel"}) {
+        std::vector<std::string> args = {"--answer",
+                                         std::string(answer) == "yes" ? "cancel" : "yes"};
+        for (const std::string& a : With({"answer", answer, "edit", "copy-column", "--cols", "1",
+                                          "edit", "paste-column", "--cols", "6", "info"}))
             args.push_back(a);
         const Result r = RunSteps(args);
         EXPECT_EQ(r.err, std::string(kPasteNextEmptyQuestion) + "\n") << answer;

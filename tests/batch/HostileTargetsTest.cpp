@@ -26,7 +26,7 @@ struct Result {
     std::string out, err;
 };
 
-Result RunSteps(std::vector<std::string> args) {
+Result RunSteps(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int code = RunBatch(args, out, err);
     return {code, out.str(), err.str()};
@@ -183,7 +183,7 @@ TEST(HostileTargets, DashFollowsWhatEarlierStepsPrinted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, HostileTargets, ::testing::ValuesIn(kWriters),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace tavo::batch

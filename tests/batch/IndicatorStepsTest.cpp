@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"sma", "--label", "2=x"},
                     2,
                     "tavo-batch: --label 2=x: sma has 1 outputs\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BatchIndicator, MissingLibraryReportsBothFiles) {
     std::ostringstream out, err;

@@ -18,7 +18,7 @@ struct Result {
     std::string out, err;
 };
 
-Result RunSteps(std::vector<std::string> args) {
+Result RunSteps(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int code = RunBatch(args, out, err);
     return {code, out.str(), err.str()};
@@ -196,7 +196,7 @@ TEST(BatchMarketSteps, ControlCharactersOfNamesArePrintedEscaped) {
 // slash stays whole, and only a blank name falls back to the data file.
 TEST(BatchMarketSteps, InfoNamesTheSecurity) {
     fx::TempDir one, two, csi;
-    auto master = [](const fx::TempDir& dir, std::vector<std::string> names) {
+    auto master = [](const fx::TempDir& dir, const std::vector<std::string>& names) {
         std::vector<fx::MasterEntry> entries;
         unsigned number = 1;
         for (const std::string& name : names) {

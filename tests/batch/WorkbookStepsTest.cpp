@@ -12,7 +12,7 @@ struct Result {
     std::string out, err;
 };
 
-Result RunSteps(std::vector<std::string> args) {
+Result RunSteps(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     int code = RunBatch(args, out, err);
     return {code, out.str(), err.str()};

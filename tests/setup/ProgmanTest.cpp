@@ -157,6 +157,32 @@ TEST(ProgmanDesktop, RefusedCommandsAndUnsafeNames) {
         << ReadAll(server.Menu().ItemFiles()[0]);
 }
 
+// The menu files are replaced whole and nothing is left beside them; a
+// directory in a file's place is refused and stays.
+TEST(ProgmanDesktop, MenuFilesAreReplacedWhole) {
+    tavo_test::ScratchDir home;
+    const fs::path dirs = home / "data" / "desktop-directories";
+    const fs::path apps = home / "data" / "applications";
+    const fs::path merged = home / "config" / "menus" / "applications-merged";
+    DesktopMenu menu({home / "data", home / "config"});
+    ASSERT_TRUE(menu.CreateGroup("First", "G.GRP"));
+    ASSERT_TRUE(menu.AddItem("/a/p", "P", "/a/p.svg", 0));
+    ASSERT_TRUE(menu.CreateGroup("Second", "G.GRP"));
+    EXPECT_EQ(ReadAll(dirs / "setup-g.directory"),
+              "[Desktop Entry]\nType=Directory\nName=Second\n");
+    EXPECT_EQ(ReadAll(merged / "setup-g.menu").find("<Filename>"), std::string::npos);
+    for (const fs::path& dir : {dirs, apps, merged})
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string ext = e.path().extension().string();
+            EXPECT_TRUE(ext == ".directory" || ext == ".desktop" || ext == ".menu") << e.path();
+        }
+
+    fs::remove(merged / "setup-g.menu");
+    fs::create_directory(merged / "setup-g.menu");
+    EXPECT_FALSE(menu.CreateGroup("Third", "G.GRP"));
+    EXPECT_TRUE(fs::is_directory(merged / "setup-g.menu"));
+}
+
 TEST(ProgmanDesktop, Values) {
     EXPECT_EQ(DesktopExecValue("/opt/app/tavo"), "/opt/app/tavo");
     EXPECT_EQ(DesktopExecValue("/opt/my app/tavo"), "\"/opt/my app/tavo\"");

@@ -172,7 +172,7 @@ const ParseCase kParseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, SetupInfParse, ::testing::ValuesIn(kParseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SetupInfRead, FileMissingOrPresent) {
     tavo_test::ScratchDir dir;

@@ -101,7 +101,7 @@ private:
 
     // The next check is queued before this one acts, so that an act which
     // opens a modal loop of its own is still followed.
-    static void Tick(std::shared_ptr<State> state) {
+    static void Tick(const std::shared_ptr<State>& state) {
         if (state->stopped || (state->steps.empty() && !state->others)) {
             state->running = false;
             return;

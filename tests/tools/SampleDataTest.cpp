@@ -2,10 +2,10 @@
 
 #include "formats/DataBrowser.h"
 #include "formats/MarketReaders.h"
-#include "shell/Settings.h"
 #include "support/MarketLoad.h"
 #include "support/RecordingMessages.h"
 #include "support/ScratchDir.h"
+#include "support/Settings.h"
 
 #include <cctype>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "MarketFileWriter.h"
 #include "formats/MbfBytes.h"
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -46,7 +46,7 @@ private:
     CSplitterFrame* NewChangedWorkbook(const QString& text);
     int OpenWindows() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return frame_->MdiArea()->subWindowList().size();
+        return static_cast<int>(frame_->MdiArea()->subWindowList().size());
     }
     std::unique_ptr<tavo_test::ScratchDir> config_;
     std::unique_ptr<QTemporaryDir> dir_;

@@ -26,7 +26,7 @@ void HelpContentsTest::everyContentsEntryLeadsToItsSection() {
     text << in.rdbuf();
     const QString html = QString::fromStdString(text.str());
 
-    const int contentsAt = html.indexOf("<b>Contents:</b>");
+    const qsizetype contentsAt = html.indexOf("<b>Contents:</b>");
     QVERIFY(contentsAt >= 0);
     const QString contents = html.mid(contentsAt, html.indexOf("</p>", contentsAt) - contentsAt);
     QSet<QString> listed, sections;

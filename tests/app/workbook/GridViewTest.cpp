@@ -110,7 +110,7 @@ void CheckEditorOverCurrentCell(CGridEntry* view, const char* step) {
     }
 }
 
-void Poll(std::function<bool()> step, int tries = 600) {
+void Poll(const std::function<bool()>& step, int tries = 600) {
     QTimer::singleShot(5, [step, tries] {
         if (step()) return;
         if (tries > 0) Poll(step, tries - 1);

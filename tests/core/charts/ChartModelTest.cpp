@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{"allEmpty", {"empty", "", "?"}, 1, 0},
                     // Values not above 0 never lower the minimum.
                     RangeCase{"zeroAndPositive", {"0", "4", "2", "empty"}, 4, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ChartRange, PriceKindsTakeHighAndLowOrTheClose) {
     auto wb = ChartWorkbook({{"High", {"14", "12", "empty"}},
@@ -408,7 +408,7 @@ TEST(ChartData, LongTablesReadAsTheCellsSay) {
             if ((r * 7 + c) % 97 == 0)
                 ASSERT_TRUE(IsEmptyValue(v)) << r << "," << c;
             else
-                ASSERT_FLOAT_EQ(v, r * 10 + c + 0.5f) << r << "," << c;
+                ASSERT_FLOAT_EQ(v, static_cast<float>(r * 10 + c) + 0.5f) << r << "," << c;
         }
     EXPECT_EQ(wb->data.SelStartRow(), 1);
     EXPECT_EQ(wb->data.SelEndCol(), 1);

@@ -390,9 +390,9 @@ const EditCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, EditCommandCase, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
+                         [](const auto& row) {
                              std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
+                             for (const char* p = row.param.what; *p; ++p)
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });

@@ -106,7 +106,7 @@ TEST_P(HorizonPath, TheHorizonMovesWithTheMark) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HorizonPath, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LookAheadHorizon, UndoGivesTheColumnItsHorizonBack) {
     Desk d;

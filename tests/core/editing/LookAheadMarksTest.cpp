@@ -147,7 +147,7 @@ TEST_P(LookAheadPath, TheMarkMovesWithTheData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LookAheadPath, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LookAheadMarks, UndoTakesThePastedMarkBackAndRedoGivesIt) {
     Desk d;

@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         UndoCase{"fill-columns", Cells(1, 4, 5, 4)}, UndoCase{"zero-columns", Cells(1, 3, 5, 3)},
         UndoCase{"shift-columns-up", Cells(1, 2, 5, 2)},
         UndoCase{"shift-columns-down", Cells(1, 4, 5, 4)}),
-    [](const auto& info) {
-        std::string n = info.param.command;
+    [](const auto& row) {
+        std::string n = row.param.command;
         for (char& ch : n)
             if (ch == '-') ch = '_';
         return n;

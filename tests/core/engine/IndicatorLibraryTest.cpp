@@ -139,7 +139,7 @@ const GrammarCase kGrammarCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, EntryGrammar, ::testing::ValuesIn(kGrammarCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct DisplayCase {
     const char* name;
@@ -176,7 +176,7 @@ const DisplayCase kDisplayCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CatalogueDisplay, ::testing::ValuesIn(kDisplayCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 std::filesystem::path Fixture(const char* name) {
     return std::filesystem::path(TAVO_FIXTURES_DIR) / "lib" / name;
@@ -251,7 +251,7 @@ const PieceCase kPieceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, LibraryPieces, ::testing::ValuesIn(kPieceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LibraryFile, AtMost130EntriesAreListedOrLoaded) {
     std::string text = "// many\n";

@@ -8,7 +8,8 @@
 #include "operations/OperationCatalogue.h"
 #include "support/Messages.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ std::map<IndicatorAlgorithm, LibraryEntry> EntriesByAlgorithm() {
 }
 
 bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 // The first row at or before `cut` whose result differs, or -1.

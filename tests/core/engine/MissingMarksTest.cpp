@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Date,Close\n2020-01-01,?\n2020-01-02,\n2020-01-03,?\n2020-01-04,10\n"
                   "2020-01-05,20\n2020-01-06,30\n2020-01-07,40\n2020-01-08,50\n2020-01-09,60\n",
                   2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MissingMarks, ASavedSynaptrixFileReopensWithItsWarmUpRowsEmpty) {
     // A result column whose first rows are empty, as an indicator leaves it.

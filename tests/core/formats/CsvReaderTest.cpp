@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"a date not in the column's form",
                 "date,v\n2024-01-31,1\n2024-02-01,2\n2024-02-02,3\n31.01.2024,4\n",
                 "date|v\n1240131|1\n1240201|2\n1240202|3\n31.01.2024|4\n", "line 5 ", 0, 1}),
-    [](const ::testing::TestParamInfo<CsvCase>& info) {
+    [](const ::testing::TestParamInfo<CsvCase>& row) {
         std::string n;
-        for (const char* p = info.param.name; *p; ++p)
+        for (const char* p = row.param.name; *p; ++p)
             n.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
         return n;
     });
@@ -244,6 +244,28 @@ TEST(CsvReader, StopsAtTheRowLimitOfThePreview) {
         ReadCsvBytes(wb, bytes, DetectCsvOptions(bytes, true), LoadRequest{}, messages, 50));
     EXPECT_EQ(wb.data.Rows(), 51);
     EXPECT_EQ(wb.data.Cell(50, 1), "49");
+}
+
+// A file longer than the grid holds gives the grid's rows, the first ones
+// (the limit lowered here: the grid's own is two thousand million rows).
+TEST(CsvReader, StopsAtTheRowLimitOfTheGrid) {
+    struct Lowered {
+        Lowered() { SetCsvRowLimit(10); }
+        ~Lowered() { SetCsvRowLimit(0); }
+    } lowered;
+    for (int rows : {9, 10, 11, 40}) {
+        std::string bytes = "a\n";
+        for (int i = 0; i < rows; ++i)
+            bytes += std::to_string(i) + "\n";
+        Workbook wb;
+        wb.InitialUpdate(nullptr);
+        RecordingMessages messages;
+        ASSERT_TRUE(ReadCsvBytes(wb, bytes, DetectCsvOptions(bytes, true), LoadRequest{}, messages))
+            << rows;
+        const int kept = std::min(rows, 10);
+        EXPECT_EQ(wb.data.Rows(), kept + 1) << rows;
+        EXPECT_EQ(wb.data.Cell(kept, 1), std::to_string(kept - 1)) << rows;
+    }
 }
 
 TEST(CsvReader, FailsWithTheReadersMessage) {

@@ -168,9 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "9.30|25:00",
                   ""}),
-    [](const ::testing::TestParamInfo<ValueCase>& info) {
+    [](const ::testing::TestParamInfo<ValueCase>& row) {
         std::string n;
-        for (const char* p = info.param.name; *p; ++p)
+        for (const char* p = row.param.name; *p; ++p)
             n.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
         return n;
     });

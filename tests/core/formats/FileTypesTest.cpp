@@ -13,7 +13,7 @@
 #include "formats/TextReaders.h"
 #include "shell/CommandTable.h"
 #include "shell/DirectoryPaths.h"
-#include "shell/Settings.h"
+#include "support/Settings.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -102,6 +102,18 @@ TEST(MasterListing, QMasterZeroBytesBecomeBlanksAndPriceCodeReads) {
     }
 }
 
+// Records lie back to back in the file: parsing one leaves the next one's
+// bytes as they are, zeros and all.
+TEST(MasterListing, QMasterRecordParsingStaysInItsRecord) {
+    QMasterEntry e;
+    e.name = "CORN";
+    fixtures::Bytes two = fixtures::QMasterRecord(e) + std::string(kQMasterRecord, '\0');
+    ASSERT_EQ(two.size(), 2 * kQMasterRecord);
+    ParseQMasterRecord(reinterpret_cast<unsigned char*>(two.data()));
+    EXPECT_EQ(two.substr(0, kQMasterRecord).find('\0'), std::string::npos);
+    EXPECT_EQ(two.substr(kQMasterRecord), std::string(kQMasterRecord, '\0'));
+}
+
 struct ListFixture : ::testing::Test {
     RecordingMessages messages;
     MasterListing listing;

@@ -156,7 +156,12 @@ TEST(RecentFilesList, AVanishedEntrySaysSoAndIsRemoved) {
     ASSERT_EQ(r.Entries().size(), 2u);
     EXPECT_EQ(r.Entries()[1].path, kept.string());
     EXPECT_TRUE(r.Choose(1, messages));
+    // Past the list: nothing to open, nothing said.
+    messages.Clear();
+    EXPECT_FALSE(r.Choose(2, messages));
     EXPECT_FALSE(r.Choose(5, messages));
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(r.Entries().size(), 2u);
 }
 
 class ScriptedUi : public OpenUi {

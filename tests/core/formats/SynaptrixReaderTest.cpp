@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         HeaderCase{"columnsZero", "TITLE t\nCOLUMNS 0\nTARGET 2\nDATE 1\n", Warning("COLUMN"), 1},
         HeaderCase{"blankLinesCount", "\n\n  \t\nTITLE t\nCOLUMNS 3\nTARGET 2\nDATE 1\n", "", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SynaptrixReader, ReadsTheWrittenExampleIntoHeaderGridAndTable) {
     RecordingMessages m;
@@ -197,6 +197,7 @@ TEST(SynaptrixReader, StepMessagesInOrder) {
         "Total number of columns =3",
         "Reading the labels.",
         "Total number of labels =2 (tab delimited)",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message, split for the line length
         "Warning - numbers of columns and labels differ.  \n\nCheck the entries for COLUMN and "
         "LABEL. \n\nLabels should be separated by tabs. Remove extra tabs.",
     };

@@ -5,7 +5,7 @@
 
 #include "TextTestSupport.h"
 #include "formats/TextReaders.h"
-#include "shell/Settings.h"
+#include "support/Settings.h"
 
 #include <csignal>
 #include <cstdlib>

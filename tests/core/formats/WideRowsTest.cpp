@@ -170,7 +170,7 @@ TEST(WideRows, LinesAtTheLimitAndFilesWithoutLineEnds) {
 TEST(WideRows, MegabyteLinesFromAFile) {
     std::string line;
     for (int c = 0; c < 1500; ++c)
-        line += std::string(1000, 'a' + c % 26) + std::to_string(c) + "\t";
+        line += std::string(1000, static_cast<char>('a' + c % 26)) + std::to_string(c) + "\t";
     const std::string bytes = line + "\n" + line + "\r\n1 2\n";
     RecordingMessages m;
     Loaded l = LoadText(kFileBrainMaker, bytes, m);

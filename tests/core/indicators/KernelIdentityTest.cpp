@@ -465,7 +465,8 @@ TEST(KernelIdentity, RelativeStrength) {
         for (std::int32_t rows : {7, 3000, 20011}) {
             std::vector<float> x = Series(rows * 7 + extremes, rows, extremes);
             x[0] = EMPTY_VALUE; // leading empty rows move the start
-            for (std::int16_t n : {1, 2, 3, 14, 100, 1500, 2500}) {
+            for (std::int16_t n :
+                 std::initializer_list<std::int16_t>{1, 2, 3, 14, 100, 1500, 2500}) {
                 if (n - 1 > rows - 5) continue;
                 IndicatorRun run;
                 run.keyword = "rsi";
@@ -491,7 +492,8 @@ TEST(KernelIdentity, MovingLine) {
             const std::int32_t rows = 20011;
             const std::vector<float> x =
                 Series(rows + extremes + 2 * emptyRows, rows, extremes, emptyRows);
-            for (std::int16_t n : {1, 2, 3, 14, 50, 368, 369, 1000}) {
+            for (std::int16_t n :
+                 std::initializer_list<std::int16_t>{1, 2, 3, 14, 50, 368, 369, 1000}) {
                 for (bool residual : {false, true}) {
                     IndicatorRun run;
                     run.keyword = residual ? "regress" : "tsf";
@@ -566,7 +568,7 @@ TEST(KernelIdentity, LagMeasures) {
     const std::int32_t rows = static_cast<std::int32_t>(x.size());
     for (const char* keyword : {"change", "changep", "roc", "rocp"}) {
         const std::string k = keyword;
-        for (std::int16_t n : {0, 1, 2, 3, 4, 5, 10, 33}) {
+        for (std::int16_t n : std::initializer_list<std::int16_t>{0, 1, 2, 3, 4, 5, 10, 33}) {
             std::vector<float> expected(x.size(), EMPTY_VALUE);
             for (std::int32_t i = n; i < rows; ++i) {
                 const float now = x[i], then = x[i - n];

@@ -231,10 +231,10 @@ std::vector<Case> Cases() {
              double sum = 0, squares = 0;
              for (float v : b.close)
                  sum += v;
-             const double mean = sum / b.size();
+             const double mean = sum / static_cast<double>(b.size());
              for (float v : b.close)
                  squares += (v - mean) * (v - mean);
-             const double w = 2 * std::sqrt(squares / b.size());
+             const double w = 2 * std::sqrt(squares / static_cast<double>(b.size()));
              std::vector<double> out;
              for (std::int64_t i : rows)
                  out.push_back(Mean(b.close, i, 20) + w);
@@ -525,6 +525,6 @@ TEST_P(LongSeries, CrossingCountsStayWithinTheirWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LongSeries, ::testing::Values(1000000, 10000000),
-                         [](const auto& info) { return std::to_string(info.param) + "Rows"; });
+                         [](const auto& row) { return std::to_string(row.param) + "Rows"; });
 
 } // namespace

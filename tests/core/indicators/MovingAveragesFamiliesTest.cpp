@@ -4,6 +4,7 @@
 // write every row of its outputs on success, and never produce a NaN or an
 // infinity.
 
+#include "FamilyShapes.h"
 #include "engine/DispatchTable.h"
 #include "indicators/RsiCore.h"
 
@@ -16,23 +17,7 @@ using namespace tavo;
 
 namespace {
 
-struct Shape {
-    const char* keyword;
-    int inputs;
-    int outputs;
-};
-
-const Shape kShapes[] = {
-    {"sma", 1, 1},    {"wma", 1, 1},    {"ema", 1, 1},    {"tma", 1, 1},     {"ama", 1, 1},
-    {"vidya", 1, 1},  {"trix", 1, 1},   {"trixwt", 1, 2}, {"above", 2, 1},   {"below", 2, 1},
-    {"cross", 2, 1},  {"macd", 1, 1},   {"macdt", 1, 1},  {"macdwt", 1, 2},  {"macdosc", 1, 1},
-    {"macdx", 1, 1},  {"macdlx", 1, 1}, {"macdxc", 1, 1}, {"macdbsc", 1, 2}, {"macds", 1, 1},
-    {"macdts", 1, 1}, {"bbands", 1, 3}, {"bbandt", 1, 1}, {"bbandb", 1, 1},  {"bbandx", 1, 1},
-    {"rsi", 1, 1},    {"rsic", 1, 1},   {"rsit", 1, 1},   {"mfi", 3, 1},     {"tr", 3, 1},
-    {"atr", 3, 1},    {"di", 3, 2},     {"pdi", 3, 1},    {"mdi", 3, 1},     {"dx", 2, 1},
-    {"dic", 2, 1},    {"adx", 2, 1},    {"adxr", 2, 1},   {"vhf", 3, 1},     {"rwih", 3, 1},
-    {"rwil", 3, 1},
-};
+using test::Shape;
 
 constexpr float kUnwritten = -123456.0f;
 
@@ -44,7 +29,7 @@ void FillInputs(IndicatorRun& run, int inputs, int rows, int gap) {
         ins[s]->assign(static_cast<std::size_t>(rows), 0.0f);
     for (int i = 0; i < rows; ++i) {
         const bool flat = i % 50 >= 40;
-        const float base = flat ? 100.0f : 100.0f + 10.0f * std::sin(i * 0.3f);
+        const float base = flat ? 100.0f : 100.0f + 10.0f * std::sin(static_cast<float>(i) * 0.3f);
         const float v[3] = {base + (flat ? 0.0f : 1.0f), base - (flat ? 0.0f : 1.0f), base};
         for (int s = 0; s < inputs; ++s) {
             const bool empty = gap > 0 && (i + s) % gap == 0;
@@ -124,9 +109,9 @@ TEST_P(TrendKeyword, ShortSeriesGiveUp) {
     EXPECT_EQ(run.error, 1) << shape.keyword;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, TrendKeyword, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             return std::string(info.param.keyword);
+INSTANTIATE_TEST_SUITE_P(All, TrendKeyword, ::testing::ValuesIn(test::kTrendShapes),
+                         [](const ::testing::TestParamInfo<Shape>& row) {
+                             return std::string(row.param.keyword);
                          });
 
 // The shared strength window with the momentum formula: a rising series

@@ -2,42 +2,27 @@
 // their library entries bind price columns and run on realistic bars, and no
 // parameter or input shape makes them leave their rows or write NaN.
 
+#include "FamilyShapes.h"
 #include "engine/DispatchTable.h"
 #include "engine/IndicatorLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 using namespace tavo;
 
 namespace {
 
-struct Shape {
-    const char* keyword;
-    int inputs;
-    int outputs;
-};
-
-// Every algorithm of these families, once, with the inputs and outputs it uses.
-const Shape kShapes[] = {
-    {"stoch", 3, 2},    {"stoch%k", 3, 1},     {"w%r", 3, 1},      {"stoch%d", 3, 1},
-    {"stochosc", 3, 1}, {"stochobos", 3, 1},   {"cmo", 1, 1},      {"cmoc", 1, 1},
-    {"cmot", 1, 1},     {"cci", 3, 1},         {"ultimate", 3, 1}, {"qstick", 2, 1},
-    {"obv", 2, 1},      {"obvosc", 2, 1},      {"pvt", 2, 1},      {"pvtosc", 2, 1},
-    {"nvi", 2, 1},      {"pvi", 2, 1},         {"nviosc", 2, 1},   {"pviosc", 2, 1},
-    {"adv", 4, 1},      {"advosc", 4, 1},      {"chaikin", 4, 1},  {"hlc", 3, 1},
-    {"wad", 3, 1},      {"waddrf", 4, 1},      {"roc", 1, 1},      {"rocp", 1, 1},
-    {"change", 1, 1},   {"changep", 1, 1},     {"velocity", 1, 1}, {"stddev", 1, 1},
-    {"stddevc", 1, 1},  {"volitalityc", 2, 1}, {"gapup", 2, 1},    {"gapdown", 2, 1},
-    {"inside", 2, 1},   {"outside", 2, 1},     {"tsf", 1, 1},      {"regress", 1, 1},
-    {"lsf", 1, 1},      {"sar", 2, 1},         {"zigzag", 1, 1},   {"mp", 2, 1},
-    {"log", 1, 1},
-};
+using test::Shape;
 
 constexpr float kUnwritten = -123456.0f;
 
@@ -88,13 +73,15 @@ const std::vector<float>* RoleColumn(const Bars& b, const std::string& label) {
 }
 
 LibraryEntry EntryFor(const std::string& keyword) {
-    std::ifstream in(std::filesystem::path(TAVO_SOURCE_DIR) / "data/TAVO.LIB");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '/') continue;
-        if (line[0] == '*') break;
-        LibraryEntry e = IndicatorLibrary::ParseEntry(line);
-        if (e.keyword == keyword) return e;
+    for (const char* file : {"data/TAVO.LIB", "data/TALIB.LIB"}) {
+        std::ifstream in(std::filesystem::path(TAVO_SOURCE_DIR) / file);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '/') continue;
+            if (line[0] == '*') break;
+            LibraryEntry e = IndicatorLibrary::ParseEntry(line);
+            if (e.keyword == keyword) return e;
+        }
     }
     return {};
 }
@@ -133,7 +120,11 @@ TEST_P(FamilyKeyword, LibraryEntryRunsWithItsDefaults) {
     ASSERT_EQ(static_cast<int>(entry.inputLabels.size()), shape.inputs) << shape.keyword;
     ASSERT_EQ(static_cast<int>(entry.outputLabels.size()), shape.outputs) << shape.keyword;
 
-    const Bars bars = MakeBars(260, 11, 37);
+    // TA-Lib's forms start their warm-up again after every empty row.
+    const bool restartsAtGaps =
+        std::any_of(std::begin(test::kTaLibShapes), std::end(test::kTaLibShapes),
+                    [&](const Shape& s) { return std::string_view(s.keyword) == shape.keyword; });
+    const Bars bars = MakeBars(260, 11, restartsAtGaps ? 0 : 37);
     IndicatorRun run = RunOf(shape.keyword, 260);
     ColumnSeries* ins[5] = {&run.In1, &run.In2, &run.In3, &run.In4, &run.In5};
     for (std::size_t s = 0; s < entry.inputLabels.size(); ++s) {
@@ -228,15 +219,37 @@ std::string ShapeName(const ::testing::TestParamInfo<Shape>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FamilyKeyword, ::testing::ValuesIn(kShapes), ShapeName);
+INSTANTIATE_TEST_SUITE_P(All, FamilyKeyword, ::testing::ValuesIn(test::kOscillatorShapes),
+                         ShapeName);
 
-// Every algorithm of these families is in the table above exactly once.
+INSTANTIATE_TEST_SUITE_P(TaLib, FamilyKeyword, ::testing::ValuesIn(test::kTaLibShapes), ShapeName);
+
+// Every algorithm the dispatch list reaches has exactly one keyword in the
+// tables the whole-run tests take, and every keyword there reaches one.
 TEST(FamilyKeywords, TableCoversTheFamilies) {
-    std::set<std::string> names;
-    for (const Shape& s : kShapes)
-        EXPECT_TRUE(names.insert(s.keyword).second) << s.keyword;
-    for (const Shape& s : kShapes)
-        EXPECT_TRUE(IsImplementedKeyword(s.keyword)) << s.keyword;
+    auto algorithmOf = [](std::string_view keyword) -> IndicatorAlgorithm {
+        for (const DispatchRow& row : DispatchList())
+            if (row.name == keyword) return row.algorithm;
+        return nullptr;
+    };
+    std::map<IndicatorAlgorithm, std::vector<std::string>> shapesOf;
+    for (std::span<const Shape> table : test::kShapeTables)
+        for (const Shape& s : table) {
+            EXPECT_TRUE(IsImplementedKeyword(s.keyword)) << s.keyword;
+            shapesOf[algorithmOf(s.keyword)].push_back(s.keyword);
+        }
+    std::set<IndicatorAlgorithm> listed;
+    for (const DispatchRow& row : DispatchList()) {
+        // A name's later rows (the second "sma") and the names without an
+        // algorithm compute nothing.
+        if (!IsImplementedKeyword(row.name) || algorithmOf(row.name) != row.algorithm) continue;
+        listed.insert(row.algorithm);
+        const auto found = shapesOf.find(row.algorithm);
+        ASSERT_NE(found, shapesOf.end()) << row.name << " has no shape";
+        EXPECT_EQ(found->second.size(), 1u) << row.name << " has shapes " << found->second.front()
+                                            << " and " << found->second.back();
+    }
+    EXPECT_EQ(listed.size(), shapesOf.size());
 }
 
 // The whole-series fit counts its values in 32 bits: more than 32767 values
@@ -252,6 +265,22 @@ TEST(WholeSeriesLine, FitsMoreValuesThanA16BitCount) {
         // The fit numbers the values from 1 and draws the line at rows from 0.
         const float want = 0.5f * static_cast<float>(j) + 2.5f;
         EXPECT_NEAR(run.Out1[j], want, 0.02 * std::max(1.0f, want)) << "row " << j;
+    }
+}
+
+// Without empty rows the sums go four rows at a time: the rows left over at
+// the end count with their own positions.
+TEST(WholeSeriesLine, RowsAfterTheLastFourCount) {
+    for (int rows : {5, 6, 7, 9, 10, 11}) {
+        IndicatorRun run = RunOf("lsf", rows);
+        for (int j = 0; j < rows; ++j)
+            run.In1.push_back(2.0f * static_cast<float>(j) + 1.0f);
+        DispatchAlgorithms(run);
+        ASSERT_EQ(run.error, 0) << rows;
+        // Numbered from 1, drawn at rows from 0: one step behind the input.
+        for (int j = 0; j < rows; ++j)
+            EXPECT_NEAR(run.Out1[j], 2.0f * static_cast<float>(j) - 1.0f, 1e-4)
+                << rows << " rows, row " << j;
     }
 }
 

@@ -27,6 +27,7 @@ using namespace tavo;
 
 namespace {
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name is clang-tidy's, of an implicit member
 struct Vector {
     std::string where;
     std::string keyword;

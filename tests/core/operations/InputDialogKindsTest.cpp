@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(BothDialogs, InputDialogKinds,
                                            // The operation checks its own value when it runs.
                                            KindCase{"Operation", &kOperationInputKind, "undefined",
                                                     nullptr, "", "none", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ColumnOfBoxText, ReadsTheLeadingDigitsOfNineteenCharacters) {
     EXPECT_EQ(ColumnOfBoxText("12"), 12);

@@ -118,8 +118,8 @@ TEST_P(OperationVector, GivesTheExpectedRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, OperationVector, ::testing::ValuesIn(LoadVectors()),
-                         [](const auto& info) {
-                             return info.param.keyword + "_" + std::to_string(info.index);
+                         [](const auto& row) {
+                             return row.param.keyword + "_" + std::to_string(row.index);
                          });
 
 TEST(OperationVectors, EveryKeywordHasAVector) {

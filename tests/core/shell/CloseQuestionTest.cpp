@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"SaveCancelledOrFailed", true, {Answer::Yes}, false, false, 1},
                       CloseCase{"Discard", true, {Answer::No}, true, true, 0},
                       CloseCase{"Cancel", true, {Answer::Cancel}, true, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CloseQuestion, AnEditStillInTheEditorCounts) {
     auto wb = Book("New File", false);

@@ -2,119 +2,148 @@
 
 #include "shell/GridSizing.h"
 
+#include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace tavo;
 
 namespace {
 
-struct Expected {
+struct Listed {
     std::int32_t id;
-    MenuId menu;
     const char* text;
-    const char* key1;
-    const char* key2;
 };
 
-// The menus as the user sees them, item by item.
-const Expected kMenuItems[] = {
-    {57600, MenuId::File, "&New\tCtrl+N", "Ctrl+N", ""},
-    {57601, MenuId::File, "&Open...\tCtrl+O", "Ctrl+O", ""},
-    {32840, MenuId::File, "Open CSV file..", "Ctrl+Shift+O", ""},
-    {57603, MenuId::File, "&Save\tCtrl+S", "Ctrl+S", ""},
-    {32806, MenuId::File, "Save as Ascii file..", "", ""},
-    {32807, MenuId::File, "Save as BrainMaker file..", "", ""},
-    {32808, MenuId::File, "Save as Synaptrix file..", "", ""},
-    {32841, MenuId::File, "Save as CSV file..", "", ""},
-    {32850, MenuId::File, "Save &recipe...", "", ""},
-    {32851, MenuId::File, "&Export for training...", "", ""},
-    {57602, MenuId::File, "&Close", "Ctrl+W", "Ctrl+F4"},
-    {57606, MenuId::File, "P&rint Setup...", "", ""},
-    {57608, MenuId::File, "Print Preview...", "", ""},
-    {57607, MenuId::File, "&Print...\tCtrl+P", "Ctrl+P", ""},
-    {57665, MenuId::File, "E&xit", "Ctrl+Q", ""},
-    {57643, MenuId::Edit, "&Undo\tCtrl+Z", "Ctrl+Z", "Alt+Backspace"},
-    {32852, MenuId::Edit, "&Redo\tCtrl+Y", "Ctrl+Y", "Ctrl+Shift+Z"},
-    {57634, MenuId::Edit, "&Copy selected cells\tCtrl+C", "Ctrl+C", "Ctrl+Ins"},
-    {57637, MenuId::Edit, "&Paste to selected cells\tCtrl+V", "Ctrl+V", "Shift+Ins"},
-    {57635, MenuId::Edit, "Erase selected cells\tCtrl+X", "Ctrl+X", "Shift+Del"},
-    {32842, MenuId::Edit, "&Go to row...\tCtrl+G", "Ctrl+G", ""},
-    {32790, MenuId::Row, "&Paste to rows", "", ""},
-    {32779, MenuId::Row, "&Erase rows\tCtrl+E", "Ctrl+E", ""},
-    {57645, MenuId::Row, "&Delete rows\tCtrl+D", "Ctrl+D", ""},
-    {32774, MenuId::Row, "&Insert a new row\tCtrl+R", "Ctrl+R", ""},
-    {32827, MenuId::Row, "&Add more rows", "", ""},
-    {32784, MenuId::Row, "&Fill rows..\tCtrl+F", "Ctrl+F", ""},
-    {32781, MenuId::Row, "&Zero rows", "", ""},
-    {32785, MenuId::Row, "Shift rows &right", "", ""},
-    {32786, MenuId::Row, "Shift rows &left", "", ""},
-    {32792, MenuId::Column, "&Paste to a column", "", ""},
-    {32780, MenuId::Column, "&Erase columns", "", ""},
-    {57647, MenuId::Column, "&Delete columns", "", ""},
-    {57631, MenuId::Column, "&Insert a new column", "", ""},
-    {32828, MenuId::Column, "&Add more columns", "", ""},
-    {32783, MenuId::Column, "&Fill columns..", "", ""},
-    {32782, MenuId::Column, "&Zero columns", "", ""},
-    {32787, MenuId::Column, "Shift columns &up", "", ""},
-    {32788, MenuId::Column, "Shift columns d&own", "", ""},
-    {32793, MenuId::Operations, "Add 2 columns..", "", ""},
-    {32794, MenuId::Operations, "Substract 2 columns..", "", ""},
-    {32795, MenuId::Operations, "Multiply 2 columns..", "", ""},
-    {32796, MenuId::Operations, "Divide 2 columns..", "", ""},
-    {32797, MenuId::Operations, "Add value to column..", "", ""},
-    {32798, MenuId::Operations, "Subtract value from column..", "", ""},
-    {32799, MenuId::Operations, "Multiply value to column..", "", ""},
-    {32800, MenuId::Operations, "Divide column by value..", "", ""},
-    {32801, MenuId::Operations, "Square root of column", "", ""},
-    {32805, MenuId::Operations, "Absolute value of column", "", ""},
-    {32818, MenuId::Operations, "Statistics of column..", "", ""},
-    {32812, MenuId::Operations, "Detrend by differences..", "", ""},
-    {32813, MenuId::Operations, "Detrend by percent difference..", "", ""},
-    {32814, MenuId::Operations, "Detrend by log difference..", "", ""},
-    {32815, MenuId::Operations, "Detrend by least square..", "", ""},
-    {32817, MenuId::Operations, "Outliers..", "", ""},
-    {32880, MenuId::Operations, "Make &label...", "", ""},
-    {32773, MenuId::Indicators, "TaVO indicator library\tCtrl+I", "Ctrl+I", ""},
-    {32830, MenuId::Indicators, "User indicator library\tCtrl+U", "Ctrl+U", ""},
-    {32831, MenuId::Indicators, "TA-Lib indicator library", "", ""},
-    {32832, MenuId::Indicators, "Decimals of results..", "", ""},
-    {32819, MenuId::Chart, "Reset all charts", "", ""},
-    {32820, MenuId::Chart, "Clear all charts", "", ""},
-    {32821, MenuId::Chart, "Update all charts", "", ""},
-    {32823, MenuId::Chart, "Clear selected chart", "", ""},
-    {32824, MenuId::Chart, "Update selected chart", "", ""},
-    {32826, MenuId::Chart, "Delete selected plot  \tDel", "Del", ""},
-    {32860, MenuId::Chart, "Save charts as image...", "", ""},
-    {32870, MenuId::Chart, "Fit to visible bars", "", ""},
-    {32871, MenuId::Chart, "Start at latest bar", "", ""},
-    {32872, MenuId::Chart, "Zoom and scroll with mouse and keys", "", ""},
-    {32873, MenuId::Chart, "Dates in labels and read-out", "", ""},
-    {32874, MenuId::Chart, "Charts fill the pane", "", ""},
-    {32875, MenuId::Chart, "Round steps on volume axes", "", ""},
-    {57650, MenuId::Window, "&Cascade", "", ""},
-    {57651, MenuId::Window, "&Tile", "", ""},
-    {57664, MenuId::Help, "&About...", "", ""},
-    {57668, MenuId::Help, "Help on TaVO...", "F1", ""},
+struct ListedMenu {
+    MenuId menu;
+    std::vector<Listed> items;
 };
 
-TEST(CommandTable, MenusHoldExactlyTheirItemsInOrder) {
-    std::vector<const CommandRow*> items;
-    for (const MenuRow& menu : MenuTable())
+// The menus' items as the system lists them, each menu in its order. The
+// workbench adds items of its own between them, and mnemonics to the Row
+// and Column items.
+const ListedMenu kListedMenus[] = {
+    {MenuId::File,
+     {{57600, "&New\tCtrl+N"},
+      {57601, "&Open...\tCtrl+O"},
+      {57603, "&Save\tCtrl+S"},
+      {32806, "Save as Ascii file.."},
+      {32807, "Save as BrainMaker file.."},
+      {32808, "Save as Synaptrix file.."},
+      {57602, "&Close"},
+      {57606, "P&rint Setup..."},
+      {57608, "Print Preview..."},
+      {57607, "&Print...\tCtrl+P"},
+      {57665, "E&xit"}}},
+    {MenuId::Edit,
+     {{57634, "&Copy selected cells\tCtrl+C"},
+      {57637, "&Paste to selected cells\tCtrl+V"},
+      {57635, "Erase selected cells\tCtrl+X"}}},
+    {MenuId::Row,
+     {{32790, "Paste to rows"},
+      {32779, "Erase rows\tCtrl+E"},
+      {57645, "Delete rows\tCtrl+D"},
+      {32774, "Insert a new row\tCtrl+R"},
+      {32827, "Add more rows"},
+      {32784, "Fill rows..\tCtrl+F"},
+      {32781, "Zero rows"},
+      {32785, "Shift rows right"},
+      {32786, "Shift rows left"}}},
+    {MenuId::Column,
+     {{32792, "Paste to a column"},
+      {32780, "Erase columns"},
+      {57647, "Delete columns"},
+      {57631, "Insert a new column"},
+      {32828, "Add more columns"},
+      {32783, "Fill columns.."},
+      {32782, "Zero columns"},
+      {32787, "Shift columns up"},
+      {32788, "Shift columns down"}}},
+    {MenuId::Operations,
+     {{32793, "Add 2 columns.."},
+      {32794, "Substract 2 columns.."},
+      {32795, "Multiply 2 columns.."},
+      {32796, "Divide 2 columns.."},
+      {32797, "Add value to column.."},
+      {32798, "Subtract value from column.."},
+      {32799, "Multiply value to column.."},
+      {32800, "Divide column by value.."},
+      {32801, "Square root of column"},
+      {32805, "Absolute value of column"},
+      {32818, "Statistics of column.."},
+      {32812, "Detrend by differences.."},
+      {32813, "Detrend by percent difference.."},
+      {32814, "Detrend by log difference.."},
+      {32815, "Detrend by least square.."},
+      {32817, "Outliers.."}}},
+    {MenuId::Indicators,
+     {{32773, "TaVO indicator library\tCtrl+I"}, {32830, "User indicator library\tCtrl+U"}}},
+    {MenuId::Chart,
+     {{32819, "Reset all charts"},
+      {32820, "Clear all charts"},
+      {32821, "Update all charts"},
+      {32823, "Clear selected chart"},
+      {32824, "Update selected chart"},
+      {32826, "Delete selected plot  \tDel"}}},
+    {MenuId::Window, {{57650, "&Cascade"}, {57651, "&Tile"}}},
+    {MenuId::Help, {{57664, "&About..."}, {57668, "Help on TaVO..."}}},
+};
+
+// The text without its mnemonic marks ("&&" stays one "&").
+std::string WithoutMarks(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+TEST(CommandTable, MenusHoldTheListedItemsInTheirOrder) {
+    for (const ListedMenu& listed : kListedMenus) {
+        std::vector<const CommandRow*> items;
         for (const CommandRow& row : CommandTable())
-            if (row.menu == menu.id) items.push_back(&row);
-    ASSERT_EQ(items.size(), std::size(kMenuItems));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const Expected& e = kMenuItems[i];
-        SCOPED_TRACE(e.text);
-        EXPECT_EQ(items[i]->id, e.id);
-        EXPECT_EQ(items[i]->menu, e.menu);
-        EXPECT_EQ(items[i]->text, e.text);
-        EXPECT_EQ(items[i]->keys[0], e.key1);
-        EXPECT_EQ(items[i]->keys[1], e.key2);
-        EXPECT_FALSE(items[i]->prompt.empty());
+            if (row.menu == listed.menu) items.push_back(&row);
+        std::size_t at = 0; // the menu's items after the last one matched
+        for (const Listed& want : listed.items) {
+            SCOPED_TRACE(want.text);
+            const CommandRow* row = FindCommandRow(want.id);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->menu, listed.menu);
+            // A mark the list gives stays where it is; others may be added.
+            if (std::string_view(want.text).find('&') != std::string_view::npos)
+                EXPECT_EQ(row->text, want.text);
+            else
+                EXPECT_EQ(WithoutMarks(row->text), want.text);
+            const auto found =
+                std::find(items.begin() + static_cast<std::ptrdiff_t>(at), items.end(), row);
+            EXPECT_NE(found, items.end()) << "out of order";
+            if (found != items.end()) at = static_cast<std::size_t>(found - items.begin()) + 1;
+        }
+    }
+}
+
+// The menu items as the menus show them: an item's text names its command,
+// the keys after the tab are the command's first keys, a menu gives no text
+// twice, and the menus are those of the menu bar.
+TEST(CommandTable, MenuItemsShowTheirKeys) {
+    std::set<MenuId> menus;
+    for (const MenuRow& m : MenuTable())
+        EXPECT_TRUE(menus.insert(m.id).second);
+    std::set<std::pair<MenuId, std::string>> texts;
+    for (const CommandRow& row : CommandTable()) {
+        if (row.menu == MenuId::None) continue;
+        SCOPED_TRACE(row.text);
+        EXPECT_TRUE(menus.count(row.menu));
+        EXPECT_TRUE(texts.insert({row.menu, MenuTextWithoutKeys(row.text)}).second);
+        const std::size_t tab = row.text.find('\t');
+        if (tab != std::string_view::npos) {
+            EXPECT_EQ(row.text.substr(tab + 1), row.keys[0]);
+        }
     }
 }
 

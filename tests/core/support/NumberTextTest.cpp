@@ -100,7 +100,7 @@ TEST(FormatFixed, MatchesSnprintf) {
 
     std::mt19937 rng(12345);
     for (int i = 0; i < 2000000; ++i) {
-        std::uint32_t bits = rng();
+        auto bits = static_cast<std::uint32_t>(rng());
         float v = std::bit_cast<float>(bits);
         if (std::isnan(v)) continue;
         ASSERT_EQ(Ours(v, 4, 8), Reference(v, 4, 8)) << bits;

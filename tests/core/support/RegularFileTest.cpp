@@ -81,6 +81,6 @@ const KindCase kKinds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, RegularFileKinds, ::testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -28,7 +28,8 @@ std::unique_ptr<Workbook> Loaded(int rows, int cols, std::int16_t type = kFileMe
             w.data.SetCell(0, c, "col" + std::to_string(c));
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= cols; ++c)
-                w.data.SetCell(r, c, FormatValue(r + c / 1000.0f));
+                w.data.SetCell(
+                    r, c, FormatValue(static_cast<float>(r) + static_cast<float>(c) / 1000.0f));
         w.lastUsedColumn = cols;
         return true;
     });

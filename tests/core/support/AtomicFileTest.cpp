@@ -1,7 +1,7 @@
 // Atomic saves: links written through, failures that keep the old bytes
 // and leave nothing beside them, long names, leftovers of earlier saves.
 
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include "support/ScratchDir.h"
 

@@ -1,4 +1,4 @@
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -43,10 +43,6 @@ std::string RandomPart() {
     return buf;
 }
 
-bool EndsWith(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 // Removes the temporary files of earlier saves of this target that ended
 // before they could clean up: a live save holds a lock on its own file.
 void RemoveStaleTemporaries(const fs::path& dir, const std::string& prefix) {
@@ -55,8 +51,8 @@ void RemoveStaleTemporaries(const fs::path& dir, const std::string& prefix) {
     const int dfd = ::dirfd(d);
     while (const dirent* e = ::readdir(d)) {
         const std::string_view name(e->d_name);
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-            !EndsWith(name, kTemporaryNameEnd))
+        if (name.size() <= prefix.size() || !name.starts_with(prefix) ||
+            !name.ends_with(kTemporaryNameEnd))
             continue;
         const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;

@@ -1,7 +1,8 @@
-#include "shell/Settings.h"
+#include "support/Settings.h"
 
-#include "shell/AtomicFile.h"
+#include "support/AtomicFile.h"
 #include "support/RegularFile.h"
+#include "support/TextCase.h"
 
 #include <charconv>
 #include <climits>
@@ -69,13 +70,6 @@ std::optional<long> WithOffset(long stored, long offset) {
     long sum = 0;
     if (__builtin_add_overflow(stored, offset, &sum)) return std::nullopt;
     return sum;
-}
-
-std::string Trim(const std::string& s) {
-    std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return {};
-    std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
 }
 
 } // namespace
@@ -161,7 +155,7 @@ bool ReadSettingsFrom(std::FILE* in, const std::filesystem::path& startDir, Sett
     // for a path (the lines after it are not read).
     std::string line;
     for (int i = 0; i < kDirCount && GetLine(in, line, kDirectoryLineLimit); ++i) {
-        std::string dir = Trim(line);
+        std::string dir(TrimBlanks(line));
         if (!dir.empty()) settings.directories[i] = dir;
     }
     settings.Validate();

@@ -1,4 +1,4 @@
-#include "shell/Settings.h"
+#include "support/Settings.h"
 
 #include "support/ScratchDir.h"
 
@@ -233,7 +233,7 @@ const HostileCase kHostileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileSettings, ::testing::ValuesIn(kHostileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SettingsTypes, DirectoryOfEveryFileType) {
     EXPECT_EQ(Settings::DirectoryOfType(3), kDirCsi);
