@@ -122,7 +122,7 @@ BENCHMARK(BM_Load)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 // column after the table's own is reused).
 void BM_SmaStep(benchmark::State& state) {
     Workbook& wb = Loaded(static_cast<std::int32_t>(state.range(0)));
-    const std::int16_t last = wb.lastUsedColumn;
+    const std::int32_t last = wb.lastUsedColumn;
     for (auto _ : state) {
         wb.lastUsedColumn = last;
         if (!Step(wb, "sma", kClose, 20)) state.SkipWithError("sma failed");
@@ -135,10 +135,10 @@ BENCHMARK(BM_SmaStep)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond
 // rsi(14) of a result column: the read of a column an earlier step wrote.
 void BM_RsiOfResultStep(benchmark::State& state) {
     Workbook& wb = Loaded(static_cast<std::int32_t>(state.range(0)));
-    const std::int16_t last = wb.lastUsedColumn;
+    const std::int32_t last = wb.lastUsedColumn;
     wb.lastUsedColumn = last;
     Step(wb, "sma", kClose, 20);
-    const std::int16_t sma = wb.lastUsedColumn;
+    const auto sma = static_cast<std::int16_t>(wb.lastUsedColumn);
     for (auto _ : state) {
         wb.lastUsedColumn = sma;
         if (!Step(wb, "rsi", sma, 14)) state.SkipWithError("rsi failed");
@@ -157,7 +157,7 @@ void BM_MemoryPerRow(benchmark::State& state) {
         loaded = wb->data.MemoryBytes();
         const std::int16_t close = kClose;
         Step(*wb, "sma", close, 20);
-        Step(*wb, "rsi", wb->lastUsedColumn, 14);
+        Step(*wb, "rsi", static_cast<std::int16_t>(wb->lastUsedColumn), 14);
         stepped = wb->data.MemoryBytes();
     }
     state.counters["bytes/row(10 cols)"] = static_cast<double>(loaded) / rows;

@@ -7,8 +7,8 @@
 #include "formats/CsvWriter.h"
 #include "formats/DataBrowser.h"
 #include "formats/TextWriter.h"
-#include "shell/Settings.h"
 #include "support/MarketLoad.h"
+#include "support/Settings.h"
 #include "workbook/GridJournal.h"
 
 #include <algorithm>
@@ -254,7 +254,7 @@ TEST(NumberColumnEdits, EditsUndoAndRedoAsTheTexts) {
             const auto col = static_cast<std::int32_t>(
                 1 + t.rng() % static_cast<unsigned>(std::max(cols - 1, 1)));
             const std::string text = RandomText(t.rng);
-            const unsigned kind = t.rng() % 10;
+            const auto kind = static_cast<unsigned>(t.rng() % 10);
             SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) +
                          " kind " + std::to_string(kind));
             switch (kind) {
