@@ -181,10 +181,10 @@ struct Twin {
     // Every data column reads back the same floats in both, and those of
     // the texts are the series rule applied to each text.
     void ExpectSameSeries() {
-        for (std::int16_t c = 1; c < texts.data.Cols(); ++c) {
+        for (std::int32_t c = 1; c < texts.data.Cols(); ++c) {
             ColumnSeries a, b;
-            ASSERT_TRUE(ReadColumnSeries(numbers, c, a));
-            ASSERT_TRUE(ReadColumnSeries(texts, c, b));
+            ASSERT_TRUE(ReadColumnSeries(numbers, static_cast<std::int16_t>(c), a));
+            ASSERT_TRUE(ReadColumnSeries(texts, static_cast<std::int16_t>(c), b));
             ASSERT_TRUE(SameBits(a, b)) << "column " << c;
             ColumnSeries direct;
             for (std::int32_t r = 1; r < texts.rowCount; ++r)
