@@ -203,6 +203,12 @@ std::vector<Case> Cases() {
                  volatility +=
                      std::fabs(in - b.close[i - 1]) -
                      std::fabs(then - (i > static_cast<std::size_t>(n) ? b.close[i - n - 1] : 0.0));
+                 // A flat window has no smoothing: the row is empty and the
+                 // average goes on unchanged.
+                 if (volatility == 0) {
+                     out[i] = EMPTY_VALUE;
+                     continue;
+                 }
                  const double ratio = (in - then) / volatility;
                  average += ratio * ratio * (in - average);
                  out[i] = average;
