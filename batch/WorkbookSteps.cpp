@@ -39,7 +39,7 @@ int StepDump(BatchContext& ctx, const StepArgs& args) {
         line.clear();
         for (std::int32_t c = 1; c <= wb->lastUsedColumn; ++c) {
             if (c > 1) line.push_back('\t');
-            line.append(wb->data.Cell(r, c));
+            line.append(wb->data.ShowCell(r, c).Text());
         }
         line.push_back('\n');
         ctx.out << line;

@@ -568,7 +568,7 @@ void CGridEntry::FitColumn(int col) {
     int bottom = dataView_->rowAt(dataView_->viewport()->height() - 1);
     if (bottom < 0) bottom = dataModel_->rowCount() - 1;
     for (int r = std::max(top, 0); top >= 0 && r <= bottom; ++r)
-        twips = std::max(twips, width(g.Cell(r + 1, col)));
+        twips = std::max(twips, width(g.ShowCell(r + 1, col).Text()));
     g.SetColWidth(col, twips);
     ApplyGridGeometry();
     FollowCell();

@@ -41,7 +41,7 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    return CellToQString(grid_.Cell(GridRow(index.row()), GridCol(index.column())));
+    return CellToQString(grid_.ShowCell(GridRow(index.row()), GridCol(index.column())).Text());
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -15,18 +15,6 @@ namespace {
 
 std::atomic<int> gResultDecimals{kDefaultResultDecimals};
 
-// The shortest fixed-point text that reads back to v, padded with blanks to
-// `width` as "%-8.4f" pads.
-int FormatShortest(char* out, float v, int width) {
-    const auto r = std::to_chars(out, out + kMaxFixedChars, v, std::chars_format::fixed);
-    int n = r.ec == std::errc() ? static_cast<int>(r.ptr - out) : FormatFixed(out, v, 9, 0);
-    while (n < width)
-        out[n++] = ' ';
-    return n;
-}
-// Room for one formatted value and its CR.
-constexpr std::size_t kRoom = kMaxFixedChars + 8;
-constexpr std::int32_t kBlockRows = 4096;
 } // namespace
 
 bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& series) {
@@ -42,10 +30,7 @@ bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& ser
     }
     if (n == 0) return true;
     grid.Select(1, column, n, column);
-    float* out = series.data();
-    grid.ForEachSelectedCell([&](std::int32_t, std::int32_t, std::string_view text) {
-        *out++ = SeriesTextToFloat(text);
-    });
+    grid.ReadSeries(column, 1, n, series.data());
     return true;
 }
 
@@ -62,17 +47,8 @@ bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::stri
         cols += 5;
     if (cols > std::numeric_limits<std::int16_t>::max()) return false;
 
-    // The text of one block of rows at a time: a buffer that stays in the
-    // cache, taken before anything changes so that running out of memory
-    // leaves the workbook as it was.
-    std::string text;
-    try {
-        text.resize(static_cast<std::size_t>(std::min(n, kBlockRows)) * kRoom);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-
-    // The cell store can still run out while it grows.
+    // The values stay numbers: their texts are made when shown, dumped or
+    // saved. The cell store can run out while it grows.
     try {
         grid.SetRow(0);
         if (cols != grid.Cols()) {
@@ -83,29 +59,9 @@ bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::stri
             workbook.SyncCounts();
         }
         grid.SetCell(0, column, label);
-        const int decimals = ResultDecimals();
-        for (std::int32_t first = 1; first <= n; first += kBlockRows) {
-            // A cancelled run stops here; its caller takes back the column.
-            if ((first & 0xFFFF) == 1 && !ReportProgress(static_cast<std::uint64_t>(first), n))
-                return false;
-            const std::int32_t last = std::min(n, first + kBlockRows - 1);
-            char* const begin = text.data();
-            char* p = begin;
-            for (std::int32_t r = first; r <= last; ++r) {
-                const float v = series[static_cast<std::size_t>(r - 1)];
-                if (v == EMPTY_VALUE) {
-                    std::memcpy(p, "empty", 5);
-                    p += 5;
-                } else if (decimals == kShortestDecimals) {
-                    p += FormatShortest(p, v, 8);
-                } else {
-                    p += FormatFloat(p, v, decimals, 8);
-                }
-                *p++ = '\r';
-            }
-            grid.Select(first, column, last, column);
-            grid.SetClip(std::string_view(begin, static_cast<std::size_t>(p - begin)));
-        }
+        // A cancelled run stops here; its caller takes back the column.
+        if (n > 0 && !ReportProgress(1, static_cast<std::uint64_t>(n))) return false;
+        grid.SetColumnNumbers(column, 1, series.data(), n, ResultDecimals(), 8);
     } catch (const std::bad_alloc&) {
         return false;
     }

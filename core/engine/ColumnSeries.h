@@ -21,7 +21,9 @@ class Workbook;
 bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& series);
 
 // Writes the label into row 0 and the values into rows 1 .. N of the column
-// ("empty", or FormatFloat with 4 decimals padded to 8 as "%-8.4f"). When the column is not below
+// ("empty", or FormatFloat with the result decimals padded to 8 as "%-8.4f"
+// pads): kept as numbers, their texts made when shown, dumped or saved, and
+// read back by ReadColumnSeries as those texts read. When the column is not below
 // the column count the grid grows by five columns, the new ones named by their letters. The last
 // used column, the cells-changed flag and the current cell follow. False,
 // with the workbook unchanged, when memory runs out or the grid would grow
@@ -32,7 +34,6 @@ bool WriteColumnSeries(Workbook& workbook, const ColumnSeries& series, std::stri
 // The decimals of the values WriteColumnSeries writes, for the whole
 // program: 0 ... 9, or kShortestDecimals for the shortest text that reads
 // back to the same float. 4 unless the user chose otherwise.
-inline constexpr int kShortestDecimals = -1;
 inline constexpr int kDefaultResultDecimals = 4;
 int ResultDecimals();
 void SetResultDecimals(int decimals); // out of range: the default

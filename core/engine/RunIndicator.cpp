@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace tavo {
 namespace {
@@ -23,12 +24,54 @@ ColumnSeries* OutputSeries(IndicatorRun& run, int i) {
     return out[i - 1];
 }
 
+// The series of the last run, kept with their room for the next one: on a
+// long table most of a run's time went to the kernel faulting in and
+// zeroing fresh pages for its eight series. Only as much as kSpareBytes
+// is kept (ten million rows).
+constexpr std::size_t kSpareBytes = std::size_t{384} << 20;
+
+struct Spares {
+    std::vector<ColumnSeries> series;
+    std::size_t bytes = 0;
+};
+Spares& SpareSeries() {
+    thread_local Spares spares;
+    return spares;
+}
+
+void TakeSpare(ColumnSeries& s) {
+    Spares& spares = SpareSeries();
+    if (spares.series.empty()) return;
+    s.swap(spares.series.back());
+    spares.series.pop_back();
+    spares.bytes -= s.capacity() * sizeof(float);
+    s.clear();
+}
+
+void GiveBack(ColumnSeries& s) noexcept {
+    Spares& spares = SpareSeries();
+    const std::size_t bytes = s.capacity() * sizeof(float);
+    if (bytes && spares.bytes + bytes <= kSpareBytes &&
+        spares.series.size() < static_cast<std::size_t>(kInputSlots + kOutputSlots)) {
+        try {
+            spares.series.push_back(std::move(s));
+            spares.bytes += bytes;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    ColumnSeries().swap(s);
+}
+
 // Reads the bound inputs and makes room for the outputs. Inputs and outputs
 // the entry does not name still get N rows (empty), so that an algorithm
 // that reads or writes more of them than the entry lists stays inside its
 // series.
 bool PrepareRun(Workbook& workbook, const InputBinding& binding, IndicatorRun& run) {
     const std::size_t n = static_cast<std::size_t>(std::max(run.rowCount, 0));
+    for (int k = 1; k <= kInputSlots; ++k)
+        TakeSpare(*InputSeries(run, k));
+    for (int i = 1; i <= kOutputSlots; ++i)
+        TakeSpare(*OutputSeries(run, i));
     try {
         for (int k = 1; k <= kInputSlots; ++k) {
             ColumnSeries& in = *InputSeries(run, k);
@@ -48,9 +91,16 @@ bool PrepareRun(Workbook& workbook, const InputBinding& binding, IndicatorRun& r
     return true;
 }
 
-void FreeSeries(ColumnSeries& s) {
-    ColumnSeries().swap(s);
-}
+// Whatever way a run ends, its series go back.
+struct GiveBackSeries {
+    IndicatorRun& run;
+    ~GiveBackSeries() {
+        for (int k = 1; k <= kInputSlots; ++k)
+            GiveBack(*InputSeries(run, k));
+        for (int i = 1; i <= kOutputSlots; ++i)
+            GiveBack(*OutputSeries(run, i));
+    }
+};
 
 } // namespace
 
@@ -58,6 +108,7 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
                   Messages& messages, const OutputDialogRunner& showOutputDialog,
                   IndicatorAlgorithm algorithms) {
     IndicatorRun run;
+    const GiveBackSeries giveBack{run};
     bool dispatched = false;
     {
         WaitScope wait(messages);
@@ -79,7 +130,7 @@ bool RunIndicator(Workbook& workbook, const LibraryEntry& entry, InputBinding& b
         }
         dispatched = DispatchIndicator(run, messages, algorithms);
         for (int k = 1; k <= kInputSlots; ++k)
-            FreeSeries(*InputSeries(run, k));
+            GiveBack(*InputSeries(run, k));
     }
     if (!dispatched) return false;
 

@@ -1109,8 +1109,12 @@ private:
         part.end = start + static_cast<std::size_t>(records.Consumed());
         part.lines = records.NextLine() - 1;
         part.incomplete = records.Incomplete();
-        for (CellColumn& column : part.columns)
+        for (CellColumn& column : part.columns) {
             column.Resize(r);
+            column.TrimText();
+            // A column of plain numbers keeps them in place of their texts.
+            column.TryNumbers();
+        }
     }
 
     void Finish(RowState& state, std::int32_t r, unsigned threads) {

@@ -177,7 +177,8 @@ void AppendCsvRows(std::string& out, const Workbook& wb, const CsvRowFormat& f, 
         bool any = false;
         for (std::int32_t c = 1; c <= n; ++c) {
             if (c > 1) out.push_back(',');
-            const std::string_view cell = TrimBlanks(wb.data.Cell(r, c));
+            const ShownCell shown = wb.data.ShowCell(r, c);
+            const std::string_view cell = TrimBlanks(shown.Text());
             if (IsMissingCell(cell)) continue;
             any = true;
             if (c == f.dateCol || c == f.timeCol) {
@@ -211,7 +212,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> CsvSpans(const Workbook& wb,
     const std::int32_t step = last > 4096 ? last / 1024 : 1;
     for (std::int32_t r = 1; r <= last; r += step, ++sampled)
         for (std::int32_t c = 1; c <= f.n; ++c)
-            bytes += wb.data.Cell(r, c).size() + 1;
+            bytes += wb.data.ShowCell(r, c).Text().size() + 1;
     const std::size_t perRow = sampled ? bytes / sampled + 2 : 2;
     const std::size_t per =
         std::clamp<std::size_t>(want / perRow, blockBytes ? 1 : 64, std::size_t{1} << 24);
@@ -252,7 +253,7 @@ std::string CsvFileBytes(const Workbook& wb, const std::vector<RowRange>* rows) 
     std::size_t estimate = 64;
     for (std::int32_t r = 0; r < wb.rowCount; r += 97)
         for (std::int32_t c = 1; c <= f.n; ++c)
-            estimate += (wb.data.Cell(r, c).size() + 1) * 97;
+            estimate += (wb.data.ShowCell(r, c).Text().size() + 1) * 97;
     out.reserve(estimate + static_cast<std::size_t>(wb.rowCount) * 2);
     ProduceCsv(wb, rows, 1, 0, [&](std::string_view block) {
         out.append(block);

@@ -131,7 +131,7 @@ ScaleStats FitScale(const Workbook& wb, std::int32_t column, const SplitPart& pa
     values.reserve(static_cast<std::size_t>(part.rows));
     for (const RowRange& r : part.ranges)
         for (std::int32_t row = r.first; row <= r.last; ++row) {
-            const double v = CellNumber(wb.data.Cell(row, column));
+            const double v = CellNumber(wb.data.ShowCell(row, column).Text());
             if (!std::isnan(v)) values.push_back(v);
         }
     s.count = static_cast<std::int64_t>(values.size());
@@ -236,7 +236,8 @@ std::unique_ptr<Workbook> ScaledPartCopy(const Workbook& wb, const SplitPart& pa
         char text[32];
         for (const RowRange& r : part.ranges)
             for (std::int32_t row = r.first; row <= r.last; ++row, ++at) {
-                const std::string_view cell = wb.data.Cell(row, c);
+                const ShownCell shown = wb.data.ShowCell(row, c);
+                const std::string_view cell = shown.Text();
                 const double v = scale ? CellNumber(cell) : 0;
                 if (!scale || std::isnan(v)) {
                     copy->data.SetCell(at, c, cell);
@@ -308,12 +309,14 @@ bool WriteNpyArray(AtomicFile& file, const Workbook& wb, const SplitPart& part,
             for (std::int64_t row = std::int64_t{r.first} + window - 1; row <= r.last; ++row) {
                 const auto gridRow = static_cast<std::int32_t>(row);
                 if (which == NpyArray::Dates) {
-                    const auto d = CellDays(wb.data.Cell(gridRow, wb.roles[kRoleDate] + 1));
+                    const auto d =
+                        CellDays(wb.data.ShowCell(gridRow, wb.roles[kRoleDate] + 1).Text());
                     const std::int64_t v = d ? *d : kNotADate;
                     if (!out.Put(&v, sizeof v)) return false;
                 } else {
                     for (std::int32_t c : columns) {
-                        const float v = static_cast<float>(CellNumber(wb.data.Cell(gridRow, c)));
+                        const float v =
+                            static_cast<float>(CellNumber(wb.data.ShowCell(gridRow, c).Text()));
                         if (!out.Put(&v, sizeof v)) return false;
                     }
                 }
@@ -341,7 +344,7 @@ bool WriteNpyArray(AtomicFile& file, const Workbook& wb, const SplitPart& part,
             for (std::int32_t k = 0; k < rows; ++k) {
                 const std::int32_t row = r.first + start + k;
                 for (std::size_t j = 0; j < columns.size(); ++j) {
-                    double v = CellNumber(wb.data.Cell(row, columns[j]));
+                    double v = CellNumber(wb.data.ShowCell(row, columns[j]).Text());
                     if (scale[j]) v = (v - scale[j]->center) / scale[j]->spread;
                     if (arrays.float64) {
                         std::memcpy(p, &v, 8);

@@ -27,7 +27,7 @@ bool IsEmptyCell(std::string_view cell) {
 // A row the writers leave out: no column in use holds a value.
 bool IsVoidRow(const Workbook& wb, std::int32_t r) {
     for (std::int32_t c = 1; c <= wb.lastUsedColumn; ++c)
-        if (!IsMissing(wb.data.Cell(r, c))) return false;
+        if (!IsMissing(wb.data.ShowCell(r, c).Text())) return false;
     return true;
 }
 
@@ -181,7 +181,7 @@ SplitResult PlanSplit(const Workbook& wb, const SplitOptions& options) {
         bool keep = true;
         if (options.dropWarmUp)
             for (std::int32_t c : columns)
-                if (IsEmptyCell(wb.data.Cell(r, c))) {
+                if (IsEmptyCell(wb.data.ShowCell(r, c).Text())) {
                     keep = false;
                     break;
                 }

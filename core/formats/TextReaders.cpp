@@ -130,8 +130,12 @@ void ReadChunk(std::string_view bytes, std::size_t lineLimit, ChunkRows& out) {
         out.lastTokens = static_cast<std::int32_t>(c);
         out.maxTokens = std::max(out.maxTokens, out.lastTokens);
     }
-    for (CellColumn& column : out.columns)
+    for (CellColumn& column : out.columns) {
         column.Resize(out.rows);
+        column.TrimText();
+        // A column of plain numbers keeps them in place of their texts.
+        column.TryNumbers();
+    }
 }
 
 // Grows the table's rows and columns for a chunk's rows after row r, as
@@ -145,7 +149,7 @@ std::int32_t MakeRoomFor(Workbook& wb, ChunkRows& chunk, std::int32_t r) {
             column.Resize(rows);
         chunk.lastTokens = 0;
         for (const CellColumn& column : chunk.columns)
-            if (!column.Get(rows - 1).empty()) ++chunk.lastTokens;
+            if (!column.Show(rows - 1).Text().empty()) ++chunk.lastTokens;
         chunk.rows = rows;
     }
     const std::int32_t first = r + 1;

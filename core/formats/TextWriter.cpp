@@ -95,7 +95,8 @@ void AppendRows(std::string& out, const Workbook& wb, const RowFormat& f, std::i
         const std::size_t start = out.size();
         std::int32_t missing = 0;
         for (std::int32_t j = 0; j < n; ++j) {
-            const std::string_view cell = wb.data.Cell(k, j + 1);
+            const ShownCell shown = wb.data.ShowCell(k, j + 1);
+            const std::string_view cell = shown.Text();
             if (IsMissing(cell)) {
                 out.push_back(f.mark);
                 ++missing;
@@ -158,7 +159,7 @@ std::int32_t RowsPerBlock(const Workbook& wb, const RowFormat& f) {
     std::size_t bytes = 0, sampled = 0;
     for (std::int32_t r = 1; r < rows; r += step, ++sampled)
         for (std::int32_t c = 1; c <= f.n; ++c)
-            bytes += wb.data.Cell(r, c).size() + 1;
+            bytes += wb.data.ShowCell(r, c).Text().size() + 1;
     const std::size_t perRow = sampled ? bytes / sampled + 2 : 2;
     const std::size_t n = kBlockBytes / perRow;
     return n < 64 ? 64 : (n > (1u << 24) ? (1 << 24) : static_cast<std::int32_t>(n));

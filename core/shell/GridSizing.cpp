@@ -19,7 +19,8 @@ std::int32_t FittedColWidth(const Grid& grid, std::int32_t col, const TextWidth&
     const std::int32_t last = std::min(grid.Rows() - 1, kFitSampleRows);
     for (std::int32_t r = 1; r <= last; ++r) {
         // The text as the cell shows it, padding blanks and all.
-        const std::string_view t = grid.Cell(r, col);
+        const ShownCell shown = grid.ShowCell(r, col);
+        const std::string_view t = shown.Text();
         if (!t.empty()) widest = std::max(widest, width(t));
     }
     return widest;

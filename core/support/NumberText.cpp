@@ -346,6 +346,19 @@ std::string FormatDate(float v) {
 std::string FormatVolume(float v) {
     return Fixed(v, 0, 8);
 }
+int FormatResultValue(char* out, float v, int decimals, int width) {
+    if (v == EMPTY_VALUE) {
+        std::memcpy(out, "empty", 5);
+        return 5;
+    }
+    if (decimals != kShortestDecimals) return FormatFloat(out, v, decimals, width);
+    const auto r = std::to_chars(out, out + kMaxFixedChars, v, std::chars_format::fixed);
+    int n = r.ec == std::errc() ? static_cast<int>(r.ptr - out) : FormatFixed(out, v, 9, 0);
+    while (n < width)
+        out[n++] = ' ';
+    return n;
+}
+
 std::string FormatSeriesValue(float v) {
     return v == EMPTY_VALUE ? std::string("empty") : FormatValue(v);
 }

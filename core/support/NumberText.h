@@ -48,6 +48,18 @@ int FormatFixed(char* out, float v, int precision, int width);
 // more decimals than shown, the exact value rounded, as FormatFixed gives.
 int FormatFloat(char* out, float v, int precision, int width);
 
+// The decimals that stand for the shortest fixed-point text that reads back
+// to the same float.
+inline constexpr int kShortestDecimals = -1;
+// Room for one text of FormatResultValue.
+inline constexpr int kMaxResultChars = kMaxFixedChars + 8;
+
+// The cell text of a result value: "empty" for EMPTY_VALUE, else
+// FormatFloat with the decimals (0 ... 9), or with kShortestDecimals the
+// shortest fixed-point text that reads back to v, padded with blanks to
+// width (at most 8). Writes no terminator; returns the length.
+int FormatResultValue(char* out, float v, int decimals, int width);
+
 // These use FormatFloat.
 // "%-8.4f": ordinary values.
 std::string FormatValue(float v);

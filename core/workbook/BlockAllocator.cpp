@@ -1,9 +1,12 @@
 #include "workbook/BlockAllocator.h"
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <sys/mman.h>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tavo {
 namespace {
@@ -16,12 +19,76 @@ constexpr std::size_t kHugeFrom = std::size_t{1} << 20;
 struct LargeBlocks {
     std::mutex lock;
     std::unordered_map<void*, std::size_t> sizes;
+    // Large blocks given back, kept mapped for the next ones: their pages
+    // are resident already, so a block taken from here costs no page
+    // faults and no zeroing by the kernel. Oldest first.
+    std::vector<std::pair<void*, std::size_t>> kept;
+    std::size_t keptBytes = 0;
 };
+// The most bytes of given-back blocks kept for reuse.
+constexpr std::size_t kKeepBytes = std::size_t{256} << 20;
 LargeBlocks& Large() {
     static LargeBlocks* blocks = new LargeBlocks; // outlives every static column
     return *blocks;
 }
+
+// The smallest kept block that holds rounded bytes, cut to that size.
+void* TakeKept(std::size_t rounded) {
+    LargeBlocks& large = Large();
+    std::lock_guard<std::mutex> hold(large.lock);
+    std::size_t best = large.kept.size();
+    for (std::size_t i = 0; i < large.kept.size(); ++i)
+        if (large.kept[i].second >= rounded &&
+            (best == large.kept.size() || large.kept[i].second < large.kept[best].second))
+            best = i;
+    if (best == large.kept.size()) return nullptr;
+    auto [p, size] = large.kept[best];
+    large.kept.erase(large.kept.begin() + static_cast<std::ptrdiff_t>(best));
+    large.keptBytes -= size;
+    if (size > rounded) ::munmap(static_cast<char*>(p) + rounded, size - rounded);
+    try {
+        large.sizes.emplace(p, rounded);
+    } catch (...) {
+        ::munmap(p, rounded);
+        return nullptr;
+    }
+    return p;
+}
+
+// Keeps a block given back, making room by unmapping the oldest kept;
+// false when it is not kept (then the caller unmaps it).
+bool Keep(LargeBlocks& large, void* p, std::size_t size) noexcept {
+    if (size > kKeepBytes) return false;
+    try {
+        large.kept.reserve(large.kept.size() + 1);
+    } catch (...) {
+        return false;
+    }
+    while (large.keptBytes + size > kKeepBytes) {
+        ::munmap(large.kept.front().first, large.kept.front().second);
+        large.keptBytes -= large.kept.front().second;
+        large.kept.erase(large.kept.begin());
+    }
+    large.kept.emplace_back(p, size);
+    large.keptBytes += size;
+    return true;
+}
 } // namespace
+
+void ReleaseKeptBlocks() noexcept {
+    LargeBlocks& large = Large();
+    std::lock_guard<std::mutex> hold(large.lock);
+    for (const auto& [p, size] : large.kept)
+        ::munmap(p, size);
+    large.kept.clear();
+    large.keptBytes = 0;
+}
+
+std::size_t KeptBlockBytes() noexcept {
+    LargeBlocks& large = Large();
+    std::lock_guard<std::mutex> hold(large.lock);
+    return large.keptBytes;
+}
 
 std::size_t BlockFootprint(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
@@ -37,6 +104,7 @@ void* AllocateBlock(std::size_t bytes) {
     }
     const std::size_t rounded = BlockFootprint(bytes);
     if (rounded > static_cast<std::size_t>(-1) - kHugePage) throw std::bad_alloc();
+    if (void* reused = TakeKept(rounded)) return reused;
     // Map one alignment more, then give back what lies before and after
     // the aligned block.
     void* raw = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
@@ -62,6 +130,35 @@ void* AllocateBlock(std::size_t bytes) {
     return p;
 }
 
+void* ShrinkBlock(void* p, std::size_t& held, std::size_t bytes) noexcept {
+    if (!p || bytes == 0 || bytes >= held) return p;
+    if (held < kHugeFrom) {
+        void* q = std::realloc(p, bytes);
+        if (!q) return p; // still the whole block
+        held = bytes;
+        return q;
+    }
+    // A large block gives back its whole 2 MiB pages past the bytes kept.
+    const std::size_t keep = BlockFootprint(bytes);
+    if (keep < kHugeFrom) {
+        // Little of it used: those bytes move to the heap.
+        void* q = std::malloc(bytes);
+        if (!q) return p;
+        std::memcpy(q, p, bytes);
+        FreeBlock(p);
+        held = bytes;
+        return q;
+    }
+    LargeBlocks& large = Large();
+    std::lock_guard<std::mutex> hold(large.lock);
+    auto it = large.sizes.find(p);
+    if (it == large.sizes.end() || keep >= it->second) return p;
+    ::munmap(static_cast<char*>(p) + keep, it->second - keep);
+    it->second = keep;
+    held = keep;
+    return p;
+}
+
 void FreeBlock(void* p) noexcept {
     if (!p) return;
     // Only a large block starts on a 2 MiB boundary for certain; the rare
@@ -75,6 +172,7 @@ void FreeBlock(void* p) noexcept {
             if (it != large.sizes.end()) {
                 size = it->second;
                 large.sizes.erase(it);
+                if (Keep(large, p, size)) return;
             }
         }
         if (size) {

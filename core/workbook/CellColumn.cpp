@@ -1,11 +1,50 @@
 #include "workbook/CellColumn.h"
 
+#include "support/WorkerThreads.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <optional>
 
 namespace tavo {
+
+// The numbers of a run of rows and their format; the texts made of them
+// once asked for (under the lock, so that readers on several threads make
+// them once).
+struct CellColumn::Numbers {
+    std::vector<float, BlockAllocator<float>> values;
+    int decimals = 4;
+    int width = 8;
+    std::mutex lock;
+    std::atomic<bool> shown{false};
+    std::unique_ptr<CellColumn> texts;
+    // Each value is what its text reads back as (numbers taken from texts
+    // that their format gives back exactly): a series read copies them.
+    bool exact = false;
+};
+
 namespace {
+
+// The value of "-?[1-9][0-9]{0,6}" (or "0"), else nothing.
+std::optional<std::int32_t> PlainWhole(std::string_view text) {
+    std::size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    const std::size_t digits = text.size() - i;
+    if (digits == 0 || digits > 7 || (text[i] == '0' && (digits > 1 || i == 1)))
+        return std::nullopt;
+    std::int32_t v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        v = v * 10 + (text[i] - '0');
+    }
+    return text[0] == '-' ? -v : v;
+}
+
+// Rows a worker thread takes at a time when texts or values of a whole
+// column are worked out.
+constexpr std::int32_t kRowsPerTask = std::int32_t{1} << 16;
 
 int LengthBytes(std::size_t len) {
     int n = 1;
@@ -17,6 +56,183 @@ int LengthBytes(std::size_t len) {
 }
 
 } // namespace
+
+CellColumn::CellColumn() = default;
+CellColumn::~CellColumn() = default;
+CellColumn::CellColumn(CellColumn&&) noexcept = default;
+CellColumn& CellColumn::operator=(CellColumn&&) noexcept = default;
+
+CellColumn::CellColumn(std::int32_t rows, std::uint32_t pageLimit)
+    : size_(rows), pageLimit_(pageLimit < 1 ? 1 : (pageLimit > kMaxPages ? kMaxPages : pageLimit)) {
+}
+
+ShownCell CellColumn::ShowNumber(std::int32_t row) const {
+    const Numbers& num = *numbers_;
+    if (num.shown.load(std::memory_order_acquire))
+        return ShownCell(num.texts->Get(row - numFirst_));
+    ShownCell cell;
+    cell.size_ = static_cast<std::uint32_t>(
+        FormatResultValue(cell.chars_, num.values[static_cast<std::size_t>(row - numFirst_)],
+                          num.decimals, num.width));
+    return cell;
+}
+
+CellColumn CellColumn::NumberTexts() const {
+    const Numbers& num = *numbers_;
+    const std::int32_t n = numCount_;
+    const std::size_t tasks = static_cast<std::size_t>((n + kRowsPerTask - 1) / kRowsPerTask);
+    std::vector<CellColumn> parts(tasks);
+    RunParallel(tasks, tasks > 1 ? WorkerThreads() : 1, [&](std::size_t t) {
+        const std::int32_t r0 = static_cast<std::int32_t>(t) * kRowsPerTask;
+        const std::int32_t r1 = std::min(n, r0 + kRowsPerTask);
+        CellColumn part(r1 - r0);
+        part.ReserveText(static_cast<std::size_t>(r1 - r0) *
+                         static_cast<std::size_t>(std::max(num.width, 10) + 1));
+        char buf[kMaxResultChars];
+        for (std::int32_t r = r0; r < r1; ++r) {
+            const int len = FormatResultValue(buf, num.values[static_cast<std::size_t>(r)],
+                                              num.decimals, num.width);
+            part.Set(r - r0, std::string_view(buf, static_cast<std::size_t>(len)));
+        }
+        parts[t] = std::move(part);
+    });
+    CellColumn texts(n);
+    texts.ReserveRows(n);
+    for (std::size_t t = 0; t < tasks; ++t)
+        texts.AdoptRows(static_cast<std::int32_t>(t) * kRowsPerTask, std::move(parts[t]));
+    return texts;
+}
+
+std::string_view CellColumn::NumberText(std::int32_t row) const {
+    Numbers& num = *numbers_;
+    if (!num.shown.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> hold(num.lock);
+        if (!num.shown.load(std::memory_order_relaxed)) {
+            try {
+                num.texts = std::make_unique<CellColumn>(NumberTexts());
+            } catch (const std::bad_alloc&) {
+                // No room for the texts: this one alone, valid until the
+                // thread's next such text.
+                thread_local char buf[kMaxResultChars];
+                const int len =
+                    FormatResultValue(buf, num.values[static_cast<std::size_t>(row - numFirst_)],
+                                      num.decimals, num.width);
+                return {buf, static_cast<std::size_t>(len)};
+            }
+            num.shown.store(true, std::memory_order_release);
+        }
+    }
+    return num.texts->Get(row - numFirst_);
+}
+
+void CellColumn::DropNumbers() {
+    numbers_.reset();
+    numFirst_ = numCount_ = 0;
+}
+
+void CellColumn::DropSeriesNow() noexcept {
+    decltype(series_)().swap(series_);
+    seriesReady_ = false;
+}
+
+void CellColumn::Flatten() {
+    if (!numbers_) return;
+    CellColumn texts = numbers_->shown.load(std::memory_order_acquire) ? std::move(*numbers_->texts)
+                                                                       : NumberTexts();
+    const std::int32_t first = numFirst_;
+    // Out of the way first, so that storing the texts does not come back
+    // here; put back when storing them fails (the rows already stored then
+    // hold the same texts).
+    std::unique_ptr<Numbers> numbers = std::move(numbers_);
+    const std::int32_t count = numCount_;
+    numFirst_ = numCount_ = 0;
+    try {
+        AdoptRows(first, std::move(texts));
+    } catch (...) {
+        numbers_ = std::move(numbers);
+        numbers_->shown.store(false, std::memory_order_relaxed);
+        numbers_->texts.reset();
+        numFirst_ = first;
+        numCount_ = count;
+        throw;
+    }
+}
+
+void CellColumn::SetNumbers(std::int32_t first, const float* values, std::int32_t count,
+                            int decimals, int width) {
+    if (first < 0 || first >= size_) return;
+    count = std::min(count, size_ - first);
+    if (count <= 0) return;
+    auto numbers = std::make_unique<Numbers>();
+    numbers->values.assign(values, values + count);
+    numbers->decimals = decimals;
+    numbers->width = width;
+    // Numbers of rows the new ones do not cover keep their texts.
+    if (numCount_ && (first > numFirst_ || first + count < numFirst_ + numCount_)) Flatten();
+    DropNumbers();
+    DropSeries();
+    const std::size_t r0 = static_cast<std::size_t>(first);
+    const std::size_t r1 = r0 + static_cast<std::size_t>(count);
+    if (refs_.size() <= r1) {
+        if (r0 < refs_.size()) ReleaseRefsFrom(r0);
+    } else {
+        for (std::size_t r = r0; r < r1; ++r) {
+            if (refs_[r] == kNone) continue;
+            const std::uint32_t size = StoredSize(refs_[r]);
+            liveBytes_ -= size;
+            garbageBytes_ += size;
+            refs_[r] = kNone;
+        }
+    }
+    numbers_ = std::move(numbers);
+    numFirst_ = first;
+    numCount_ = count;
+    if (liveBytes_ == 0) {
+        pages_.clear();
+        garbageBytes_ = 0;
+    } else if (garbageBytes_ > liveBytes_ && garbageBytes_ > (4u << 20)) {
+        TryCompact();
+    }
+}
+
+float CellColumn::SeriesValue(std::int32_t row) const {
+    if (!InNumbers(row)) return SeriesTextToFloat(StoredText(row));
+    const Numbers& num = *numbers_;
+    if (num.exact) return num.values[static_cast<std::size_t>(row - numFirst_)];
+    if (num.shown.load(std::memory_order_acquire))
+        return SeriesTextToFloat(num.texts->Get(row - numFirst_));
+    // As the text would read back: rounded to the decimals shown.
+    char buf[kMaxResultChars];
+    const int len = FormatResultValue(buf, num.values[static_cast<std::size_t>(row - numFirst_)],
+                                      num.decimals, num.width);
+    return SeriesTextToFloat(std::string_view(buf, static_cast<std::size_t>(len)));
+}
+
+void CellColumn::ReadSeries(std::int32_t first, std::int32_t n, float* out) {
+    if (n <= 0) return;
+    if (!seriesReady_) {
+        const std::int32_t rows = size_ > 1 ? size_ - 1 : 0;
+        try {
+            series_.resize(static_cast<std::size_t>(rows));
+        } catch (const std::bad_alloc&) {
+            // Nothing kept: this read alone.
+            DropSeriesNow();
+            for (std::int32_t i = 0; i < n; ++i)
+                out[i] = SeriesValue(first + i);
+            return;
+        }
+        const std::size_t tasks =
+            static_cast<std::size_t>((rows + kRowsPerTask - 1) / kRowsPerTask);
+        RunParallel(tasks, tasks > 1 ? WorkerThreads() : 1, [&](std::size_t t) {
+            const std::int32_t r0 = static_cast<std::int32_t>(t) * kRowsPerTask;
+            const std::int32_t r1 = std::min(rows, r0 + kRowsPerTask);
+            for (std::int32_t r = r0; r < r1; ++r)
+                series_[static_cast<std::size_t>(r)] = SeriesValue(r + 1);
+        });
+        seriesReady_ = true;
+    }
+    std::memcpy(out, series_.data() + (first - 1), static_cast<std::size_t>(n) * sizeof(float));
+}
 
 std::uint32_t CellColumn::StoredSize(std::uint32_t ref) const {
     std::string_view t = Decode(ref);
@@ -77,6 +293,8 @@ std::uint32_t CellColumn::Append(std::string_view text) {
 }
 
 void CellColumn::Set(std::int32_t row, std::string_view text) {
+    if (InNumbers(row)) Flatten();
+    if (row > 0) DropSeries();
     const std::size_t r = static_cast<std::size_t>(row);
     if (r >= refs_.size()) {
         if (text.empty()) return;
@@ -194,6 +412,16 @@ void CellColumn::ReleaseRefsFrom(std::size_t n) {
 }
 
 void CellColumn::Resize(std::int32_t rows) {
+    if (rows != size_) DropSeries();
+    if (numCount_ && rows < numFirst_ + numCount_) {
+        if (rows <= numFirst_) {
+            DropNumbers();
+        } else {
+            numCount_ = rows - numFirst_;
+            numbers_->values.resize(static_cast<std::size_t>(numCount_));
+            if (numbers_->shown.load(std::memory_order_relaxed)) numbers_->texts->Resize(numCount_);
+        }
+    }
     size_ = rows;
     // Growing only moves the end: references follow the texts written.
     if (static_cast<std::size_t>(rows) >= refs_.size()) return;
@@ -207,12 +435,26 @@ void CellColumn::Resize(std::int32_t rows) {
 }
 
 void CellColumn::InsertRow(std::int32_t before) {
+    // Numbers move down with their rows; a row inside them is a text.
+    if (numCount_ && before > numFirst_ && before < numFirst_ + numCount_) Flatten();
+    if (numCount_ && before <= numFirst_) ++numFirst_;
+    DropSeries();
     if (static_cast<std::size_t>(before) < refs_.size())
         refs_.insert(refs_.begin() + before, kNone);
     ++size_;
 }
 
 void CellColumn::RemoveRow(std::int32_t row) {
+    DropSeries();
+    if (numCount_ && row < numFirst_) {
+        --numFirst_;
+    } else if (InNumbers(row)) {
+        const std::int32_t i = row - numFirst_;
+        Numbers& num = *numbers_;
+        num.values.erase(num.values.begin() + i);
+        if (num.shown.load(std::memory_order_relaxed)) num.texts->RemoveRow(i);
+        if (--numCount_ == 0) DropNumbers();
+    }
     --size_;
     const std::size_t r = static_cast<std::size_t>(row);
     if (r >= refs_.size()) return;
@@ -243,6 +485,17 @@ CellColumn CellColumn::Clone() const {
     copy.looksAhead_ = looksAhead_;
     copy.lookAheadRows_ = lookAheadRows_;
     copy.garbageBytes_ = garbageBytes_;
+    if (numbers_) {
+        // The numbers alone: their texts are made again when asked for.
+        auto numbers = std::make_unique<Numbers>();
+        numbers->values = numbers_->values;
+        numbers->decimals = numbers_->decimals;
+        numbers->width = numbers_->width;
+        numbers->exact = numbers_->exact;
+        copy.numbers_ = std::move(numbers);
+        copy.numFirst_ = numFirst_;
+        copy.numCount_ = numCount_;
+    }
     return copy;
 }
 
@@ -254,6 +507,8 @@ void CellColumn::Clear() {
     refs_.shrink_to_fit();
     pages_.clear();
     liveBytes_ = garbageBytes_ = 0;
+    DropNumbers();
+    DropSeriesNow();
 }
 
 void CellColumn::ReserveText(std::size_t bytes) {
@@ -265,12 +520,97 @@ void CellColumn::ReserveText(std::size_t bytes) {
     pages_.push_back(std::move(page));
 }
 
+void CellColumn::TrimText() noexcept {
+    if (pages_.empty()) return;
+    Page& page = pages_.back();
+    // Small pages stay as they are: a column holds a limited number of
+    // pages, and the room left in one may still take a later text.
+    if (page.capacity < (std::uint32_t{64} << 10) || page.capacity - page.used < 4096) return;
+    std::size_t held = page.capacity;
+    char* bytes =
+        static_cast<char*>(ShrinkBlock(page.bytes.get(), held, page.used ? page.used : 1));
+    if (bytes != page.bytes.get()) {
+        static_cast<void>(page.bytes.release()); // realloc took it
+        page.bytes.reset(bytes);
+    }
+    page.capacity = static_cast<std::uint32_t>(held);
+}
+
 void CellColumn::ReserveRows(std::int32_t rows) {
     if (rows > 0 && static_cast<std::size_t>(rows) > refs_.capacity())
         refs_.reserve(static_cast<std::size_t>(rows));
 }
 
+bool CellColumn::AdoptNumbers(std::int32_t at, CellColumn& part) {
+    Numbers& theirs = *part.numbers_;
+    const std::size_t count = theirs.values.size();
+    if (part.numFirst_ != 0 || !part.refs_.empty() || static_cast<std::size_t>(at) < refs_.size())
+        return false;
+    if (!numbers_) {
+        // The first block of a number column: room for the rows the table
+        // expects, which the texts' references no longer need.
+        const std::size_t expect = std::max(refs_.capacity(), static_cast<std::size_t>(at) + count);
+        theirs.values.reserve(expect - static_cast<std::size_t>(at));
+        if (refs_.capacity() > refs_.size() + 65536) {
+            decltype(refs_) trimmed(refs_.begin(), refs_.end());
+            refs_.swap(trimmed);
+        }
+        numbers_ = std::move(part.numbers_);
+        numFirst_ = at;
+        numCount_ = static_cast<std::int32_t>(count);
+        return true;
+    }
+    Numbers& mine = *numbers_;
+    if (numFirst_ + numCount_ != at || mine.decimals != theirs.decimals ||
+        mine.width != theirs.width || mine.exact != theirs.exact ||
+        mine.shown.load(std::memory_order_relaxed))
+        return false;
+    mine.values.insert(mine.values.end(), theirs.values.begin(), theirs.values.end());
+    numCount_ += static_cast<std::int32_t>(count);
+    return true;
+}
+
+void CellColumn::TryNumbers() noexcept {
+    if (numbers_ || size_ <= 0 || static_cast<std::size_t>(size_) != refs_.size()) return;
+    // Whole numbers only: telling whether a decimal text is what its float
+    // prints as costs more than reading the file.
+    if (!PlainWhole(StoredText(0))) return;
+    std::unique_ptr<Numbers> numbers;
+    try {
+        numbers = std::make_unique<Numbers>();
+        numbers->values.resize(static_cast<std::size_t>(size_));
+    } catch (const std::bad_alloc&) {
+        return; // the texts stay
+    }
+    numbers->decimals = 0;
+    numbers->width = 0;
+    numbers->exact = true;
+    for (std::int32_t r = 0; r < size_; ++r) {
+        // At most seven digits, no sign but '-' and no leading zero: a
+        // float exactly, printed as the text itself.
+        const auto whole = PlainWhole(StoredText(r));
+        if (!whole) return;
+        numbers->values[static_cast<std::size_t>(r)] = static_cast<float>(*whole);
+    }
+    decltype(refs_)().swap(refs_);
+    pages_.clear();
+    liveBytes_ = garbageBytes_ = 0;
+    DropSeries();
+    numbers_ = std::move(numbers);
+    numFirst_ = 0;
+    numCount_ = size_;
+}
+
 void CellColumn::AdoptRows(std::int32_t at, CellColumn&& part) {
+    if (part.numbers_ && AdoptNumbers(at, part)) {
+        DropSeries();
+        part.Clear();
+        return;
+    }
+    part.Flatten();
+    const auto end = static_cast<std::int64_t>(at) + static_cast<std::int64_t>(part.refs_.size());
+    if (numCount_ && at < numFirst_ + numCount_ && end > numFirst_) Flatten();
+    if (!part.refs_.empty()) DropSeries();
     const std::size_t first = static_cast<std::size_t>(at);
     const std::size_t n = part.refs_.size();
     if (n == 0) {
@@ -310,6 +650,12 @@ std::size_t CellColumn::MemoryBytes() const {
         pages_.capacity() * sizeof(Page);
     for (const Page& p : pages_)
         bytes += BlockFootprint(p.capacity);
+    if (series_.capacity()) bytes += BlockFootprint(series_.capacity() * sizeof(float));
+    if (numbers_) {
+        bytes += sizeof(Numbers) + BlockFootprint(numbers_->values.capacity() * sizeof(float));
+        if (numbers_->shown.load(std::memory_order_acquire))
+            bytes += numbers_->texts->MemoryBytes();
+    }
     return bytes;
 }
 

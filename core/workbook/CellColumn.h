@@ -4,39 +4,95 @@
 // table of millions of rows costs little more than its text. References are
 // kept only up to the last row that ever held a text: the empty columns of
 // a long table cost nothing.
+//
+// A run of rows may instead hold numbers with the format they are shown in
+// (the results of indicators and operations): four bytes a row, made into
+// text only when a text is asked for. Their texts are byte for byte those
+// that storing the formatted numbers would have kept.
 
+#include "support/NumberText.h"
 #include "workbook/BlockAllocator.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace tavo {
 
+// A cell's text by value (see CellColumn::Show): a view of a stored text,
+// or the text of a number formatted into the value itself, so that it
+// needs nothing kept in the column. A copy stays as valid as the original.
+class ShownCell {
+public:
+    ShownCell() = default;
+    explicit ShownCell(std::string_view stored)
+        : stored_(stored.data()), size_(static_cast<std::uint32_t>(stored.size())) {}
+    // Only the characters in use are copied.
+    ShownCell(const ShownCell& other) : stored_(other.stored_), size_(other.size_) {
+        if (!stored_ && size_) std::memcpy(chars_, other.chars_, size_);
+    }
+    ShownCell& operator=(const ShownCell& other) {
+        if (this == &other) return *this;
+        stored_ = other.stored_;
+        size_ = other.size_;
+        if (!stored_ && size_) std::memcpy(chars_, other.chars_, size_);
+        return *this;
+    }
+    std::string_view Text() const { return {stored_ ? stored_ : chars_, size_}; }
+
+private:
+    friend class CellColumn;
+    const char* stored_ = nullptr;
+    std::uint32_t size_ = 0;
+    char chars_[kMaxResultChars];
+};
+
 class CellColumn {
 public:
-    CellColumn() = default;
-    CellColumn(CellColumn&&) noexcept = default;
-    CellColumn& operator=(CellColumn&&) noexcept = default;
+    CellColumn();
+    ~CellColumn();
+    CellColumn(CellColumn&&) noexcept;
+    CellColumn& operator=(CellColumn&&) noexcept;
     // pageLimit: the most pages the column may hold (at most kMaxPages);
     // tests set a small one to reach the limit without gigabytes.
-    explicit CellColumn(std::int32_t rows, std::uint32_t pageLimit = kMaxPages)
-        : size_(rows),
-          pageLimit_(pageLimit < 1 ? 1 : (pageLimit > kMaxPages ? kMaxPages : pageLimit)) {}
+    explicit CellColumn(std::int32_t rows, std::uint32_t pageLimit = kMaxPages);
 
     std::int32_t Size() const { return size_; }
-    // The text stays valid until the column is next changed.
+    // The text stays valid until the column is next changed. The first text
+    // asked of rows held as numbers makes the texts of them all (on worker
+    // threads), kept until the column changes; several threads may ask at
+    // once. Show gives a text without that.
     std::string_view Get(std::int32_t row) const {
-        if (static_cast<std::size_t>(row) >= refs_.size()) return {};
-        std::uint32_t ref = refs_[static_cast<std::size_t>(row)];
-        if (ref == kNone) return {};
-        return Decode(ref);
+        if (InNumbers(row)) return NumberText(row);
+        return StoredText(row);
+    }
+    // The same text by value, formatting a number in place of keeping its
+    // text: what the writers and the grid view read.
+    ShownCell Show(std::int32_t row) const {
+        if (InNumbers(row)) return ShowNumber(row);
+        return ShownCell(StoredText(row));
     }
     // Writes a text. When the column's pages are full and compacting them
     // would not free enough, throws std::bad_alloc and keeps every text as
     // it was (so does any other allocation that fails).
     void Set(std::int32_t row, std::string_view text);
+
+    // Rows first .. first + count - 1 (clamped to the column) hold these
+    // numbers from now on, shown as FormatResultValue gives them with
+    // decimals and width; every other row keeps its text. Throws
+    // std::bad_alloc with the column unchanged.
+    void SetNumbers(std::int32_t first, const float* values, std::int32_t count, int decimals,
+                    int width);
+    // The rows held as numbers (none: count 0).
+    std::int32_t NumbersFirst() const { return numFirst_; }
+    std::int32_t NumbersCount() const { return numCount_; }
+    // Rows first .. first + n - 1 (within 1 .. Size() - 1) by the series
+    // rule (SeriesTextToFloat of each text), into out. The values of every
+    // row are worked out once, on worker threads, and kept until the column
+    // changes: a second read of the same column only copies them.
+    void ReadSeries(std::int32_t first, std::int32_t n, float* out);
 
     void Resize(std::int32_t rows);
     // Moves the texts of part (a column filled apart, for instance on
@@ -49,6 +105,16 @@ public:
     void ReserveRows(std::int32_t rows);
     // Sizes the first page for about bytes of text, when there is none yet.
     void ReserveText(std::size_t bytes);
+    // For a column filled apart from its first row on (a reader's block):
+    // when every row holds a whole number of at most seven digits as its
+    // float prints it (no '+', no leading zero, no blanks), the column keeps
+    // the numbers in place of the texts, byte for byte the same texts.
+    // Adopting it into a column whose numbers end where it starts keeps
+    // them numbers. Without the memory for the numbers the texts stay.
+    void TryNumbers() noexcept;
+    // Gives back the room left in the last page (a column filled apart,
+    // whose reserve was a guess, before it is adopted).
+    void TrimText() noexcept;
     void InsertRow(std::int32_t before);
     void RemoveRow(std::int32_t row);
     void Clear();
@@ -79,6 +145,33 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    struct Numbers;
+
+    bool InNumbers(std::int32_t row) const {
+        return static_cast<std::uint32_t>(row - numFirst_) < static_cast<std::uint32_t>(numCount_);
+    }
+    std::string_view StoredText(std::int32_t row) const {
+        if (static_cast<std::size_t>(row) >= refs_.size()) return {};
+        std::uint32_t ref = refs_[static_cast<std::size_t>(row)];
+        if (ref == kNone) return {};
+        return Decode(ref);
+    }
+    [[gnu::noinline]] std::string_view NumberText(std::int32_t row) const;
+    ShownCell ShowNumber(std::int32_t row) const;
+    // The texts of the rows held as numbers, as a column of their own.
+    CellColumn NumberTexts() const;
+    // Takes part's numbers after this column's own (see TryNumbers); false
+    // when they do not join them.
+    bool AdoptNumbers(std::int32_t at, CellColumn& part);
+    // The rows held as numbers become stored texts (all or nothing).
+    void Flatten();
+    void DropNumbers();
+    void DropSeries() {
+        if (seriesReady_) DropSeriesNow();
+    }
+    void DropSeriesNow() noexcept;
+    // A row's value by the series rule.
+    float SeriesValue(std::int32_t row) const;
 
     struct BlockDeleter {
         void operator()(char* p) const noexcept { FreeBlock(p); }
@@ -133,6 +226,10 @@ private:
     std::uint64_t liveBytes_ = 0;
     std::uint64_t garbageBytes_ = 0;
     std::uint32_t pageLimit_ = kMaxPages;
+    std::int32_t numFirst_ = 0, numCount_ = 0;
+    std::unique_ptr<Numbers> numbers_;
+    std::vector<float, BlockAllocator<float>> series_; // rows 1 .. size_ - 1, while seriesReady_
+    bool seriesReady_ = false;
 };
 
 } // namespace tavo

@@ -103,7 +103,7 @@ GoToResult FindGoToRow(const Workbook& wb, std::string_view input) {
         DateKey nearest = std::numeric_limits<DateKey>::max();
         std::int32_t nearestRow = 0;
         for (std::int32_t r = 1; r <= lastRow; ++r) {
-            const std::optional<DateKey> d = ParseDateText(wb.data.Cell(r, dateCol));
+            const std::optional<DateKey> d = ParseDateText(wb.data.ShowCell(r, dateCol).Text());
             if (!d) continue;
             if (*d == *date) {
                 result.row = r;

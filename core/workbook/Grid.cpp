@@ -72,6 +72,27 @@ void Grid::AdoptRows(std::int32_t col, std::int32_t firstRow, CellColumn&& part)
     columns_[static_cast<std::size_t>(col)].AdoptRows(firstRow, std::move(part));
 }
 
+void Grid::SetColumnNumbers(std::int32_t col, std::int32_t firstRow, const float* values,
+                            std::int32_t count, int decimals, int width) {
+    if (col < 0 || col >= Cols() || firstRow < 0 || firstRow >= rows_ || count <= 0) return;
+    count = std::min(count, rows_ - firstRow);
+    if (journal_) {
+        if (count >= static_cast<std::int32_t>(GridJournal::kCellLimit))
+            journal_->BeforeColumn(*this, col);
+        else
+            for (std::int32_t r = firstRow; r < firstRow + count; ++r)
+                journal_->BeforeCell(*this, r, col);
+    }
+    columns_[static_cast<std::size_t>(col)].SetNumbers(firstRow, values, count, decimals, width);
+    NotifyCells(firstRow, col, firstRow + count - 1, col);
+}
+
+void Grid::ReadSeries(std::int32_t col, std::int32_t firstRow, std::int32_t n, float* out) {
+    if (col < 0 || col >= Cols() || firstRow < 1) return;
+    n = std::min(n, rows_ - firstRow);
+    if (n > 0) columns_[static_cast<std::size_t>(col)].ReadSeries(firstRow, n, out);
+}
+
 void Grid::SetRow(std::int32_t row) {
     row = ClampRow(row);
     if (row == row_) return;
@@ -131,7 +152,7 @@ std::string Grid::Clip() const {
     for (std::int32_t r = selStartRow_; r <= selEndRow_; ++r) {
         for (std::int32_t c = selStartCol_; c <= selEndCol_; ++c) {
             if (c > selStartCol_) out.push_back('\t');
-            out.append(columns_[static_cast<std::size_t>(c)].Get(r));
+            out.append(columns_[static_cast<std::size_t>(c)].Show(r).Text());
         }
         out.push_back('\r');
     }
@@ -330,9 +351,9 @@ void Grid::RemoveRows(std::int32_t first, std::int32_t last) {
     for (CellColumn& column : columns_) {
         CellColumn kept(rows_ - count);
         for (std::int32_t r = 0; r < first; ++r)
-            kept.Set(r, column.Get(r));
+            kept.Set(r, column.Show(r).Text());
         for (std::int32_t r = last + 1; r < rows_; ++r)
-            kept.Set(r - count, column.Get(r));
+            kept.Set(r - count, column.Show(r).Text());
         column = std::move(kept);
     }
     if (!rowHeights_.empty()) {

@@ -66,6 +66,24 @@ public:
         if (observer_) observer_->CellsChanged(row, col, row, col);
     }
 
+    // The same text by value (see CellColumn::Show): what reads many cells
+    // of result columns uses, so that their numbers need not be kept as
+    // texts.
+    ShownCell ShowCell(std::int32_t row, std::int32_t col) const {
+        if (row < 0 || row >= rows_ || col < 0 || col >= Cols()) return ShownCell();
+        return columns_[static_cast<std::size_t>(col)].Show(row);
+    }
+    // Writes rows firstRow .. firstRow + count - 1 of column col as numbers
+    // shown with decimals and width (see CellColumn::SetNumbers): as writing
+    // their texts would, journal and observer included. Rows past the grid
+    // are not written. Throws std::bad_alloc with the column unchanged.
+    void SetColumnNumbers(std::int32_t col, std::int32_t firstRow, const float* values,
+                          std::int32_t count, int decimals, int width);
+    // Rows firstRow .. firstRow + n - 1 (from row 1) of column col by the
+    // series rule (see CellColumn::ReadSeries); rows past the grid are not
+    // read, out keeps what it held there.
+    void ReadSeries(std::int32_t col, std::int32_t firstRow, std::int32_t n, float* out);
+
     // Moves the texts of part into column col from row firstRow on (see
     // CellColumn::AdoptRows). Rows past the grid's are not taken. Several
     // threads may adopt into different columns at once, so nothing else is
@@ -106,12 +124,13 @@ public:
     void SetClip(std::string_view text);
 
     // Visits the selected cells row by row, as reading "Clip" and splitting
-    // it at each TAB or CR would give them, without building the text.
+    // it at each TAB or CR would give them, without building the text. A
+    // text is valid during its visit only.
     template <class F> void ForEachSelectedCell(F&& visit) const {
         const std::int32_t r0 = selStartRow_, r1 = selEndRow_, c0 = selStartCol_, c1 = selEndCol_;
         for (std::int32_t r = r0; r <= r1; ++r)
             for (std::int32_t c = c0; c <= c1; ++c)
-                visit(r, c, columns_[static_cast<std::size_t>(c)].Get(r));
+                visit(r, c, columns_[static_cast<std::size_t>(c)].Show(r).Text());
     }
 
     // "ColWidth" (twips) per column, "RowHeight" (twips) per row.

@@ -45,7 +45,7 @@ void GridJournal::BeforeCell(const Grid& grid, std::int32_t row, std::int32_t co
     Op op{Kind::Cell};
     op.a = row;
     op.b = col;
-    op.text = std::string(grid.Cell(row, col));
+    op.text = std::string(grid.ShowCell(row, col).Text());
     Push(std::move(op));
 }
 
@@ -59,7 +59,7 @@ void GridJournal::BeforeRemoveRow(const Grid& grid, std::int32_t row) {
     op.a = row;
     op.texts.reserve(static_cast<std::size_t>(grid.Cols()));
     for (std::int32_t c = 0; c < grid.Cols(); ++c)
-        op.texts.emplace_back(grid.Cell(row, c));
+        op.texts.emplace_back(grid.ShowCell(row, c).Text());
     Push(std::move(op));
 }
 
@@ -81,7 +81,7 @@ void GridJournal::BeforeSetRows(const Grid& grid, std::int32_t rows) {
             }
             if (Count(c) == kCaptured) continue;
             for (std::int32_t r = rows; r < old; ++r)
-                if (!grid.Cell(r, c).empty()) BeforeCell(grid, r, c);
+                if (!grid.ShowCell(r, c).Text().empty()) BeforeCell(grid, r, c);
         }
     }
     Op op{Kind::Rows};

@@ -21,7 +21,7 @@ CellPosition Anchor(const Workbook& wb) {
 }
 
 bool Filled(const Grid& g, std::int32_t row, std::int32_t col) {
-    return !g.Cell(row, col).empty();
+    return !g.ShowCell(row, col).Text().empty();
 }
 
 // Ctrl+arrow along a row or column: from a filled cell with a filled

@@ -27,7 +27,25 @@ Workbook::~Workbook() {
     if (WorkbookLinks::clipperSource == this) WorkbookLinks::clipperSource = nullptr;
 }
 
+Workbook::GiveBack::~GiveBack() {
+    ReleaseKeptBlocks();
+}
+
 void Workbook::NumberRows() {
+    // Row numbers up to 2^24 are whole floats shown with no decimals: kept
+    // as numbers, four bytes a row.
+    const std::int32_t n = data.Rows() - 1;
+    if (n > 0 && n <= (std::int32_t{1} << 24)) {
+        try {
+            std::vector<float> numbers(static_cast<std::size_t>(n));
+            for (std::int32_t r = 1; r <= n; ++r)
+                numbers[static_cast<std::size_t>(r - 1)] = static_cast<float>(r);
+            data.SetColumnNumbers(0, 1, numbers.data(), n, 0, 0);
+            return;
+        } catch (const std::bad_alloc&) {
+            // As texts.
+        }
+    }
     const std::int32_t rows = data.Rows();
     const auto number = [](std::int32_t r, char* buf) {
         return std::string_view(
@@ -138,7 +156,7 @@ bool Workbook::ReadBlockFloats(std::int32_t r0, std::int32_t r1, std::int32_t c0
         std::size_t k = static_cast<std::size_t>(std::int64_t{a - r0} * cols);
         for (std::int32_t r = a; r < b; ++r)
             for (std::int32_t c = c0; c <= c1; ++c)
-                out[k++] = CellTextToFloat(grid.Cell(r, c));
+                out[k++] = CellTextToFloat(grid.ShowCell(r, c).Text());
     };
     const std::int64_t cells = rows * cols;
     unsigned runs = 1;
@@ -458,7 +476,7 @@ std::string Workbook::PrintLabelLine() const {
 std::string Workbook::PrintRowLine(std::int32_t row) const {
     std::string line;
     for (std::int32_t c = 1; c <= lastUsedColumn; ++c)
-        AppendLabelCell(line, data.Cell(row, c));
+        AppendLabelCell(line, data.ShowCell(row, c).Text());
     return line;
 }
 

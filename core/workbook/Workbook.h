@@ -75,6 +75,12 @@ struct PrintLine {
 };
 
 class Workbook {
+    // The first member, so gone last: a workbook closed gives its cells'
+    // memory back to the system rather than keeping it for the next table.
+    struct GiveBack {
+        ~GiveBack();
+    } giveBack_;
+
 public:
     // Grids and the in-cell editor.
     Grid header; // the six-row header grid, shown for Synaptrix files

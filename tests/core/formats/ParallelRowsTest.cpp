@@ -3,9 +3,14 @@
 // wherever the chunk boundaries fall.
 
 #include "TextTestSupport.h"
+#include "engine/ColumnSeries.h"
+#include "formats/CsvWriter.h"
 #include "formats/TextReaders.h"
+#include "formats/TextWriter.h"
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace tavo;
@@ -163,6 +168,68 @@ TEST(ParallelRows, TheMachineSettingFollowsTheEnvironment) {
         ::setenv("TAVO_THREADS", saved.c_str(), 1);
     else
         ::unsetenv("TAVO_THREADS");
+}
+
+} // namespace
+
+namespace {
+
+// Columns of whole numbers read in chunks keep numbers in place of their
+// texts; every text, every series read and every saved byte is that of the
+// texts read one by one, near-numbers ("0930", "5000.1234", "1.", "+5",
+// ints past 2^24, marks) and all.
+TEST(ParallelRows, NumberColumnsShowReadAndSaveAsTheirTexts) {
+    ScratchDir dir;
+    const char* odd[] = {
+        "99.8380", "-0.0000", "0930",         "5000.1234",    "16777217",    "16777216",
+        "1e5",     "+5",      "1.50",         "empty",        "?",           "e",
+        "1.",      ".5",      "-.5",          "00",           "0",           "-0",
+        "nan",     "inf",     "1.0000000001", "3.4028235e38", "123456789012"};
+    std::string bytes;
+    std::uint32_t x = 5;
+    double close = 100.0;
+    for (int i = 0; i < 3000; ++i) {
+        x = x * 1103515245u + 12345u;
+        close += (static_cast<int>((x >> 16) % 200) - 100) / 1000.0;
+        char line[160];
+        const bool mark = (x >> 8) % 97 == 0;
+        std::snprintf(line, sizeof line, "%d\t%.4f\t%s\t%s\t%.2f\n", 1000101 + i, close,
+                      mark ? "?" : std::to_string(x % 100000).c_str(),
+                      odd[(x >> 4) % std::size(odd)], close / 7.0);
+        bytes += line;
+    }
+    const RowLoading one{1, 0, 0};
+    const Result expected = Load(kFileAscii, bytes, one, false, dir);
+    for (std::size_t chunk : {64u, 1000u, 20000u}) {
+        const Result got = Load(kFileAscii, bytes, RowLoading{3, chunk, 0}, false, dir);
+        const std::string what = "chunk " + std::to_string(chunk);
+        ExpectSame(expected, got, what);
+        Workbook& a = *expected.wb;
+        Workbook& b = *got.wb;
+        for (std::int16_t c = 1; c <= static_cast<std::int16_t>(a.lastUsedColumn); ++c) {
+            ColumnSeries sa, sb;
+            ASSERT_TRUE(ReadColumnSeries(a, c, sa));
+            ASSERT_TRUE(ReadColumnSeries(b, c, sb));
+            ASSERT_EQ(sa.size(), sb.size());
+            EXPECT_EQ(std::memcmp(sa.data(), sb.data(), sa.size() * sizeof(float)), 0)
+                << what << " column " << c;
+            for (std::int32_t r = 1; r < a.data.Rows(); ++r)
+                ASSERT_EQ(a.data.ShowCell(r, c).Text(), b.data.ShowCell(r, c).Text())
+                    << what << " at " << r << "," << c;
+        }
+        RecordingMessages m;
+        WriteOptions o;
+        o.time = std::tm{};
+        EXPECT_EQ(TextFileBytes(a, o, m), TextFileBytes(b, o, m)) << what;
+        EXPECT_EQ(CsvFileBytes(a), CsvFileBytes(b)) << what;
+        // The dates and the whole numbers are numbers now (but for chunks
+        // with a mark among them); the prices stay texts, and of the column
+        // of odd texts at most a chunk's run that happened to be whole.
+        EXPECT_GT(b.data.CloneColumn(1).NumbersCount(), 0) << what;
+        EXPECT_EQ(b.data.CloneColumn(2).NumbersCount(), 0) << what;
+        EXPECT_GT(b.data.CloneColumn(3).NumbersCount(), 0) << what;
+        EXPECT_LT(b.data.CloneColumn(4).NumbersCount(), a.rowCount / 4) << what;
+    }
 }
 
 } // namespace
