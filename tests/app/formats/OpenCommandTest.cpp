@@ -13,6 +13,7 @@
 #include "app/workbook/CGridEntry.h"
 #include "app/workbook/CSplitterFrame.h"
 #include "support/MarketFixtures.h"
+#include "support/ModalScript.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -130,12 +131,15 @@ void OpenCommandTest::opensAnAsciiFile() {
         ClickBox(paths->findChild<QCheckBox*>(DirectoryPathsIds::Select(kFileAscii)));
         OnModal<QFileDialog>([&](QFileDialog* files) {
             sawFiles = true;
+            // A failed check closes the dialog instead of leaving the test hanging.
+            const auto close = qScopeGuard([files] {
+                if (files->isVisible()) files->reject();
+            });
             QVERIFY(!AppOpenState().guard);
             QCOMPARE(QDir(files->directory()).canonicalPath(),
                      QDir(QString::fromStdString(ascii.string())).canonicalPath());
             QVERIFY(files->selectedNameFilter().startsWith("ascii (*.*)"));
-            files->selectFile(QString::fromStdString((ascii / "data.txt").string()));
-            static_cast<QDialog*>(files)->accept(); // as its Open button
+            tavo_test::ChooseFile(files, ascii / "data.txt");
         });
         QTest::mouseClick(RoleButton(paths, QDialogButtonBox::AcceptRole), Qt::LeftButton);
     });
