@@ -148,10 +148,7 @@ void RecipeRoundTripTest::recordedInTheWindowReplaysInBatch() {
 
     // File > Save recipe...
     const std::filesystem::path recipe = root / "made.tav";
-    script.On<QFileDialog>([&recipe](QFileDialog* files) {
-        files->selectFile(QString::fromStdString(recipe.string()));
-        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-    });
+    script.On<QFileDialog>([&recipe](QFileDialog* files) { tavo_test::ChooseFile(files, recipe); });
     QVERIFY(frame.RunCommand(ID_FILE_SAVE_RECIPE));
     QVERIFY(script.Finished());
     QVERIFY(std::filesystem::exists(recipe));
