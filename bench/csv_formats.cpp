@@ -50,7 +50,7 @@ const std::filesystem::path& Sample(Form form, int rows = kRows) {
     char line[256];
     for (int r = 0; r < rows; ++r) {
         x = x * 1103515245u + 12345u;
-        close += ((x >> 16) % 200 - 100) / 1000.0;
+        close += (static_cast<int>((x >> 16) % 200) - 100) / 1000.0; // a walk near 100
         const int day = r % 9000;
         char date[32];
         if (form == Form::CsvIsoDates)
