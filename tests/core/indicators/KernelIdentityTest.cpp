@@ -3,6 +3,7 @@
 // with empty rows, zeros of both signs, tiny and huge values, infinities and
 // NaN, for windows shorter and longer than the rows handled side by side.
 
+#include "core/indicators/KernelSeries.h"
 #include "engine/DispatchTable.h"
 #include "indicators/Averages.h"
 
@@ -17,6 +18,9 @@
 using namespace tavo;
 
 namespace {
+
+using tavo_test::kPeriods;
+using tavo_test::Series;
 
 // The one-row-at-a-time forms, kept here as the reference. Running sums
 // are double, each row's result 32-bit, as in the kernels.
@@ -336,38 +340,6 @@ StochasticOutputs ReferenceStochastic(const float* h, const float* l, const floa
     return o;
 }
 
-// A random walk with empty rows and extreme values mixed in.
-std::vector<float> Series(std::uint32_t seed, std::int32_t rows, bool extremes,
-                          bool emptyRows = true) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> step(-1.0f, 1.0f);
-    std::uniform_int_distribution<int> pick(0, 99);
-    std::vector<float> x(static_cast<std::size_t>(rows));
-    float price = 50.0f;
-    for (float& v : x) {
-        price += step(rng);
-        v = price;
-        const int p = pick(rng);
-        if (p < 8 && emptyRows) v = EMPTY_VALUE;
-        if (!extremes) continue;
-        if (p == 10) v = 0.0f;
-        if (p == 11) v = -0.0f;
-        if (p == 12) v = 1e30f;
-        if (p == 13) v = -3e38f;
-        if (p == 14) v = std::numeric_limits<float>::denorm_min();
-        if (p == 15) v = 1e-30f;
-        if (p == 16 && pick(rng) < 5) v = std::numeric_limits<float>::infinity();
-        if (p == 17 && pick(rng) < 5) v = std::numeric_limits<float>::quiet_NaN();
-    }
-    // A long stretch of empty rows, and one of equal values.
-    if (emptyRows)
-        for (std::int32_t i = rows / 3; i < rows / 3 + 40 && i < rows; ++i)
-            x[i] = EMPTY_VALUE;
-    for (std::int32_t i = rows / 2; i < rows / 2 + 40 && i < rows; ++i)
-        x[i] = 7.25f;
-    return x;
-}
-
 // Bit for bit, but any NaN matches any NaN: the operand order of an
 // addition that meets two NaNs is the compiler's to choose.
 ::testing::AssertionResult SameBits(const std::vector<float>& a, const std::vector<float>& b) {
@@ -379,8 +351,6 @@ std::vector<float> Series(std::uint32_t seed, std::int32_t rows, bool extremes,
     }
     return ::testing::AssertionSuccess();
 }
-
-const std::int16_t kPeriods[] = {1, 2, 3, 7, 8, 9, 14, 20, 33};
 
 TEST(KernelIdentity, StandardDeviation) {
     for (bool extremes : {false, true}) {

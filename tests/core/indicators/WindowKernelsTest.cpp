@@ -8,6 +8,7 @@
 // on rounding: running sums lose a tiny change beside a large one, and
 // 32-bit results of huge values are no numbers to compare.
 
+#include "core/indicators/KernelSeries.h"
 #include "engine/DispatchTable.h"
 #include "indicators/Averages.h"
 
@@ -23,6 +24,12 @@
 using namespace tavo;
 
 namespace {
+
+std::vector<float> Series(std::uint32_t seed, std::int32_t rows, bool extremes,
+                          bool emptyRows = true) {
+    return tavo_test::Series(seed, rows, extremes, emptyRows, tavo_test::Zeros::Always);
+}
+using tavo_test::kPeriods;
 
 // Row r's window of n rows, r - n + 1 ... r, as doubles: the non-empty ones.
 void WindowValues(const std::vector<float>& x, std::int32_t r, std::int32_t n,
@@ -174,39 +181,6 @@ Reference LineReference(const std::vector<float>& x, std::int32_t n, bool residu
     return ref;
 }
 
-// A random walk near 50 with empty rows and zeros of both signs mixed in;
-// with `extremes`, also tiny and huge values, infinities and NaN.
-std::vector<float> Series(std::uint32_t seed, std::int32_t rows, bool extremes,
-                          bool emptyRows = true) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> step(-1.0f, 1.0f);
-    std::uniform_int_distribution<int> pick(0, 99);
-    std::vector<float> x(static_cast<std::size_t>(rows));
-    float price = 50.0f;
-    for (float& v : x) {
-        price += step(rng);
-        v = price;
-        const int p = pick(rng);
-        if (p < 8 && emptyRows) v = EMPTY_VALUE;
-        if (p == 10) v = 0.0f;
-        if (p == 11) v = -0.0f;
-        if (!extremes) continue;
-        if (p == 14) v = std::numeric_limits<float>::denorm_min();
-        if (p == 15) v = 1e-30f;
-        if (p == 12) v = 1e30f;
-        if (p == 13) v = -3e38f;
-        if (p == 16 && pick(rng) < 5) v = std::numeric_limits<float>::infinity();
-        if (p == 17 && pick(rng) < 5) v = std::numeric_limits<float>::quiet_NaN();
-    }
-    // A long stretch of empty rows, and one of equal values.
-    if (emptyRows)
-        for (std::int32_t i = rows / 3; i < rows / 3 + 40 && i < rows; ++i)
-            x[i] = EMPTY_VALUE;
-    for (std::int32_t i = rows / 2; i < rows / 2 + 40 && i < rows; ++i)
-        x[i] = 7.25f;
-    return x;
-}
-
 // Empty where the definition is empty, and within `tolerance` times the
 // row's scale of the definition's value elsewhere. With `emptyOnly` only
 // the empty rows are compared.
@@ -243,8 +217,6 @@ IndicatorRun RunOn(const char* keyword, const std::vector<float>& x, std::int16_
 // 32-bit results: some units in the last place of the window's largest
 // value or of the result (a window off by one row misses by far more).
 constexpr double kTolerance = 1e-5;
-
-const std::int16_t kPeriods[] = {1, 2, 3, 7, 8, 9, 14, 20, 33};
 
 TEST(WindowKernels, StandardDeviation) {
     for (bool extremes : {false, true}) {
