@@ -160,6 +160,21 @@ bool Digits(std::string_view s, std::size_t& i, int minDigits, int maxDigits, in
 
 std::size_t DateChars(const CsvDate& d, char* out);
 
+// "%02d.%02d" of the hour and minute, "%02d" of the second after them when
+// it is not 0, without a format call for every row; the parts are in range.
+std::size_t TimeChars(const CsvDate& d, char* out) {
+    const auto two = [&](std::size_t at, int v) {
+        out[at] = static_cast<char>('0' + v / 10);
+        out[at + 1] = static_cast<char>('0' + v % 10);
+    };
+    two(0, d.hour);
+    out[2] = '.';
+    two(3, d.minute);
+    if (d.second == 0) return 5;
+    two(5, d.second);
+    return 7;
+}
+
 // A number with a decimal comma as the workbook holds it (with a point),
 // checked and copied in one pass (the grammar of LooksNumeric); false when
 // the text is not such a number. out holds at least 64 characters.
@@ -249,11 +264,8 @@ bool ClockTime(std::string_view s, char* out, std::size_t& length) {
         if (!Digits(s, i, 2, 2, d.second)) return false;
     }
     if (i != s.size() || d.hour > 23 || d.minute > 59 || d.second > 59) return false;
-    const int n = d.second != 0
-                      ? std::snprintf(out, 16, "%02d.%02d%02d", d.hour, d.minute, d.second)
-                      : std::snprintf(out, 16, "%02d.%02d", d.hour, d.minute);
-    length = static_cast<std::size_t>(n);
-    return n > 0;
+    length = TimeChars(d, out);
+    return true;
 }
 
 // The parts of a record: views into the input window, or into the scratch
@@ -1033,19 +1045,22 @@ public:
             }
             GrowRows(r);
             if (widestCol > 0) grid.Room(widestCol);
+            std::int32_t reserveRows = 0;
             if (!reserved && r > 1) {
                 // The whole file's rows at this block's bytes per row, a
                 // little over: references then never move while it grows.
                 const double perRow = static_cast<double>(blocks.Consumed() + at + done) / r;
                 const double estimate = static_cast<double>(blocks.Total()) / perRow * 1.05 + 64;
-                const std::int32_t rows =
+                reserveRows =
                     estimate > gridRowLimit ? gridRowLimit : static_cast<std::int32_t>(estimate);
-                for (std::int32_t c = 1; c <= widestCol; ++c)
-                    wb_.data.ReserveRows(c, rows);
                 reserved = true;
             }
             RunParallel(static_cast<std::size_t>(widestCol), use, [&](std::size_t j) {
                 const std::size_t c = j + 1;
+                // On the column's own thread: the fresh pages are touched
+                // there, not one column after another.
+                if (reserveRows > 0)
+                    wb_.data.ReserveRows(static_cast<std::int32_t>(c), reserveRows);
                 for (const auto& [i, row] : taken)
                     if (c < parts[i].columns.size())
                         wb_.data.AdoptRows(static_cast<std::int32_t>(c), row,
@@ -1323,7 +1338,7 @@ private:
         }
         char text[16];
         cells.Put(r, c, std::string_view(text, DateChars(d, text)));
-        if (o_.timeColumn) cells.Put(r, c + 1, WorkbookTimeText(d));
+        if (o_.timeColumn) cells.Put(r, c + 1, std::string_view(text, TimeChars(d, text)));
         return last;
     }
 
