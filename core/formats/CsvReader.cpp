@@ -4,12 +4,17 @@
 #include "support/Calendar.h"
 #include "support/TextCase.h"
 #include "support/WorkerThreads.h"
+#include "workbook/BlockAllocator.h"
+#include "workbook/CellColumn.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -111,6 +116,10 @@ constexpr std::size_t kFirstBuffer = std::size_t{1} << 20;
 constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
 constexpr std::uint32_t kProgressEvery = 16384;
 constexpr std::size_t kThreadedBlock = std::size_t{64} << 10;
+// The chunked reading's blocks of a file: at most this many bytes held,
+// cut into chunks of about a sixteenth of a thread's share of the file.
+constexpr std::size_t kBlockLimit = std::size_t{64} << 20;
+constexpr std::size_t kChunksPerThread = 16;
 constexpr std::int32_t kRowLimit = INT32_MAX - 16;
 // kRowLimit, or the lower limit of a test.
 std::int32_t gridRowLimit = kRowLimit;
@@ -536,11 +545,7 @@ private:
             } else {
                 const char* r = p;
                 std::uint8_t marks = 0;
-                for (; r != e; ++r) {
-                    const std::uint8_t k = classes_[static_cast<unsigned char>(*r)];
-                    if (k & kStop) break;
-                    marks |= k;
-                }
+                ScanField(r, e, marks);
                 if (r == e && !atEnd) return Result::NeedMore;
                 // A quote inside an unquoted field is kept as it stands.
                 if (marks & kQuote) Flag(Problem::StrayQuote);
@@ -575,6 +580,51 @@ private:
         begin_ += used;
         consumed_ += used;
         return Result::Record;
+    }
+
+    // Moves r to the first delimiter or line end before e (or to e),
+    // adding the classes of the characters passed to marks.
+    void ScanField(const char*& r, const char* e, std::uint8_t& marks) const {
+#if defined(__SSE2__)
+        // Sixteen characters at a time while that many are left: the
+        // fields of a table of numbers mostly end within one such look.
+        const __m128i delimiter = _mm_set1_epi8(delimiter_);
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+        while (e - r >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+            const auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+            const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, delimiter), _mm_cmpeq_epi8(v, lf)),
+                             _mm_cmpeq_epi8(v, cr))));
+            const unsigned held = stops ? (1u << __builtin_ctz(stops)) - 1 : 0xFFFFu;
+            const __m128i comma = is(','), point = is('.');
+            const __m128i sign =
+                _mm_or_si128(_mm_or_si128(is('+'), is('-')), _mm_or_si128(is('e'), is('E')));
+            const __m128i fromZero = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+            const __m128i digit =
+                _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+            const __m128i plain = _mm_or_si128(_mm_or_si128(digit, _mm_or_si128(is(' '), is('\t'))),
+                                               _mm_or_si128(_mm_or_si128(sign, comma), point));
+            const auto any = [held](__m128i m) {
+                return (static_cast<unsigned>(_mm_movemask_epi8(m)) & held) != 0;
+            };
+            if (any(comma)) marks |= kComma;
+            if (any(point)) marks |= kPoint;
+            if (any(sign)) marks |= kSign;
+            if ((~static_cast<unsigned>(_mm_movemask_epi8(plain)) & held) != 0) marks |= kOther;
+            if (any(is('"'))) marks |= kQuote;
+            if (stops) {
+                r += __builtin_ctz(stops);
+                return;
+            }
+            r += 16;
+        }
+#endif
+        for (; r != e; ++r) {
+            const std::uint8_t k = classes_[static_cast<unsigned char>(*r)];
+            if (k & kStop) break;
+            marks |= k;
+        }
     }
 
     std::FILE* file_ = nullptr;
@@ -849,18 +899,56 @@ struct GridCells {
     void Put(std::int32_t r, std::int32_t c, std::string_view text) { grid.SetCell(r, c, text); }
 };
 
+// The whole numbers a chunk's column held from its first row on, while
+// it held nothing else: such a column keeps them as numbers (see
+// CellColumn::TryNumbers) without ever writing their texts.
+struct WholeRun {
+    std::vector<float, BlockAllocator<float>> values;
+    bool texts = false; // the column holds texts from now on
+};
+
 // Rows of a chunk, into columns of their own (by grid column) that the
 // grid adopts later; rows count from 0.
 struct ChunkCells {
     std::vector<CellColumn>& columns;
+    std::vector<WholeRun>& wholes;
     std::size_t expectRows = 0; // what the chunk likely holds, for the first page
     void Room(std::int32_t c) {
-        if (static_cast<std::size_t>(c) >= columns.size())
+        if (static_cast<std::size_t>(c) >= columns.size()) {
             columns.resize(static_cast<std::size_t>(c) + 1);
+            wholes.resize(columns.size());
+        }
     }
     void Grow(std::int32_t c) { Room(c); }
     void Put(std::int32_t r, std::int32_t c, std::string_view text) {
-        CellColumn& column = columns[static_cast<std::size_t>(c)];
+        const std::size_t i = static_cast<std::size_t>(c);
+        WholeRun& run = wholes[i];
+        if (!run.texts) {
+            float value = 0;
+            if (static_cast<std::size_t>(r) == run.values.size() &&
+                CellColumn::WholeNumber(text, value)) {
+                if (run.values.empty() && expectRows > 0)
+                    run.values.reserve(expectRows + expectRows / 8 + 16);
+                run.values.push_back(value);
+                return;
+            }
+            Spill(i);
+        }
+        Text(columns[i], r, text);
+    }
+    // The column's whole numbers become the texts they stand for.
+    void Spill(std::size_t i) {
+        WholeRun& run = wholes[i];
+        run.texts = true;
+        char buf[16];
+        for (std::size_t k = 0; k < run.values.size(); ++k) {
+            const int n = std::snprintf(buf, sizeof buf, "%d", static_cast<int>(run.values[k]));
+            Text(columns[i], static_cast<std::int32_t>(k),
+                 std::string_view(buf, static_cast<std::size_t>(n)));
+        }
+        decltype(run.values)().swap(run.values);
+    }
+    void Text(CellColumn& column, std::int32_t r, std::string_view text) {
         // Room for what this column's share suggests the chunk holds, so
         // that it mostly fills one page.
         if (column.Pages() == 0 && expectRows > 0)
@@ -971,10 +1059,20 @@ public:
         wb_.lastUsedColumn = 0;
         const unsigned threads = std::max(loading.threads, 1u);
         std::size_t chunkBytes = loading.chunkBytes;
+        // A block of a chunk a thread, as chunks of a given size have it.
+        std::size_t blockBytes = chunkBytes * threads;
         if (chunkBytes == 0) {
-            const std::uint64_t share = blocks.Total() / (std::uint64_t{threads} * 4);
+            const std::uint64_t total = blocks.Total();
+            const std::uint64_t share = total / (std::uint64_t{threads} * kChunksPerThread);
             chunkBytes = static_cast<std::size_t>(
-                std::clamp<std::uint64_t>(share, std::uint64_t{256} << 10, std::uint64_t{4} << 20));
+                std::clamp<std::uint64_t>(share, std::uint64_t{256} << 10, std::uint64_t{1} << 20));
+            // Many chunks a block, so that the threads end it together,
+            // and few blocks, each of which waits for its slowest chunk;
+            // no short block at the end.
+            blockBytes = std::max(chunkBytes * threads,
+                                  std::min(chunkBytes * threads * kChunksPerThread, kBlockLimit));
+            if (total <= blockBytes + blockBytes / 4)
+                blockBytes = static_cast<std::size_t>(total) + 1;
         }
         const std::size_t limit = blocks.RecordLimit();
         RowState state;
@@ -985,7 +1083,7 @@ public:
         std::vector<ChunkPart> parts;
         std::string_view view;
         bool atEnd = false;
-        while (blocks.Next(chunkBytes * threads, threads, view, atEnd)) {
+        while (blocks.Next(blockBytes, threads, view, atEnd)) {
             std::size_t at = 0;
             if (first) {
                 // The first record (labels, or the first row) sets what
@@ -1104,7 +1202,8 @@ private:
                    std::size_t stop, std::int32_t maxRows, ChunkPart& part) const {
         part.start = start;
         CsvRecords records(bytes.substr(start), o_.delimiter, atEnd, limit, false);
-        ChunkCells cells{part.columns};
+        std::vector<WholeRun> wholes(part.columns.size());
+        ChunkCells cells{part.columns, wholes};
         RowState& state = part.state;
         std::int32_t r = 0;
         while (records.NextBefore(stop - start)) {
@@ -1124,7 +1223,16 @@ private:
         part.end = start + static_cast<std::size_t>(records.Consumed());
         part.lines = records.NextLine() - 1;
         part.incomplete = records.Incomplete();
-        for (CellColumn& column : part.columns) {
+        for (std::size_t c = 0; c < part.columns.size(); ++c) {
+            CellColumn& column = part.columns[c];
+            WholeRun& run = wholes[c];
+            if (!run.texts && !run.values.empty()) {
+                if (run.values.size() == static_cast<std::size_t>(r)) {
+                    column.TakeWholeNumbers(std::move(run.values));
+                    continue;
+                }
+                cells.Spill(c); // rows without a number after them
+            }
             column.Resize(r);
             column.TrimText();
             // A column of plain numbers keeps them in place of their texts.

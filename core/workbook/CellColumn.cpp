@@ -601,6 +601,26 @@ void CellColumn::TryNumbers() noexcept {
     numCount_ = size_;
 }
 
+bool CellColumn::WholeNumber(std::string_view text, float& value) noexcept {
+    const auto whole = PlainWhole(text);
+    if (!whole) return false;
+    value = static_cast<float>(*whole);
+    return true;
+}
+
+void CellColumn::TakeWholeNumbers(std::vector<float, BlockAllocator<float>>&& values) {
+    if (values.empty()) return;
+    auto numbers = std::make_unique<Numbers>();
+    numbers->values = std::move(values);
+    numbers->decimals = 0;
+    numbers->width = 0;
+    numbers->exact = true;
+    Clear();
+    numCount_ = size_ = static_cast<std::int32_t>(numbers->values.size());
+    numFirst_ = 0;
+    numbers_ = std::move(numbers);
+}
+
 void CellColumn::AdoptRows(std::int32_t at, CellColumn&& part) {
     if (part.numbers_ && AdoptNumbers(at, part)) {
         DropSeries();

@@ -112,6 +112,14 @@ public:
     // Adopting it into a column whose numbers end where it starts keeps
     // them numbers. Without the memory for the numbers the texts stay.
     void TryNumbers() noexcept;
+    // The rule TryNumbers keeps numbers by: text is such a whole number
+    // (then value is it).
+    static bool WholeNumber(std::string_view text, float& value) noexcept;
+    // For a column filled apart that holds nothing yet: rows 0 ..
+    // values.size() - 1 hold these numbers, each a WholeNumber of the text
+    // it stands for, as TryNumbers would have kept them had those texts
+    // been written. Throws std::bad_alloc with the column unchanged.
+    void TakeWholeNumbers(std::vector<float, BlockAllocator<float>>&& values);
     // Gives back the room left in the last page (a column filled apart,
     // whose reserve was a guess, before it is adopted).
     void TrimText() noexcept;
