@@ -717,6 +717,14 @@ public:
         held_ = kept_;
     }
     bool Failed() const { return failed_; }
+    // Whether the last view reached the input's end and all of it was
+    // used: then the buffer goes (its pages serve the blocks allocated
+    // next) and Next gives nothing more.
+    void ReleaseIfDone() {
+        if (fd_ < 0 || !done_ || kept_ != 0) return;
+        buf_.reset();
+        capacity_ = held_ = last_ = 0;
+    }
     // The bytes before the last view, and the input's size.
     std::uint64_t Consumed() const { return offset_; }
     std::uint64_t Total() const { return total_; }
@@ -729,8 +737,9 @@ private:
     void Read(std::size_t want, unsigned threads) {
         const std::size_t need = kept_ + want;
         if (need > capacity_) {
-            // Not value-initialised: the reads fill what is used.
-            std::unique_ptr<char[]> grown(new char[need]);
+            // Not value-initialised: the reads fill what is used. A large
+            // buffer given back is kept mapped for the columns that follow.
+            Buffer grown(static_cast<char*>(AllocateBlock(need)));
             if (kept_ > 0) std::memcpy(grown.get(), buf_.get(), kept_);
             buf_ = std::move(grown);
             capacity_ = need;
@@ -772,9 +781,13 @@ private:
         held_ = kept_ + added;
     }
 
+    struct Free {
+        void operator()(char* p) const noexcept { FreeBlock(p); }
+    };
+    using Buffer = std::unique_ptr<char[], Free>;
     std::string_view bytes_;
     int fd_ = -1;
-    std::unique_ptr<char[]> buf_;
+    Buffer buf_;
     std::size_t capacity_ = 0;
     std::size_t held_ = 0; // bytes of buf_ in the view
     std::size_t kept_ = 0; // of those, left from the view before
@@ -1141,13 +1154,19 @@ public:
                 if (part.capped) stop = true;
                 more = !part.capped && !part.incomplete;
             }
+            const std::uint64_t used = blocks.Consumed() + at + done;
+            if (!stop) {
+                // The chunks hold their own texts: the view is done with.
+                blocks.Keep(at + done);
+                blocks.ReleaseIfDone();
+            }
             GrowRows(r);
             if (widestCol > 0) grid.Room(widestCol);
             std::int32_t reserveRows = 0;
             if (!reserved && r > 1) {
                 // The whole file's rows at this block's bytes per row, a
                 // little over: references then never move while it grows.
-                const double perRow = static_cast<double>(blocks.Consumed() + at + done) / r;
+                const double perRow = static_cast<double>(used) / r;
                 const double estimate = static_cast<double>(blocks.Total()) / perRow * 1.05 + 64;
                 reserveRows =
                     estimate > gridRowLimit ? gridRowLimit : static_cast<std::int32_t>(estimate);
@@ -1169,7 +1188,6 @@ public:
             for (ChunkPart& part : parts)
                 part = ChunkPart{};
             if (stop) break;
-            blocks.Keep(at + done);
             if (request_.progress && !request_.progress(blocks.Consumed(), blocks.Total()))
                 return false;
         }
@@ -1455,6 +1473,9 @@ private:
     void ClockTimes(unsigned threads) {
         const std::int32_t c = wb_.roles[kRoleTime] + 1;
         if (c < 1 || o_.timeColumn) return;
+        // The column of clock times found by its label had each of them
+        // read as they came (ClockTime, the same form).
+        if (clockColumn_ != kNoColumn && GridColumn(clockColumn_) == c) return;
         // Found on the threads (reading the grid only), written in turn.
         constexpr std::int32_t kSpan = 1 << 16;
         const std::int32_t rows = wb_.data.Rows();

@@ -32,7 +32,9 @@ LargeBlocks& Large() {
     return *blocks;
 }
 
-// The smallest kept block that holds rounded bytes, cut to that size.
+// The smallest kept block that holds rounded bytes, cut to that size; the
+// rest of it stays kept (a large buffer given back then serves several
+// smaller blocks without fresh pages).
 void* TakeKept(std::size_t rounded) {
     LargeBlocks& large = Large();
     std::lock_guard<std::mutex> hold(large.lock);
@@ -42,16 +44,19 @@ void* TakeKept(std::size_t rounded) {
             (best == large.kept.size() || large.kept[i].second < large.kept[best].second))
             best = i;
     if (best == large.kept.size()) return nullptr;
-    auto [p, size] = large.kept[best];
-    large.kept.erase(large.kept.begin() + static_cast<std::ptrdiff_t>(best));
-    large.keptBytes -= size;
-    if (size > rounded) ::munmap(static_cast<char*>(p) + rounded, size - rounded);
+    const auto [p, size] = large.kept[best];
     try {
         large.sizes.emplace(p, rounded);
     } catch (...) {
-        ::munmap(p, rounded);
         return nullptr;
     }
+    if (size > rounded) {
+        // Whole 2 MiB pages: the rest starts on a boundary of its own.
+        large.kept[best] = {static_cast<char*>(p) + rounded, size - rounded};
+    } else {
+        large.kept.erase(large.kept.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+    large.keptBytes -= rounded;
     return p;
 }
 

@@ -21,22 +21,29 @@ TEST(BlockAllocator, GivenBackBlocksAreReusedWithinTheBound) {
     FreeBlock(a);
     EXPECT_EQ(KeptBlockBytes(), 6 * kMiB);
     // A smaller block takes the kept one, cut to its size; what it held
-    // is there to be written over, and the whole of it is usable.
+    // is there to be written over, and the whole of it is usable. The
+    // rest stays kept and serves the next small block.
     void* b = AllocateBlock(3 * kMiB);
     EXPECT_EQ(b, a);
-    EXPECT_EQ(KeptBlockBytes(), 0u);
+    EXPECT_EQ(KeptBlockBytes(), 2 * kMiB);
     std::memset(b, 2, 3 * kMiB);
+    void* d = AllocateBlock(2 * kMiB);
+    EXPECT_EQ(d, static_cast<char*>(a) + 4 * kMiB);
+    EXPECT_EQ(KeptBlockBytes(), 0u);
+    std::memset(d, 3, 2 * kMiB);
+    EXPECT_EQ(static_cast<unsigned char*>(b)[3 * kMiB - 1], 2);
     // A block too large for what is kept is mapped afresh.
     void* c = AllocateBlock(10 * kMiB);
     EXPECT_NE(c, b);
     FreeBlock(b);
     FreeBlock(c);
-    EXPECT_EQ(KeptBlockBytes(), 4 * kMiB + 10 * kMiB);
+    FreeBlock(d);
+    EXPECT_EQ(KeptBlockBytes(), 4 * kMiB + 10 * kMiB + 2 * kMiB);
     // Past the bound the oldest go back to the system first; a block
     // larger than the bound is never kept.
     void* huge = AllocateBlock(300 * kMiB);
     FreeBlock(huge);
-    EXPECT_EQ(KeptBlockBytes(), 14 * kMiB);
+    EXPECT_EQ(KeptBlockBytes(), 16 * kMiB);
     void* blocks[20];
     for (void*& p : blocks)
         p = AllocateBlock(20 * kMiB);
