@@ -964,9 +964,11 @@ struct ChunkCells {
     void Text(CellColumn& column, std::int32_t r, std::string_view text) {
         // Room for what this column's share suggests the chunk holds, so
         // that it mostly fills one page.
-        if (column.Pages() == 0 && expectRows > 0)
+        if (column.Pages() == 0 && expectRows > 0) {
             column.ReserveText(expectRows * (text.size() + 1) / 8 * 9 + 64);
-        column.Set(r, text);
+            column.ReserveRows(static_cast<std::int32_t>(expectRows + expectRows / 8 + 16));
+        }
+        column.SetNext(r, text);
     }
 };
 
@@ -1624,6 +1626,21 @@ CsvDateStatus ParseCsvDateStatus(std::string_view text, CsvDateFormat format, Cs
     case CsvDateFormat::None:
         return CsvDateStatus::NotADate;
     case CsvDateFormat::Iso:
+        if (s.size() >= 10 && s[4] == '-' && s[7] == '-') {
+            // The common "YYYY-MM-DD" at one look; the same as below.
+            const auto digit = [&s](std::size_t k) {
+                return static_cast<unsigned>(static_cast<unsigned char>(s[k]) - '0');
+            };
+            if ((digit(0) | digit(1) | digit(2) | digit(3) | digit(5) | digit(6) | digit(8) |
+                 digit(9)) < 10) {
+                d.year =
+                    static_cast<int>(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+                d.month = static_cast<int>(digit(5) * 10 + digit(6));
+                d.day = static_cast<int>(digit(8) * 10 + digit(9));
+                i = 10;
+                break;
+            }
+        }
         if (!Digits(s, i, 4, 4, d.year) || !sep('-') || !Digits(s, i, 1, 2, d.month) || !sep('-') ||
             !Digits(s, i, 1, 2, d.day))
             return CsvDateStatus::NotADate;

@@ -28,20 +28,6 @@ struct CellColumn::Numbers {
 
 namespace {
 
-// The value of "-?[1-9][0-9]{0,6}" (or "0"), else nothing.
-std::optional<std::int32_t> PlainWhole(std::string_view text) {
-    std::size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
-    const std::size_t digits = text.size() - i;
-    if (digits == 0 || digits > 7 || (text[i] == '0' && (digits > 1 || i == 1)))
-        return std::nullopt;
-    std::int32_t v = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        v = v * 10 + (text[i] - '0');
-    }
-    return text[0] == '-' ? -v : v;
-}
-
 // Rows a worker thread takes at a time when texts or values of a whole
 // column are worked out.
 constexpr std::int32_t kRowsPerTask = std::int32_t{1} << 16;
@@ -574,7 +560,8 @@ void CellColumn::TryNumbers() noexcept {
     if (numbers_ || size_ <= 0 || static_cast<std::size_t>(size_) != refs_.size()) return;
     // Whole numbers only: telling whether a decimal text is what its float
     // prints as costs more than reading the file.
-    if (!PlainWhole(StoredText(0))) return;
+    float first = 0;
+    if (!WholeNumber(StoredText(0), first)) return;
     std::unique_ptr<Numbers> numbers;
     try {
         numbers = std::make_unique<Numbers>();
@@ -588,9 +575,7 @@ void CellColumn::TryNumbers() noexcept {
     for (std::int32_t r = 0; r < size_; ++r) {
         // At most seven digits, no sign but '-' and no leading zero: a
         // float exactly, printed as the text itself.
-        const auto whole = PlainWhole(StoredText(r));
-        if (!whole) return;
-        numbers->values[static_cast<std::size_t>(r)] = static_cast<float>(*whole);
+        if (!WholeNumber(StoredText(r), numbers->values[static_cast<std::size_t>(r)])) return;
     }
     decltype(refs_)().swap(refs_);
     pages_.clear();
@@ -599,13 +584,6 @@ void CellColumn::TryNumbers() noexcept {
     numbers_ = std::move(numbers);
     numFirst_ = 0;
     numCount_ = size_;
-}
-
-bool CellColumn::WholeNumber(std::string_view text, float& value) noexcept {
-    const auto whole = PlainWhole(text);
-    if (!whole) return false;
-    value = static_cast<float>(*whole);
-    return true;
 }
 
 void CellColumn::TakeWholeNumbers(std::vector<float, BlockAllocator<float>>&& values) {

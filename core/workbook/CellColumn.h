@@ -114,7 +114,43 @@ public:
     void TryNumbers() noexcept;
     // The rule TryNumbers keeps numbers by: text is such a whole number
     // (then value is it).
-    static bool WholeNumber(std::string_view text, float& value) noexcept;
+    static bool WholeNumber(std::string_view text, float& value) noexcept {
+        // "-?[1-9][0-9]{0,6}" or "0"
+        const std::size_t n = text.size();
+        std::size_t i = n > 1 && text[0] == '-' ? 1 : 0;
+        const std::size_t digits = n - i;
+        if (digits == 0 || digits > 7 || (text[i] == '0' && (digits > 1 || i == 1))) return false;
+        std::int32_t v = 0;
+        for (; i < n; ++i) {
+            const unsigned d = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (d > 9) return false;
+            v = v * 10 + static_cast<std::int32_t>(d);
+        }
+        value = static_cast<float>(text[0] == '-' ? -v : v);
+        return true;
+    }
+    // Set for the next row of a column filled in order (a reader's
+    // block): the same, a short text written in place while the last page
+    // and the references have room for it.
+    void SetNext(std::int32_t row, std::string_view text) {
+        const std::size_t len = text.size();
+        if (numCount_ == 0 && !seriesReady_ && static_cast<std::size_t>(row) == refs_.size() &&
+            refs_.size() < refs_.capacity() && len - 1 < 0x7F && !pages_.empty()) {
+            Page& page = pages_.back();
+            if (page.capacity - page.used > len) {
+                const std::uint32_t offset = page.used;
+                char* p = page.bytes.get() + offset;
+                *p = static_cast<char>(len);
+                std::memcpy(p + 1, text.data(), len);
+                page.used += static_cast<std::uint32_t>(len + 1);
+                liveBytes_ += len + 1;
+                refs_.push_back((static_cast<std::uint32_t>(pages_.size() - 1) << kOffsetBits) |
+                                offset);
+                return;
+            }
+        }
+        Set(row, text);
+    }
     // For a column filled apart that holds nothing yet: rows 0 ..
     // values.size() - 1 hold these numbers, each a WholeNumber of the text
     // it stands for, as TryNumbers would have kept them had those texts
