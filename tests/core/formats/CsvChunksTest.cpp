@@ -6,10 +6,13 @@
 // several threads, are the bytes of the file written in one piece.
 
 #include "TextTestSupport.h"
+#include "engine/ColumnSeries.h"
 #include "formats/CsvReader.h"
 #include "formats/CsvWriter.h"
 #include "formats/FileTypes.h"
 
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace tavo;
@@ -251,6 +254,96 @@ TEST(CsvChunks, EveryRowOfALongTableIsNumbered) {
     for (std::int32_t r = 1; r < wb.data.Rows(); ++r)
         ASSERT_EQ(wb.data.Cell(r, 0), std::to_string(r)) << r;
     EXPECT_EQ(Cell(wb, 300000, 1), std::to_string(299999 % 97));
+}
+
+// Columns of whole numbers are kept as numbers from the chunks on, and a
+// chunk's run stops being one at the first text that is no such number
+// (a leading zero, "-0", eight digits, a decimal, a missing cell, a date
+// the cells pad): every cell, series and saved file is the one thread's.
+TEST(CsvChunks, WholeNumberColumnsAreNumbersAndShowTheirTexts) {
+    const char* odd[] = {"007", "-0", "12345678", "1234567", "-1234567", "1.5", "",
+                         "NA",  " 5", "+5",       "1e3",     "0",        "-12"};
+    std::string bytes = "date,whole,odd,price\n";
+    std::uint32_t x = 7;
+    const int rows = 3000;
+    for (int i = 0; i < rows; ++i) {
+        x = x * 1103515245u + 12345u;
+        char line[160];
+        // Years before 1910 give date cells of five digits and a blank.
+        const int year = i == 350 || i == 1050 ? 1905 : 2000 + i % 30;
+        std::snprintf(line, sizeof line, "%04d-%02d-%02d,%u,%s,%u.%02u\n", year, 1 + i % 12,
+                      1 + i % 28, x % 100000,
+                      i % 487 == 100 ? odd[(x >> 8) % std::size(odd)]
+                                     : std::to_string(i % 9 - 4).c_str(),
+                      x % 1000, (x >> 10) % 100);
+        bytes += line;
+    }
+    bytes += "2024-01-02,5,,1.00\n"; // the last row leaves a cell out
+    const Result one = Load(bytes, Iso(), RowLoading{1, 0, 0}, nullptr);
+    ASSERT_EQ(one.texts.back(), "loaded");
+    for (const std::size_t chunk : {64u, 1000u, 20000u}) {
+        const std::string what = "chunks of " + std::to_string(chunk);
+        const Result many = Load(bytes, Iso(), RowLoading{3, chunk, 0}, nullptr);
+        ExpectSame(one, many, what);
+        if (::testing::Test::HasFatalFailure()) return;
+        Workbook& a = *one.wb;
+        Workbook& b = *many.wb;
+        for (std::int16_t c = 1; c <= 4; ++c) {
+            ColumnSeries sa, sb;
+            ASSERT_TRUE(ReadColumnSeries(a, c, sa)) << what;
+            ASSERT_TRUE(ReadColumnSeries(b, c, sb)) << what;
+            ASSERT_EQ(sa.size(), sb.size()) << what;
+            EXPECT_EQ(std::memcmp(sa.data(), sb.data(), sa.size() * sizeof(float)), 0)
+                << what << " column " << c;
+        }
+        EXPECT_EQ(CsvFileBytes(a), CsvFileBytes(b)) << what;
+        EXPECT_EQ(b.data.CloneColumn(2).NumbersCount(), rows + 1) << what;
+        EXPECT_GT(b.data.CloneColumn(1).NumbersCount(), 0) << what;
+        EXPECT_LT(b.data.CloneColumn(1).NumbersCount(), rows) << what;
+        EXPECT_GT(b.data.CloneColumn(3).NumbersCount(), 0) << what;
+        EXPECT_LT(b.data.CloneColumn(3).NumbersCount(), rows) << what;
+        EXPECT_EQ(b.data.CloneColumn(4).NumbersCount(), 0) << what;
+    }
+}
+
+// A field of every length up to a few times the width the reader scans at
+// once, with a letter, a quote or a minus sign at each place: the cell is
+// the field, and the warning is the one its mark calls for, worked out
+// here from the mark alone.
+TEST(CsvChunks, FieldsOfEveryLengthWithAMarkAtEveryPlace) {
+    CsvOptions o;
+    o.delimiter = ';';
+    for (std::size_t length = 1; length <= 40; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char mark : {'x', '"', '-'}) {
+                // A quote first opens a quoted field; a lone minus is a
+                // missing value.
+                if (at == 0 && (mark == '"' || length == 1)) continue;
+                std::string field;
+                for (std::size_t k = 0; k < length; ++k)
+                    field.push_back(k == at ? mark : static_cast<char>('1' + k % 9));
+                const std::string digits(length, '7');
+                const std::string bytes = "a;b;c\n1;" + digits + ";2\n3;" + digits + ";4\n5;" +
+                                          digits + ";6\n7;" + field + ";8\n";
+                const std::string what = field;
+                for (const RowLoading loading : {RowLoading{1, 0, 0}, RowLoading{2, 7, 0}}) {
+                    const Result got = Load(bytes, o, loading, nullptr);
+                    ASSERT_EQ(got.texts.back(), "loaded") << what;
+                    ASSERT_EQ(Cell(*got.wb, 4, 2), field) << what;
+                    ASSERT_EQ(Cell(*got.wb, 4, 3), "8") << what;
+                    ASSERT_EQ(Cell(*got.wb, 3, 2), digits) << what;
+                    if (mark == '-' && at == 0) {
+                        ASSERT_EQ(got.texts.size(), 1u) << what << ": " << got.texts[0];
+                        continue;
+                    }
+                    ASSERT_EQ(got.texts.size(), 2u) << what;
+                    const char* expected = mark == '"' ? "line 5 of the CSV file holds a quote"
+                                                       : "line 5 of the CSV file holds a value "
+                                                         "that is no number in a column of numbers";
+                    ASSERT_NE(got.texts[0].find(expected), std::string::npos)
+                        << what << ": " << got.texts[0];
+                }
+            }
 }
 
 // Cells that need quoting, Latin-1 bytes, dates and clock times and cells

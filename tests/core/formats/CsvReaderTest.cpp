@@ -217,6 +217,18 @@ TEST(CsvReader, DatesInEachFormAndTheirLimits) {
         {"01/31/2024", CsvDateFormat::MonthDayYear, "1240131", nullptr},
         {"01/31/2024x", CsvDateFormat::MonthDayYear, nullptr, nullptr},
         {"2024-01-31", CsvDateFormat::None, nullptr, nullptr},
+        // Near the common form, each read as the grammar has it.
+        {"2024-1-31", CsvDateFormat::Iso, "1240131", nullptr},
+        {"2024-01-3", CsvDateFormat::Iso, "1240103", nullptr},
+        {"2024-01-3x", CsvDateFormat::Iso, nullptr, nullptr},
+        {"2024-0a-01", CsvDateFormat::Iso, nullptr, nullptr},
+        {"2024-01-311", CsvDateFormat::Iso, nullptr, nullptr},
+        {"20240-1-01", CsvDateFormat::Iso, nullptr, nullptr},
+        {"2024/01/31", CsvDateFormat::Iso, nullptr, nullptr},
+        {"2024-02-30", CsvDateFormat::Iso, nullptr, nullptr},
+        {"2024-00-10", CsvDateFormat::Iso, nullptr, nullptr},
+        {"2024-01-31 9:30", CsvDateFormat::Iso, "1240131", "09.30"},
+        {"1905-06-07", CsvDateFormat::Iso, "50607", nullptr},
     };
     for (const Row& r : rows) {
         const std::optional<CsvDate> d = ParseCsvDate(r.text, r.format);
