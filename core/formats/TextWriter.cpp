@@ -198,9 +198,15 @@ bool ProduceBlocks(std::size_t blocks, unsigned threads,
                    const std::function<void(std::size_t, std::string&)>& format,
                    const std::function<bool(std::string_view)>& sink) {
     if (blocks == 0) return true;
-    const auto fill = [&](std::size_t b, std::string& out) {
+    // Each block is made in a string of the formatting thread's own and
+    // only then put in its slot: the slots' strings lie side by side, and
+    // threads appending to neighbours would fight over their cache lines.
+    const auto fill = [&](std::size_t b, std::string& slot) {
+        std::string out;
+        out.swap(slot);
         out.clear();
         format(b, out);
+        out.swap(slot);
     };
     if (threads <= 1 || blocks == 1) {
         std::string out;
@@ -339,7 +345,7 @@ std::int32_t LastDatedRow(const Workbook& workbook) {
     const std::int32_t date = workbook.roles[kRoleDate] + 1;
     if (date < 1 || date > workbook.lastUsedColumn) return last;
     for (std::int32_t r = last; r >= 1; --r)
-        if (!IsMissing(workbook.data.Cell(r, date))) return r;
+        if (!IsMissing(workbook.data.ShowCell(r, date).Text())) return r;
     return last;
 }
 
