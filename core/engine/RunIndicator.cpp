@@ -5,6 +5,7 @@
 #include "engine/DispatchTable.h"
 #include "support/Messages.h"
 #include "support/Progress.h"
+#include "support/WorkerThreads.h"
 
 #include <algorithm>
 #include <limits>
@@ -62,6 +63,10 @@ void GiveBack(ColumnSeries& s) noexcept {
     ColumnSeries().swap(s);
 }
 
+// The rows from which the empty series of a run are filled on threads of
+// their own.
+constexpr std::size_t kFillApartFrom = 1u << 18;
+
 // Reads the bound inputs and makes room for the outputs. Inputs and outputs
 // the entry does not name still get N rows (empty), so that an algorithm
 // that reads or writes more of them than the entry lists stays inside its
@@ -73,6 +78,7 @@ bool PrepareRun(Workbook& workbook, const InputBinding& binding, IndicatorRun& r
     for (int i = 1; i <= kOutputSlots; ++i)
         TakeSpare(*OutputSeries(run, i));
     try {
+        std::vector<ColumnSeries*> empty;
         for (int k = 1; k <= kInputSlots; ++k) {
             ColumnSeries& in = *InputSeries(run, k);
             if (k <= binding.inputCount) {
@@ -80,11 +86,15 @@ bool PrepareRun(Workbook& workbook, const InputBinding& binding, IndicatorRun& r
                                       binding.slots[static_cast<std::size_t>(k - 1)].column, in))
                     return false;
             } else {
-                in.assign(n, EMPTY_VALUE);
+                empty.push_back(&in);
             }
         }
         for (int i = 1; i <= kOutputSlots; ++i)
-            OutputSeries(run, i)->assign(n, EMPTY_VALUE);
+            empty.push_back(OutputSeries(run, i));
+        // A long series is filled mostly by the kernel faulting in and
+        // zeroing its fresh pages: the series are filled side by side.
+        RunParallel(empty.size(), n >= kFillApartFrom ? WorkerThreads() : 1,
+                    [&](std::size_t i) { empty[i]->assign(n, EMPTY_VALUE); });
     } catch (const std::bad_alloc&) {
         return false;
     }
