@@ -78,23 +78,20 @@ bool PrepareRun(Workbook& workbook, const InputBinding& binding, IndicatorRun& r
     for (int i = 1; i <= kOutputSlots; ++i)
         TakeSpare(*OutputSeries(run, i));
     try {
-        std::vector<ColumnSeries*> empty;
-        for (int k = 1; k <= kInputSlots; ++k) {
-            ColumnSeries& in = *InputSeries(run, k);
-            if (k <= binding.inputCount) {
-                if (!ReadColumnSeries(workbook,
-                                      binding.slots[static_cast<std::size_t>(k - 1)].column, in))
-                    return false;
-            } else {
-                empty.push_back(&in);
-            }
-        }
-        for (int i = 1; i <= kOutputSlots; ++i)
-            empty.push_back(OutputSeries(run, i));
         // A long series is filled mostly by the kernel faulting in and
-        // zeroing its fresh pages: the series are filled side by side.
-        RunParallel(empty.size(), n >= kFillApartFrom ? WorkerThreads() : 1,
-                    [&](std::size_t i) { empty[i]->assign(n, EMPTY_VALUE); });
+        // zeroing its fresh pages: every series is filled side by side
+        // first, the bound inputs then read into pages already there.
+        std::vector<ColumnSeries*> all;
+        for (int k = 1; k <= kInputSlots; ++k)
+            all.push_back(InputSeries(run, k));
+        for (int i = 1; i <= kOutputSlots; ++i)
+            all.push_back(OutputSeries(run, i));
+        RunParallel(all.size(), n >= kFillApartFrom ? WorkerThreads() : 1,
+                    [&](std::size_t i) { all[i]->assign(n, EMPTY_VALUE); });
+        for (int k = 1; k <= binding.inputCount && k <= kInputSlots; ++k)
+            if (!ReadColumnSeries(workbook, binding.slots[static_cast<std::size_t>(k - 1)].column,
+                                  *InputSeries(run, k)))
+                return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
