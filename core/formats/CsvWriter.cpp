@@ -228,7 +228,8 @@ void AppendCsvRows(std::string& out, const Workbook& wb, const CsvRowFormat& f, 
             if (IsMissingCell(cell)) continue;
             any = true;
             if (c == f.dateCol) {
-                if (cell.size() != memo.inSize || std::memcmp(cell.data(), memo.in, cell.size())) {
+                if (cell.size() != memo.inSize ||
+                    std::memcmp(cell.data(), memo.in, cell.size()) != 0) {
                     const std::optional<CalendarDate> date = DateOfCell(cell);
                     memo.ok = date.has_value();
                     if (memo.ok) PutIsoDate(memo.out, *date);
