@@ -5,6 +5,7 @@
 #include "engine/DispatchTable.h"
 #include "support/Messages.h"
 #include "support/Progress.h"
+#include "support/WorkerThreads.h"
 
 #include <algorithm>
 #include <limits>
@@ -62,6 +63,10 @@ void GiveBack(ColumnSeries& s) noexcept {
     ColumnSeries().swap(s);
 }
 
+// The rows from which the empty series of a run are filled on threads of
+// their own.
+constexpr std::size_t kFillApartFrom = 1u << 18;
+
 // Reads the bound inputs and makes room for the outputs. Inputs and outputs
 // the entry does not name still get N rows (empty), so that an algorithm
 // that reads or writes more of them than the entry lists stays inside its
@@ -73,18 +78,20 @@ bool PrepareRun(Workbook& workbook, const InputBinding& binding, IndicatorRun& r
     for (int i = 1; i <= kOutputSlots; ++i)
         TakeSpare(*OutputSeries(run, i));
     try {
-        for (int k = 1; k <= kInputSlots; ++k) {
-            ColumnSeries& in = *InputSeries(run, k);
-            if (k <= binding.inputCount) {
-                if (!ReadColumnSeries(workbook,
-                                      binding.slots[static_cast<std::size_t>(k - 1)].column, in))
-                    return false;
-            } else {
-                in.assign(n, EMPTY_VALUE);
-            }
-        }
+        // A long series is filled mostly by the kernel faulting in and
+        // zeroing its fresh pages: every series is filled side by side
+        // first, the bound inputs then read into pages already there.
+        std::vector<ColumnSeries*> all;
+        for (int k = 1; k <= kInputSlots; ++k)
+            all.push_back(InputSeries(run, k));
         for (int i = 1; i <= kOutputSlots; ++i)
-            OutputSeries(run, i)->assign(n, EMPTY_VALUE);
+            all.push_back(OutputSeries(run, i));
+        RunParallel(all.size(), n >= kFillApartFrom ? WorkerThreads() : 1,
+                    [&](std::size_t i) { all[i]->assign(n, EMPTY_VALUE); });
+        for (int k = 1; k <= binding.inputCount && k <= kInputSlots; ++k)
+            if (!ReadColumnSeries(workbook, binding.slots[static_cast<std::size_t>(k - 1)].column,
+                                  *InputSeries(run, k)))
+                return false;
     } catch (const std::bad_alloc&) {
         return false;
     }

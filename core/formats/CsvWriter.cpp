@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -115,30 +115,49 @@ void AppendUtf8(std::string& out, std::string_view text) {
     }
 }
 
+namespace {
+
+// A time cell as HH:MM or HH:MM:SS into out (8 characters at most): its
+// length, 0 when the cell is no time.
+std::size_t PutClockTime(char* out, std::string_view cell) {
+    const std::string_view t = TrimBlanks(cell);
+    const std::size_t dot = t.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 2) return 0;
+    const std::string_view whole = t.substr(0, dot), part = t.substr(dot + 1);
+    if (!AllDigits(whole) || !AllDigits(part) || part.size() > 4) return 0;
+    char digits[4] = {'0', '0', '0', '0'};
+    std::memcpy(digits, part.data(), part.size());
+    const int hour = whole.size() == 1 ? whole[0] - '0' : (whole[0] - '0') * 10 + (whole[1] - '0');
+    const int minute = (digits[0] - '0') * 10 + (digits[1] - '0');
+    const int second = (digits[2] - '0') * 10 + (digits[3] - '0');
+    if (hour > 23 || minute > 59 || second > 59) return 0;
+    out[0] = static_cast<char>('0' + hour / 10);
+    out[1] = static_cast<char>('0' + hour % 10);
+    out[2] = ':';
+    out[3] = digits[0];
+    out[4] = digits[1];
+    if (!second) return 5;
+    out[5] = ':';
+    out[6] = digits[2];
+    out[7] = digits[3];
+    return 8;
+}
+
+} // namespace
+
 std::optional<std::string> IsoDateOfCell(std::string_view cell) {
     const std::optional<CalendarDate> date = DateOfCell(cell);
     if (!date) return std::nullopt;
-    return IsoDateText(*date);
+    char buf[kIsoDateChars];
+    PutIsoDate(buf, *date);
+    return std::string(buf, sizeof buf);
 }
 
 std::optional<std::string> ClockTimeOfCell(std::string_view cell) {
-    const std::string_view t = TrimBlanks(cell);
-    const std::size_t dot = t.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot > 2) return std::nullopt;
-    const std::string_view whole = t.substr(0, dot), part = t.substr(dot + 1);
-    if (!AllDigits(whole) || !AllDigits(part) || part.size() > 4) return std::nullopt;
-    std::string digits(part);
-    digits.resize(4, '0');
-    const int hour = std::stoi(std::string(whole));
-    const int minute = (digits[0] - '0') * 10 + (digits[1] - '0');
-    const int second = (digits[2] - '0') * 10 + (digits[3] - '0');
-    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    char buf[32];
-    if (second)
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
-    else
-        std::snprintf(buf, sizeof buf, "%02d:%02d", hour, minute);
-    return std::string(buf);
+    char buf[8];
+    const std::size_t n = PutClockTime(buf, cell);
+    if (!n) return std::nullopt;
+    return std::string(buf, n);
 }
 
 namespace {
@@ -168,10 +187,37 @@ std::string CsvHeaderLine(const Workbook& wb, const CsvRowFormat& f) {
     return out;
 }
 
+// The bytes a field may hold and still go out as they are: ASCII other
+// than the separator, quotes and line ends.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 0x80; ++c)
+        plain[static_cast<std::size_t>(c)] = c != ',' && c != '"' && c != '\n' && c != '\r';
+    return plain;
+}();
+
+bool PlainField(std::string_view text) {
+    for (char c : text)
+        if (!kPlainBytes[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
+
+// The last date cell seen and what it became: the rows of one day (minute
+// bars) repeat it thousands of times.
+struct DateMemo {
+    char in[16];
+    std::size_t inSize = kNoText;
+    char out[kIsoDateChars];
+    bool ok = false;
+    static constexpr std::size_t kNoText = ~std::size_t{0};
+};
+
 // Rows r0 .. r1-1, appended to out.
 void AppendCsvRows(std::string& out, const Workbook& wb, const CsvRowFormat& f, std::int32_t r0,
                    std::int32_t r1) {
     const std::int32_t n = f.n;
+    DateMemo memo;
+    char clock[8];
     for (std::int32_t r = r0; r < r1; ++r) {
         const std::size_t start = out.size();
         bool any = false;
@@ -181,15 +227,32 @@ void AppendCsvRows(std::string& out, const Workbook& wb, const CsvRowFormat& f, 
             const std::string_view cell = TrimBlanks(shown.Text());
             if (IsMissingCell(cell)) continue;
             any = true;
-            if (c == f.dateCol || c == f.timeCol) {
-                const std::optional<std::string> iso =
-                    c == f.dateCol ? IsoDateOfCell(cell) : ClockTimeOfCell(cell);
-                if (iso) {
-                    out.append(*iso);
+            if (c == f.dateCol) {
+                if (cell.size() != memo.inSize ||
+                    std::memcmp(cell.data(), memo.in, cell.size()) != 0) {
+                    const std::optional<CalendarDate> date = DateOfCell(cell);
+                    memo.ok = date.has_value();
+                    if (memo.ok) PutIsoDate(memo.out, *date);
+                    memo.inSize = DateMemo::kNoText;
+                    if (cell.size() <= sizeof memo.in) {
+                        std::memcpy(memo.in, cell.data(), cell.size());
+                        memo.inSize = cell.size();
+                    }
+                }
+                if (memo.ok) {
+                    out.append(memo.out, sizeof memo.out);
+                    continue;
+                }
+            } else if (c == f.timeCol) {
+                if (const std::size_t len = PutClockTime(clock, cell)) {
+                    out.append(clock, len);
                     continue;
                 }
             }
-            AppendField(out, cell);
+            if (PlainField(cell))
+                out.append(cell);
+            else
+                AppendField(out, cell);
         }
         if (any)
             out.append("\r\n");

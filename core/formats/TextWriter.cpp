@@ -8,9 +8,12 @@
 #include "support/WorkerThreads.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -150,7 +153,6 @@ RowFormat FormatFor(const Workbook& wb, const WriteOptions& options, Messages& m
 }
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-constexpr std::size_t kBlocksPerRound = 8;
 
 // Rows per block of about kBlockBytes, from a sample of the table's rows.
 std::int32_t RowsPerBlock(const Workbook& wb, const RowFormat& f) {
@@ -198,52 +200,107 @@ bool ProduceBlocks(std::size_t blocks, unsigned threads,
                    const std::function<void(std::size_t, std::string&)>& format,
                    const std::function<bool(std::string_view)>& sink) {
     if (blocks == 0) return true;
-    const auto fill = [&](std::size_t b, std::string& out) {
-        out.clear();
-        format(b, out);
-    };
-    if (threads <= 1 || blocks == 1) {
+    const auto serial = [&] {
         std::string out;
         out.reserve(kBlockBytes + kBlockBytes / 4);
         for (std::size_t b = 0; b < blocks; ++b) {
-            fill(b, out);
+            out.clear();
+            format(b, out);
             if (!ReportProgress(b, blocks) || !sink(std::string_view(out))) return false;
         }
         return true;
-    }
-    // Two rounds of buffers: one being formatted, one being written. A few
-    // blocks a round keep the writer busy; more would only hold memory.
-    const std::size_t round = std::min<std::size_t>(threads, kBlocksPerRound);
-    std::vector<std::string> ready(round), next(round);
-    for (std::string& b : ready)
-        b.reserve(kBlockBytes + kBlockBytes / 4);
-    for (std::string& b : next)
-        b.reserve(kBlockBytes + kBlockBytes / 4);
-    std::size_t readyCount = 0;
+    };
+    if (threads <= 1 || blocks == 1) return serial();
+
+    // The workers take the blocks in order, each into the next free slot of
+    // a ring, while this thread gives the finished ones to the sink in
+    // order: no worker waits for the others, only for a free slot, and the
+    // ring bounds the memory held. Each block is made in a string of its
+    // worker's own and only then put in its slot: the slots lie side by
+    // side, and threads appending to neighbours would fight over their
+    // cache lines.
+    const std::size_t workers = std::min<std::size_t>(threads, blocks);
+    const std::size_t ring = std::min<std::size_t>(2 * workers, blocks);
+    std::vector<std::string> slots(ring);
+    std::vector<char> ready(ring, 0);
+    std::mutex lock;
+    std::condition_variable made, freed;
+    std::size_t taken = 0, written = 0;
+    bool stop = false;
     std::exception_ptr failure;
-    for (std::size_t first = 0; first < blocks || readyCount > 0; first += round) {
-        const std::size_t count = first < blocks ? std::min(round, blocks - first) : 0;
-        std::thread formatter;
-        if (count > 0) {
-            formatter = std::thread([&, first, count] {
-                try {
-                    RunParallel(count, static_cast<unsigned>(round),
-                                [&](std::size_t i) { fill(first + i, next[i]); });
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
+    const auto work = [&] {
+        for (;;) {
+            std::size_t b;
+            std::string out;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                freed.wait(hold, [&] { return stop || taken >= blocks || taken < written + ring; });
+                if (stop || taken >= blocks) return;
+                b = taken++;
+                out.swap(slots[b % ring]);
+            }
+            out.clear();
+            if (out.capacity() == 0) out.reserve(kBlockBytes + kBlockBytes / 4);
+            try {
+                format(b, out);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(lock);
+                if (!failure) failure = std::current_exception();
+                stop = true;
+                made.notify_all();
+                freed.notify_all();
+                return;
+            }
+            const std::lock_guard<std::mutex> hold(lock);
+            slots[b % ring].swap(out);
+            ready[b % ring] = 1;
+            made.notify_all();
         }
-        bool ok = true;
-        for (std::size_t i = 0; i < readyCount && ok; ++i)
-            ok = ReportProgress(first - round + i, blocks) && sink(std::string_view(ready[i]));
-        if (formatter.joinable()) formatter.join();
-        if (failure) std::rethrow_exception(failure);
-        if (!ok) return false;
-        ready.swap(next);
-        readyCount = count;
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    try {
+        for (std::size_t t = 0; t < workers; ++t)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the ones there share the work.
     }
-    return true;
+    if (pool.empty()) return serial();
+    const auto finish = [&] {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            stop = true;
+        }
+        freed.notify_all();
+        for (std::thread& t : pool)
+            t.join();
+    };
+    bool ok = true;
+    try {
+        while (ok && written < blocks) {
+            std::string text;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                made.wait(hold, [&] { return failure || ready[written % ring]; });
+                if (failure) break;
+                text.swap(slots[written % ring]);
+                ready[written % ring] = 0;
+            }
+            ok = ReportProgress(written, blocks) && sink(std::string_view(text));
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                slots[written % ring].swap(text);
+                ++written;
+            }
+            freed.notify_all();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (failure) std::rethrow_exception(failure);
+    return ok;
 }
 
 std::string TextFileBytes(const Workbook& wb, const WriteOptions& options, Messages& messages) {
@@ -339,7 +396,7 @@ std::int32_t LastDatedRow(const Workbook& workbook) {
     const std::int32_t date = workbook.roles[kRoleDate] + 1;
     if (date < 1 || date > workbook.lastUsedColumn) return last;
     for (std::int32_t r = last; r >= 1; --r)
-        if (!IsMissing(workbook.data.Cell(r, date))) return r;
+        if (!IsMissing(workbook.data.ShowCell(r, date).Text())) return r;
     return last;
 }
 

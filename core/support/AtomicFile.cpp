@@ -180,10 +180,15 @@ bool AtomicFile::Write(std::string_view bytes, std::string* error) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    // A long file goes to the disk while the rest is still being made, so
+    // that the sync at the end waits for its last part only.
+    unsynced_ += bytes.size();
+    if (unsynced_ >= kWriteBackBytes) StartWriteBack();
     return true;
 }
 
 void AtomicFile::StartWriteBack() {
+    unsynced_ = 0;
     if (fd_ >= 0 && !failed_) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 

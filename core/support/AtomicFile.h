@@ -37,7 +37,8 @@ public:
     // Creates the temporary file for path. False (error set) when it cannot.
     bool Open(const std::filesystem::path& path, std::string* error = nullptr,
               LinkAtTarget links = LinkAtTarget::WriteThrough);
-    // Appends bytes; false once any write has failed (error set).
+    // Appends bytes; false once any write has failed (error set). Every
+    // kWriteBackBytes written start their way to the disk (StartWriteBack).
     bool Write(std::string_view bytes, std::string* error = nullptr);
     // Starts putting what was written on the disk without waiting for it:
     // a long file's final sync then has little left to do.
@@ -58,12 +59,14 @@ public:
 
 private:
     bool Fail(std::string* error, const char* what, int err);
+    static constexpr std::size_t kWriteBackBytes = std::size_t{16} << 20;
 
     std::filesystem::path target_;
     std::filesystem::path tempName_; // empty while the file has no name
     int fd_ = -1;
     bool failed_ = false;
     bool finished_ = false;
+    std::size_t unsynced_ = 0; // bytes written since the last StartWriteBack
     std::string firstError_;
 };
 

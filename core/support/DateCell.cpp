@@ -3,8 +3,6 @@
 #include "support/Calendar.h"
 #include "support/TextCase.h"
 
-#include <cstdio>
-
 namespace tavo {
 namespace {
 
@@ -60,10 +58,24 @@ std::optional<CalendarDate> DateOfCell(std::string_view cell) {
     return IsoDate(t);
 }
 
+void PutIsoDate(char* out, const CalendarDate& date) {
+    const auto digit = [](int v) { return static_cast<char>('0' + v % 10); };
+    out[0] = digit(date.year / 1000);
+    out[1] = digit(date.year / 100);
+    out[2] = digit(date.year / 10);
+    out[3] = digit(date.year);
+    out[4] = '-';
+    out[5] = digit(date.month / 10);
+    out[6] = digit(date.month);
+    out[7] = '-';
+    out[8] = digit(date.day / 10);
+    out[9] = digit(date.day);
+}
+
 std::string IsoDateText(const CalendarDate& date) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return buf;
+    char buf[kIsoDateChars];
+    PutIsoDate(buf, date);
+    return std::string(buf, sizeof buf);
 }
 
 std::int64_t DaysSince1970(const CalendarDate& date) {

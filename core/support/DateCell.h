@@ -3,6 +3,7 @@
 // column into calendar dates (the CSV writer, the training arrays and
 // their metadata, the chart's date labels).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ std::optional<CalendarDate> DateOfCell(std::string_view cell);
 
 // "2024-01-02".
 std::string IsoDateText(const CalendarDate& date);
+// The same ten characters into out, for a date of DateOfCell (years 0 to
+// 9999).
+inline constexpr std::size_t kIsoDateChars = 10;
+void PutIsoDate(char* out, const CalendarDate& date);
 
 // Days from 1970-01-01 (proleptic Gregorian), as NumPy's datetime64[D].
 std::int64_t DaysSince1970(const CalendarDate& date);

@@ -657,4 +657,40 @@ std::size_t CellColumn::MemoryBytes() const {
     return bytes;
 }
 
+void CellColumn::RemoveRows(std::int32_t first, std::int32_t count) {
+    first = std::max(first, 0);
+    count = std::min(count, size_ - first);
+    if (count <= 0) return;
+    const std::int32_t last = first + count - 1;
+    CellColumn kept(size_ - count, pageLimit_);
+    kept.looksAhead_ = looksAhead_;
+    kept.lookAheadRows_ = lookAheadRows_;
+    const std::int32_t stored = static_cast<std::int32_t>(refs_.size());
+    kept.ReserveRows(std::min(stored, size_ - count));
+    for (std::int32_t r = 0; r < stored; ++r)
+        if ((r < first || r > last) && !InNumbers(r) && refs_[static_cast<std::size_t>(r)] != kNone)
+            kept.Set(r > last ? r - count : r, StoredText(r));
+    if (numbers_) {
+        // The numbers outside the rows removed, as one run again.
+        const std::int32_t n0 = numFirst_, n1 = numFirst_ + numCount_; // rows n0 .. n1-1
+        const std::int32_t cut0 = std::clamp(first, n0, n1), cut1 = std::clamp(last + 1, n0, n1);
+        const std::int32_t left = numCount_ - (cut1 - cut0);
+        if (left > 0) {
+            auto numbers = std::make_unique<Numbers>();
+            const auto& values = numbers_->values;
+            numbers->values.reserve(static_cast<std::size_t>(left));
+            numbers->values.assign(values.begin(), values.begin() + (cut0 - n0));
+            numbers->values.insert(numbers->values.end(), values.begin() + (cut1 - n0),
+                                   values.end());
+            numbers->decimals = numbers_->decimals;
+            numbers->width = numbers_->width;
+            numbers->exact = numbers_->exact;
+            kept.numbers_ = std::move(numbers);
+            kept.numFirst_ = n0 < first ? n0 : (n0 > last ? n0 - count : first);
+            kept.numCount_ = left;
+        }
+    }
+    *this = std::move(kept);
+}
+
 } // namespace tavo

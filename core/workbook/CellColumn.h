@@ -161,6 +161,11 @@ public:
     void TrimText() noexcept;
     void InsertRow(std::int32_t before);
     void RemoveRow(std::int32_t row);
+    // Rows first .. first + count - 1 (clamped to the column) go; the rest
+    // move up, copied once in order. Numbers stay numbers and the column
+    // keeps its look-ahead mark. Throws std::bad_alloc with the column
+    // unchanged.
+    void RemoveRows(std::int32_t first, std::int32_t count);
     void Clear();
     // A copy of the column: its pages copied as they are (kept for undo).
     CellColumn Clone() const;

@@ -348,14 +348,8 @@ void Grid::RemoveRows(std::int32_t first, std::int32_t last) {
             journal_->BeforeColumn(*this, c);
         journal_->BeforeSetRows(*this, rows_ - count);
     }
-    for (CellColumn& column : columns_) {
-        CellColumn kept(rows_ - count);
-        for (std::int32_t r = 0; r < first; ++r)
-            kept.Set(r, column.Show(r).Text());
-        for (std::int32_t r = last + 1; r < rows_; ++r)
-            kept.Set(r - count, column.Show(r).Text());
-        column = std::move(kept);
-    }
+    for (CellColumn& column : columns_)
+        column.RemoveRows(first, count);
     if (!rowHeights_.empty()) {
         std::map<std::int32_t, std::int32_t> shifted;
         for (auto [r, h] : rowHeights_)

@@ -229,6 +229,36 @@ TEST(CsvWriter, DatesAndTimesReadBackToTheSameCellsAndRoomRowsAreLeftOut) {
     EXPECT_EQ(LastDatedRow(*wb), 5);
 }
 
+// Rows of one day share their date cell; the writer must still follow
+// every change, to another date, to a cell that is no date and back, and
+// for dates held as texts and as numbers alike.
+TEST(CsvWriter, RepeatedDateCellsFollowEveryChange) {
+    const std::vector<std::string> dates = {"1240102", "1240102", "abc",      "abc",
+                                            "1240102", "1240103", "12401031", "1240103"};
+    const char* expected = "date,close\r\n"
+                           "2024-01-02,1\r\n2024-01-02,2\r\nabc,3\r\nabc,4\r\n"
+                           "2024-01-02,5\r\n2024-01-03,6\r\n1240-10-31,7\r\n2024-01-03,8\r\n";
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        rows.push_back({dates[i], std::to_string(i + 1)});
+    auto texts = Make({"date", "close"}, rows);
+    texts->roles = kNoRoles;
+    texts->roles[kRoleDate] = 0;
+    texts->roles[kRoleClose] = 1;
+    EXPECT_EQ(CsvFileBytes(*texts), expected);
+
+    // The same dates as a column of whole numbers (as a reader keeps them).
+    auto numbers = Make({"date", "close"}, rows);
+    numbers->roles = texts->roles;
+    const float days[] = {1240102, 1240102, 1240103, 1240103};
+    numbers->data.SetColumnNumbers(1, 5, days + 1, 3, 0, 0);
+    numbers->data.SetColumnNumbers(1, 1, days, 2, 0, 0);
+    EXPECT_EQ(CsvFileBytes(*numbers), "date,close\r\n"
+                                      "2024-01-02,1\r\n2024-01-02,2\r\nabc,3\r\nabc,4\r\n"
+                                      "2024-01-02,5\r\n2024-01-03,6\r\n2024-01-03,7\r\n"
+                                      "2024-01-03,8\r\n");
+}
+
 TEST(CsvWriter, PandasReadsDatesEncodingAndHeaderAsMeant) {
     const std::string python = PandasPython();
     if (python.empty())

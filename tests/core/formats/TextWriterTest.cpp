@@ -423,4 +423,53 @@ TEST(TextWriterStreaming, AFailingWriteKeepsTheOldFileAndLeavesNothing) {
     EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
 }
 
+// The blocks reach the sink whole and in order on any number of threads,
+// whatever order the workers finish them in; a sink that refuses one stops
+// the rest, and a block that cannot be made is the caller's failure.
+TEST(ProduceBlocks, InOrderOnEveryThreadCountAndStopsAtARefusalOrAFailure) {
+    const auto block = [](std::size_t b) {
+        return std::to_string(b) + std::string(b % 7 * 1000, static_cast<char>('a' + b % 26)) + ";";
+    };
+    // Later blocks are quicker to make, so workers finish out of order.
+    const auto format = [&](std::size_t b, std::string& out) {
+        volatile std::size_t spin = 0;
+        for (std::size_t i = 0; i < (40 - b % 40) * 2000; ++i)
+            spin = spin + i;
+        out.append(block(b));
+    };
+    for (const unsigned threads : {1u, 2u, 3u, 8u, 17u})
+        for (const std::size_t blocks :
+             {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+            std::string expected, got;
+            for (std::size_t b = 0; b < blocks; ++b)
+                expected += block(b);
+            EXPECT_TRUE(ProduceBlocks(blocks, threads, format, [&](std::string_view text) {
+                got.append(text);
+                return true;
+            }));
+            EXPECT_EQ(got, expected) << threads << " threads, " << blocks << " blocks";
+
+            if (blocks < 5) continue;
+            std::size_t sunk = 0;
+            EXPECT_FALSE(ProduceBlocks(blocks, threads, format, [&](std::string_view text) {
+                EXPECT_EQ(text, block(sunk));
+                return ++sunk < 3;
+            }));
+            EXPECT_EQ(sunk, 3u) << threads << " threads";
+
+            sunk = 0;
+            const auto failing = [&](std::size_t b, std::string& out) {
+                if (b == 4) throw std::bad_alloc();
+                format(b, out);
+            };
+            EXPECT_THROW(ProduceBlocks(blocks, threads, failing,
+                                       [&](std::string_view) {
+                                           ++sunk;
+                                           return true;
+                                       }),
+                         std::bad_alloc);
+            EXPECT_LE(sunk, 4u) << threads << " threads";
+        }
+}
+
 } // namespace

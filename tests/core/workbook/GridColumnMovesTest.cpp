@@ -4,7 +4,9 @@
 
 #include "workbook/Grid.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tavo {
 namespace {
@@ -90,6 +92,44 @@ TEST(GridColumnMoves, RemoveRowsShortAndLongRuns) {
     g.SetRows(30);
     g.RemoveRows(0, 99); // the label row stays
     EXPECT_EQ(g.Rows(), 1);
+}
+
+// A long run of rows removed at once leaves what removing them one by one
+// leaves, wherever the run lies against a column of numbers; the numbers
+// stay numbers and the look-ahead marks stay.
+TEST(GridColumnMoves, RemovingManyRowsKeepsNumbersAndMarks) {
+    const auto make = [] {
+        Grid g;
+        g.SetRows(80);
+        g.SetCols(3);
+        for (int r = 0; r < 80; ++r)
+            g.SetCell(r, 1, "t" + std::to_string(r));
+        std::vector<float> values;
+        for (int i = 0; i < 40; ++i)
+            values.push_back(static_cast<float>(i) * 0.25f);
+        g.SetCell(5, 2, "before");
+        g.SetColumnNumbers(2, 20, values.data(), 40, 2, 6); // rows 20 .. 59
+        g.SetCell(70, 2, "after");
+        g.SetColumnLooksAhead(2, true, 3);
+        return g;
+    };
+    const std::pair<int, int> runs[] = {{1, 18},  {10, 30}, {25, 50}, {45, 65},
+                                        {61, 79}, {15, 65}, {20, 59}};
+    for (const auto& [first, last] : runs) {
+        Grid fast = make(), slow = make();
+        fast.RemoveRows(first, last);
+        for (int r = last; r >= first; --r)
+            slow.RemoveRow(r);
+        ASSERT_EQ(fast.Rows(), slow.Rows());
+        for (int r = 0; r < fast.Rows(); ++r)
+            for (int c = 1; c <= 2; ++c)
+                EXPECT_EQ(fast.ShowCell(r, c).Text(), slow.ShowCell(r, c).Text())
+                    << first << "-" << last << " row " << r << " col " << c;
+        EXPECT_TRUE(fast.ColumnLooksAhead(2));
+        EXPECT_EQ(fast.ColumnLookAheadRows(2), 3);
+        const int kept = 40 - std::max(0, std::min(last, 59) - std::max(first, 20) + 1);
+        EXPECT_EQ(fast.CloneColumn(2).NumbersCount(), kept) << first << "-" << last;
+    }
 }
 
 TEST(GridColumnMoves, BulkScopeTellsTheObserverOnce) {
