@@ -1168,10 +1168,13 @@ public:
             if (!reserved && r > 1) {
                 // The whole file's rows at this block's bytes per row, a
                 // little over: references then never move while it grows.
+                // A block that ends the input holds them all: no more (the
+                // blocks then fit in what the read buffer gave back).
                 const double perRow = static_cast<double>(used) / r;
                 const double estimate = static_cast<double>(blocks.Total()) / perRow * 1.05 + 64;
-                reserveRows =
-                    estimate > gridRowLimit ? gridRowLimit : static_cast<std::int32_t>(estimate);
+                reserveRows = atEnd || stop             ? r + 1
+                              : estimate > gridRowLimit ? gridRowLimit
+                                                        : static_cast<std::int32_t>(estimate);
                 reserved = true;
             }
             RunParallel(static_cast<std::size_t>(widestCol), use, [&](std::size_t j) {

@@ -2,6 +2,7 @@
 
 #include "support/NumberText.h"
 #include "support/WorkerThreads.h"
+#include "workbook/BlockAllocator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +38,9 @@ void Workbook::NumberRows() {
     const std::int32_t n = data.Rows() - 1;
     if (n > 0 && n <= (std::int32_t{1} << 24)) {
         try {
-            std::vector<float> numbers(static_cast<std::size_t>(n));
+            // From the large blocks, which a file just read may have left
+            // mapped: no fresh pages for a table of millions of rows.
+            std::vector<float, BlockAllocator<float>> numbers(static_cast<std::size_t>(n));
             for (std::int32_t r = 1; r <= n; ++r)
                 numbers[static_cast<std::size_t>(r - 1)] = static_cast<float>(r);
             data.SetColumnNumbers(0, 1, numbers.data(), n, 0, 0);
