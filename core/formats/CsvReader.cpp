@@ -692,8 +692,22 @@ public:
     // than were kept (more when what was kept is long, so that a long
     // record is looked at a logarithmic number of times); atEnd says they
     // end where the input does. False when nothing is left or a read failed.
-    bool Next(std::size_t want, unsigned threads, std::string_view& view, bool& atEnd) {
+    // alongside: count more calls of its work, made on the threads that
+    // read (when nothing is read, before Next returns); may be null.
+    struct Alongside {
+        std::size_t count = 0;
+        std::function<void(std::size_t)> work;
+        bool ran = false;
+    };
+    bool Next(std::size_t want, unsigned threads, std::string_view& view, bool& atEnd,
+              Alongside* alongside = nullptr) {
         want = std::max(want, kept_);
+        if (alongside && alongside->count == 0) alongside = nullptr;
+        if (alongside && (fd_ < 0 || done_)) {
+            RunParallel(alongside->count, threads, alongside->work);
+            alongside->ran = true;
+            alongside = nullptr;
+        }
         if (fd_ < 0) {
             if (offset_ >= bytes_.size()) return false;
             view = bytes_.substr(static_cast<std::size_t>(offset_), kept_ + want);
@@ -702,7 +716,7 @@ public:
             return true;
         }
         if (kept_ == 0 && done_) return false;
-        if (!done_) Read(want, threads);
+        if (!done_) Read(want, threads, alongside);
         if (failed_) return false;
         view = std::string_view(buf_.get(), held_);
         atEnd = done_;
@@ -734,7 +748,7 @@ public:
 
 private:
     // Appends up to want bytes of the file, in parts read at once.
-    void Read(std::size_t want, unsigned threads) {
+    void Read(std::size_t want, unsigned threads, Alongside* alongside) {
         const std::size_t need = kept_ + want;
         if (need > capacity_) {
             // Not value-initialised: the reads fill what is used. A large
@@ -749,7 +763,14 @@ private:
         const std::size_t parts = (want + kPart - 1) / kPart;
         std::vector<std::size_t> got(parts, 0);
         std::vector<char> bad(parts, 0);
-        RunParallel(parts, threads, [&](std::size_t i) {
+        const std::size_t extra = alongside ? alongside->count : 0;
+        if (alongside) alongside->ran = true;
+        RunParallel(parts + extra, threads, [&](std::size_t task) {
+            if (task < extra) {
+                alongside->work(task);
+                return;
+            }
+            const std::size_t i = task - extra;
             const std::size_t begin = i * kPart, end = std::min(want, begin + kPart);
             char* out = buf_.get() + kept_;
             std::size_t at = begin;
@@ -1095,10 +1116,48 @@ public:
         std::int32_t r = 0;
         long line = 1; // the line of the next record
         bool first = true, reserved = false;
+        // A block's chunks are taken into the grid while the next block is
+        // read, before its chunks are read in their place.
         std::vector<ChunkPart> parts;
+        struct Taking {
+            std::vector<std::pair<std::size_t, std::int32_t>> taken; // part, first row
+            bool pending = false;
+            std::int32_t widestCol = 0;
+            std::int32_t reserveRows = 0;
+            std::int32_t lastRow = 0;
+        } taking;
+        CsvBlocks::Alongside adopt;
+        adopt.work = [&](std::size_t j) {
+            const std::size_t c = j + 1;
+            // On the column's own thread: the fresh pages are touched
+            // there, not one column after another.
+            if (taking.reserveRows > 0)
+                wb_.data.ReserveRows(static_cast<std::int32_t>(c), taking.reserveRows);
+            for (const auto& [i, row] : taking.taken)
+                if (c < parts[i].columns.size())
+                    wb_.data.AdoptRows(static_cast<std::int32_t>(c), row,
+                                       std::move(parts[i].columns[c]));
+        };
+        // After the work of adopt ran: what the block's chunks held is shown.
+        const auto doneTaking = [&] {
+            if (!taking.pending) return;
+            if (!taking.taken.empty() && taking.lastRow >= taking.taken.front().second)
+                wb_.data.CellsReplaced(taking.taken.front().second, 1, taking.lastRow,
+                                       taking.widestCol);
+            for (ChunkPart& part : parts)
+                part = ChunkPart{};
+            taking = Taking{};
+            adopt.count = 0;
+            adopt.ran = false;
+        };
+        const auto takeNow = [&](unsigned use) {
+            if (adopt.count && !adopt.ran) RunParallel(adopt.count, use, adopt.work);
+            doneTaking();
+        };
         std::string_view view;
         bool atEnd = false;
-        while (blocks.Next(blockBytes, threads, view, atEnd)) {
+        while (blocks.Next(blockBytes, threads, view, atEnd, &adopt)) {
+            doneTaking();
             std::size_t at = 0;
             if (first) {
                 // The first record (labels, or the first row) sets what
@@ -1177,25 +1236,20 @@ public:
                                                         : static_cast<std::int32_t>(estimate);
                 reserved = true;
             }
-            RunParallel(static_cast<std::size_t>(widestCol), use, [&](std::size_t j) {
-                const std::size_t c = j + 1;
-                // On the column's own thread: the fresh pages are touched
-                // there, not one column after another.
-                if (reserveRows > 0)
-                    wb_.data.ReserveRows(static_cast<std::int32_t>(c), reserveRows);
-                for (const auto& [i, row] : taken)
-                    if (c < parts[i].columns.size())
-                        wb_.data.AdoptRows(static_cast<std::int32_t>(c), row,
-                                           std::move(parts[i].columns[c]));
-            });
-            if (!taken.empty() && r >= taken.front().second)
-                wb_.data.CellsReplaced(taken.front().second, 1, r, widestCol);
-            for (ChunkPart& part : parts)
-                part = ChunkPart{};
+            // Taken into the grid while the next block is read.
+            taking.taken = std::move(taken);
+            taking.pending = true;
+            taking.widestCol = widestCol;
+            taking.reserveRows = reserveRows;
+            taking.lastRow = r;
+            adopt.count = static_cast<std::size_t>(widestCol);
             if (stop) break;
-            if (request_.progress && !request_.progress(blocks.Consumed(), blocks.Total()))
+            if (request_.progress && !request_.progress(blocks.Consumed(), blocks.Total())) {
+                takeNow(use);
                 return false;
+            }
         }
+        takeNow(threads);
         if (blocks.Failed()) {
             messages_.Inform(kReadFailed);
             return false;
