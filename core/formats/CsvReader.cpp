@@ -596,7 +596,8 @@ private:
             const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, delimiter), _mm_cmpeq_epi8(v, lf)),
                              _mm_cmpeq_epi8(v, cr))));
-            const unsigned held = stops ? (1u << __builtin_ctz(stops)) - 1 : 0xFFFFu;
+            // The characters before the first stop (all sixteen without one).
+            const unsigned held = ((stops & (0u - stops)) - 1u) & 0xFFFFu;
             const __m128i comma = is(','), point = is('.');
             const __m128i sign =
                 _mm_or_si128(_mm_or_si128(is('+'), is('-')), _mm_or_si128(is('e'), is('E')));
@@ -931,6 +932,10 @@ struct GridCells {
         if (c >= grid.Cols()) Room(std::max(c, grid.Cols() * 2 - 1));
     }
     void Put(std::int32_t r, std::int32_t c, std::string_view text) { grid.SetCell(r, c, text); }
+    void PutDate(std::int32_t r, std::int32_t c, const CsvDate& d) {
+        char text[16];
+        Put(r, c, std::string_view(text, DateChars(d, text)));
+    }
 };
 
 // The whole numbers a chunk's column held from its first row on, while
@@ -969,6 +974,22 @@ struct ChunkCells {
             Spill(i);
         }
         Text(columns[i], r, text);
+    }
+    // A date cell: its value straight into a run of whole numbers when
+    // its text would be one (six or seven digits, no blank after them).
+    void PutDate(std::int32_t r, std::int32_t c, const CsvDate& d) {
+        const std::size_t i = static_cast<std::size_t>(c);
+        WholeRun& run = wholes[i];
+        const std::int32_t value = (d.year - 1900) * 10000 + d.month * 100 + d.day;
+        if (!run.texts && static_cast<std::size_t>(r) == run.values.size() && value >= 100000 &&
+            value <= 9999999) {
+            if (run.values.empty() && expectRows > 0)
+                run.values.reserve(expectRows + expectRows / 8 + 16);
+            run.values.push_back(static_cast<float>(value));
+            return;
+        }
+        char text[16];
+        Put(r, c, std::string_view(text, DateChars(d, text)));
     }
     // The column's whole numbers become the texts they stand for.
     void Spill(std::size_t i) {
@@ -1521,9 +1542,11 @@ private:
             cells.Put(r, c, f);
             return last;
         }
-        char text[16];
-        cells.Put(r, c, std::string_view(text, DateChars(d, text)));
-        if (o_.timeColumn) cells.Put(r, c + 1, std::string_view(text, TimeChars(d, text)));
+        cells.PutDate(r, c, d);
+        if (o_.timeColumn) {
+            char text[16];
+            cells.Put(r, c + 1, std::string_view(text, TimeChars(d, text)));
+        }
         return last;
     }
 
