@@ -931,6 +931,8 @@ struct GridCells {
     void Grow(std::int32_t c) {
         if (c >= grid.Cols()) Room(std::max(c, grid.Cols() * 2 - 1));
     }
+    // Grow, field by field, has it.
+    void RowRoom(std::int32_t) {}
     void Put(std::int32_t r, std::int32_t c, std::string_view text) { grid.SetCell(r, c, text); }
     void PutDate(std::int32_t r, std::int32_t c, const CsvDate& d) {
         char text[16];
@@ -958,7 +960,9 @@ struct ChunkCells {
             wholes.resize(columns.size());
         }
     }
-    void Grow(std::int32_t c) { Room(c); }
+    // Row makes room for the whole row at once (RowRoom).
+    void Grow(std::int32_t) {}
+    void RowRoom(std::int32_t c) { Room(c); }
     void Put(std::int32_t r, std::int32_t c, std::string_view text) {
         const std::size_t i = static_cast<std::size_t>(c);
         WholeRun& run = wholes[i];
@@ -1444,6 +1448,7 @@ private:
                      Cells& cells) const {
         const std::size_t n = records.Stored();
         if (state.tallies.size() < n) state.tallies.resize(n);
+        if (n > 0) cells.RowRoom(GridColumn(n - 1));
         std::int32_t last = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const std::int32_t c = GridColumn(i);

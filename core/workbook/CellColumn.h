@@ -50,6 +50,29 @@ private:
 };
 
 class CellColumn {
+    // memcpy of a text of 1 to 127 characters: the short ones, which most
+    // cells are, in two overlapping moves instead of a call.
+    static void CopyShort(char* to, const char* from, std::size_t n) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+        } else if (n >= 8) {
+            std::uint64_t a, b;
+            std::memcpy(&a, from, 8);
+            std::memcpy(&b, from + n - 8, 8);
+            std::memcpy(to, &a, 8);
+            std::memcpy(to + n - 8, &b, 8);
+        } else if (n >= 4) {
+            std::uint32_t a, b;
+            std::memcpy(&a, from, 4);
+            std::memcpy(&b, from + n - 4, 4);
+            std::memcpy(to, &a, 4);
+            std::memcpy(to + n - 4, &b, 4);
+        } else {
+            for (std::size_t k = 0; k < n; ++k)
+                to[k] = from[k];
+        }
+    }
+
 public:
     CellColumn();
     ~CellColumn();
@@ -141,7 +164,7 @@ public:
                 const std::uint32_t offset = page.used;
                 char* p = page.bytes.get() + offset;
                 *p = static_cast<char>(len);
-                std::memcpy(p + 1, text.data(), len);
+                CopyShort(p + 1, text.data(), len);
                 page.used += static_cast<std::uint32_t>(len + 1);
                 liveBytes_ += len + 1;
                 refs_.push_back((static_cast<std::uint32_t>(pages_.size() - 1) << kOffsetBits) |
