@@ -118,7 +118,9 @@ constexpr std::uint32_t kProgressEvery = 16384;
 constexpr std::size_t kThreadedBlock = std::size_t{64} << 10;
 // The chunked reading's blocks of a file: at most this many bytes held,
 // cut into chunks of about a sixteenth of a thread's share of the file.
-constexpr std::size_t kBlockLimit = std::size_t{64} << 20;
+constexpr std::size_t kBlockLimit = std::size_t{32} << 20;
+// A file up to this size is read as one block.
+constexpr std::size_t kWholeFileLimit = std::size_t{64} << 20;
 constexpr std::size_t kChunksPerThread = 16;
 constexpr std::int32_t kRowLimit = INT32_MAX - 16;
 // kRowLimit, or the lower limit of a test.
@@ -803,8 +805,9 @@ private:
         held_ = kept_ + added;
     }
 
+    // The pages of a buffer given back serve the columns' blocks next.
     struct Free {
-        void operator()(char* p) const noexcept { FreeBlock(p); }
+        void operator()(char* p) const noexcept { FreeBlockInParts(p); }
     };
     using Buffer = std::unique_ptr<char[], Free>;
     std::string_view bytes_;
@@ -1132,7 +1135,7 @@ public:
             // no short block at the end.
             blockBytes = std::max(chunkBytes * threads,
                                   std::min(chunkBytes * threads * kChunksPerThread, kBlockLimit));
-            if (total <= blockBytes + blockBytes / 4)
+            if (total <= std::max<std::uint64_t>(blockBytes + blockBytes / 4, kWholeFileLimit))
                 blockBytes = static_cast<std::size_t>(total) + 1;
         }
         const std::size_t limit = blocks.RecordLimit();

@@ -22,7 +22,12 @@ struct LargeBlocks {
     // Large blocks given back, kept mapped for the next ones: their pages
     // are resident already, so a block taken from here costs no page
     // faults and no zeroing by the kernel. Oldest first.
-    std::vector<std::pair<void*, std::size_t>> kept;
+    struct Kept {
+        void* p;
+        std::size_t size;
+        bool inParts; // given back by FreeBlockInParts
+    };
+    std::vector<Kept> kept;
     std::size_t keptBytes = 0;
 };
 // The most bytes of given-back blocks kept for reuse.
@@ -33,36 +38,38 @@ LargeBlocks& Large() {
 }
 
 // The smallest kept block that holds rounded bytes, cut to that size; the
-// rest of it stays kept (a large buffer given back then serves several
-// smaller blocks without fresh pages).
+// rest of one given back in parts stays kept for the next.
 void* TakeKept(std::size_t rounded) {
     LargeBlocks& large = Large();
     std::lock_guard<std::mutex> hold(large.lock);
     std::size_t best = large.kept.size();
     for (std::size_t i = 0; i < large.kept.size(); ++i)
-        if (large.kept[i].second >= rounded &&
-            (best == large.kept.size() || large.kept[i].second < large.kept[best].second))
+        if (large.kept[i].size >= rounded &&
+            (best == large.kept.size() || large.kept[i].size < large.kept[best].size))
             best = i;
     if (best == large.kept.size()) return nullptr;
-    const auto [p, size] = large.kept[best];
+    const LargeBlocks::Kept kept = large.kept[best];
     try {
-        large.sizes.emplace(p, rounded);
+        large.sizes.emplace(kept.p, rounded);
     } catch (...) {
         return nullptr;
     }
-    if (size > rounded) {
+    char* const rest = static_cast<char*>(kept.p) + rounded;
+    if (kept.size > rounded && kept.inParts) {
         // Whole 2 MiB pages: the rest starts on a boundary of its own.
-        large.kept[best] = {static_cast<char*>(p) + rounded, size - rounded};
-    } else {
-        large.kept.erase(large.kept.begin() + static_cast<std::ptrdiff_t>(best));
+        large.kept[best] = {rest, kept.size - rounded, true};
+        large.keptBytes -= rounded;
+        return kept.p;
     }
-    large.keptBytes -= rounded;
-    return p;
+    large.kept.erase(large.kept.begin() + static_cast<std::ptrdiff_t>(best));
+    large.keptBytes -= kept.size;
+    if (kept.size > rounded) ::munmap(rest, kept.size - rounded);
+    return kept.p;
 }
 
 // Keeps a block given back, making room by unmapping the oldest kept;
 // false when it is not kept (then the caller unmaps it).
-bool Keep(LargeBlocks& large, void* p, std::size_t size) noexcept {
+bool Keep(LargeBlocks& large, void* p, std::size_t size, bool inParts) noexcept {
     if (size > kKeepBytes) return false;
     try {
         large.kept.reserve(large.kept.size() + 1);
@@ -70,11 +77,11 @@ bool Keep(LargeBlocks& large, void* p, std::size_t size) noexcept {
         return false;
     }
     while (large.keptBytes + size > kKeepBytes) {
-        ::munmap(large.kept.front().first, large.kept.front().second);
-        large.keptBytes -= large.kept.front().second;
+        ::munmap(large.kept.front().p, large.kept.front().size);
+        large.keptBytes -= large.kept.front().size;
         large.kept.erase(large.kept.begin());
     }
-    large.kept.emplace_back(p, size);
+    large.kept.push_back({p, size, inParts});
     large.keptBytes += size;
     return true;
 }
@@ -83,8 +90,8 @@ bool Keep(LargeBlocks& large, void* p, std::size_t size) noexcept {
 void ReleaseKeptBlocks() noexcept {
     LargeBlocks& large = Large();
     std::lock_guard<std::mutex> hold(large.lock);
-    for (const auto& [p, size] : large.kept)
-        ::munmap(p, size);
+    for (const LargeBlocks::Kept& kept : large.kept)
+        ::munmap(kept.p, kept.size);
     large.kept.clear();
     large.keptBytes = 0;
 }
@@ -164,7 +171,8 @@ void* ShrinkBlock(void* p, std::size_t& held, std::size_t bytes) noexcept {
     return p;
 }
 
-void FreeBlock(void* p) noexcept {
+namespace {
+void GiveBack(void* p, bool inParts) noexcept {
     if (!p) return;
     // Only a large block starts on a 2 MiB boundary for certain; the rare
     // small one that does is simply not found.
@@ -177,7 +185,7 @@ void FreeBlock(void* p) noexcept {
             if (it != large.sizes.end()) {
                 size = it->second;
                 large.sizes.erase(it);
-                if (Keep(large, p, size)) return;
+                if (Keep(large, p, size, inParts)) return;
             }
         }
         if (size) {
@@ -186,6 +194,15 @@ void FreeBlock(void* p) noexcept {
         }
     }
     std::free(p);
+}
+} // namespace
+
+void FreeBlock(void* p) noexcept {
+    GiveBack(p, false);
+}
+
+void FreeBlockInParts(void* p) noexcept {
+    GiveBack(p, true);
 }
 
 } // namespace tavo

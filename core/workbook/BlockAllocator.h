@@ -14,6 +14,11 @@ namespace tavo {
 
 void* AllocateBlock(std::size_t bytes);
 void FreeBlock(void* p) noexcept;
+// Gives back a large block whose pages are to serve several smaller blocks
+// next (a read buffer done with before the table takes its memory): kept
+// as FreeBlock keeps it, and a smaller block taken from it leaves the rest
+// kept, where FreeBlock's is given back to the system.
+void FreeBlockInParts(void* p) noexcept;
 // What a block of that many bytes really takes: a large one is a whole
 // number of 2 MiB pages.
 std::size_t BlockFootprint(std::size_t bytes);
