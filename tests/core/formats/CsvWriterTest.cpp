@@ -18,23 +18,6 @@ using namespace tavo::testing;
 
 namespace {
 
-// A workbook with the given labels and rows of cells.
-std::unique_ptr<Workbook> Make(const std::vector<std::string>& labels,
-                               const std::vector<std::vector<std::string>>& rows) {
-    auto wb = std::make_unique<Workbook>();
-    wb->InitialUpdate(nullptr);
-    wb->data.SetRows(static_cast<std::int32_t>(rows.size()) + 1);
-    for (std::size_t c = 0; c < labels.size(); ++c)
-        wb->data.SetCell(0, static_cast<std::int32_t>(c + 1), labels[c]);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            wb->data.SetCell(static_cast<std::int32_t>(r + 1), static_cast<std::int32_t>(c + 1),
-                             rows[r][c]);
-    wb->lastUsedColumn = static_cast<std::int32_t>(labels.size());
-    wb->SyncCounts();
-    return wb;
-}
-
 std::string_view TrimmedCell(const Workbook& wb, int r, int c) {
     std::string_view s = wb.data.Cell(r, c);
     while (!s.empty() && s.back() == ' ')
@@ -43,18 +26,18 @@ std::string_view TrimmedCell(const Workbook& wb, int r, int c) {
 }
 
 TEST(CsvWriter, HeaderQuotingAndMissingCells) {
-    auto wb = Make({"date", "close price", "note", ""},
-                   {{"1240131", "1.5000  ", "a,b", "x"},
-                    {"empty", "?", "", ""},
-                    {"1240201", "empty", "say \"hi\"", "two\nlines"}});
+    auto wb = TableOf({"date", "close price", "note", ""},
+                      {{"1240131", "1.5000  ", "a,b", "x"},
+                       {"empty", "?", "", ""},
+                       {"1240201", "empty", "say \"hi\"", "two\nlines"}});
     EXPECT_EQ(CsvFileBytes(*wb), "date,close price,note,D\r\n"
                                  "1240131,1.5000,\"a,b\",x\r\n"
                                  "1240201,,\"say \"\"hi\"\"\",\"two\nlines\"\r\n");
 }
 
 TEST(CsvWriter, RoundTripThroughTheReaderKeepsTheTable) {
-    auto wb = Make({"Date", "Open", "Close", "Text"},
-                   {{"1240131", "1.5", "2.25", "a,\"b\""}, {"991231", "-3", "4e5", "line\nbreak"}});
+    auto wb = TableOf({"Date", "Open", "Close", "Text"}, {{"1240131", "1.5", "2.25", "a,\"b\""},
+                                                          {"991231", "-3", "4e5", "line\nbreak"}});
     ScratchDir dir;
     RecordingMessages messages;
     const auto path = dir / "out.csv";
@@ -76,7 +59,7 @@ TEST(CsvWriter, RoundTripThroughTheReaderKeepsTheTable) {
 
 TEST(CsvWriter, AFileThatCannotBeMadeIsReported) {
     ScratchDir dir;
-    auto wb = Make({"a"}, {{"1"}});
+    auto wb = TableOf({"a"}, {{"1"}});
     RecordingMessages messages;
     EXPECT_FALSE(WriteCsvFile(*wb, dir / "no such folder" / "x.csv", messages));
     EXPECT_EQ(messages.Texts(),
@@ -100,9 +83,9 @@ TEST(CsvWriter, PandasReadsTheFileUnchangedAndItsOwnFileReadsBack) {
     if (python.empty())
         GTEST_SKIP() << "python3-pandas is not installed: the pandas round trip is not run";
     // A prepared table: dates, prices, a volume, a missing value, a text.
-    auto wb = Make({"date", "open", "close", "vol", "name"},
-                   {{"1240131", "1.5000  ", "2.2500  ", "1200    ", "x,y"},
-                    {"1240201", "empty", "3.0000  ", "0       ", "z"}});
+    auto wb = TableOf({"date", "open", "close", "vol", "name"},
+                      {{"1240131", "1.5000  ", "2.2500  ", "1200    ", "x,y"},
+                       {"1240201", "empty", "3.0000  ", "0       ", "z"}});
     ScratchDir dir;
     RecordingMessages messages;
     const auto written = dir / "tavo.csv";
@@ -187,11 +170,11 @@ TEST(CsvWriter, DateAndTimeCellsAsIsoAndClockTimes) {
 // indicator has written values but which have no date.
 std::unique_ptr<Workbook> DatedTable() {
     auto wb =
-        Make({"date", "time", "close", "rsi"}, {{"1240102", "09.30", "1.5000  ", "empty"},
-                                                {"1240102", "14.0515", "2.0000  ", "55.0000 "},
-                                                {"991231", "00.00", "2.5000  ", "60.0000 "},
-                                                {"", "", "", "61.0000 "},
-                                                {"empty", "", "", "62.0000 "}});
+        TableOf({"date", "time", "close", "rsi"}, {{"1240102", "09.30", "1.5000  ", "empty"},
+                                                   {"1240102", "14.0515", "2.0000  ", "55.0000 "},
+                                                   {"991231", "00.00", "2.5000  ", "60.0000 "},
+                                                   {"", "", "", "61.0000 "},
+                                                   {"empty", "", "", "62.0000 "}});
     wb->roles = kNoRoles;
     wb->roles[kRoleDate] = 0;
     wb->roles[kRoleTime] = 1;
@@ -241,14 +224,14 @@ TEST(CsvWriter, RepeatedDateCellsFollowEveryChange) {
     std::vector<std::vector<std::string>> rows;
     for (std::size_t i = 0; i < dates.size(); ++i)
         rows.push_back({dates[i], std::to_string(i + 1)});
-    auto texts = Make({"date", "close"}, rows);
+    auto texts = TableOf({"date", "close"}, rows);
     texts->roles = kNoRoles;
     texts->roles[kRoleDate] = 0;
     texts->roles[kRoleClose] = 1;
     EXPECT_EQ(CsvFileBytes(*texts), expected);
 
     // The same dates as a column of whole numbers (as a reader keeps them).
-    auto numbers = Make({"date", "close"}, rows);
+    auto numbers = TableOf({"date", "close"}, rows);
     numbers->roles = texts->roles;
     const float days[] = {1240102, 1240102, 1240103, 1240103};
     numbers->data.SetColumnNumbers(1, 5, days + 1, 3, 0, 0);
@@ -268,11 +251,11 @@ TEST(CsvWriter, PandasReadsDatesEncodingAndHeaderAsMeant) {
     // Dates and times, and the room rows left out.
     auto dated = DatedTable();
     // 8-bit labels and cells of the older formats beside UTF-8 ones.
-    auto latin = Make({"Kurs\xE4nderung", "Z\xC3\xBCrich", "caf\xE9 \xE0 \x80"},
-                      {{"1.5", "M\xFCnchen", "\xC3\xA9t\xC3\xA9"}, {"2.5", "\xFF", "x\xC3"}});
+    auto latin = TableOf({"Kurs\xE4nderung", "Z\xC3\xBCrich", "caf\xE9 \xE0 \x80"},
+                         {{"1.5", "M\xFCnchen", "\xC3\xA9t\xC3\xA9"}, {"2.5", "\xFF", "x\xC3"}});
     // A column that looks ahead: named beside the file, not in it.
-    auto noted =
-        Make({"date", "close", "bbands"}, {{"1240102", "1.5", "1.4"}, {"1240103", "1.6", "1.5"}});
+    auto noted = TableOf({"date", "close", "bbands"},
+                         {{"1240102", "1.5", "1.4"}, {"1240103", "1.6", "1.5"}});
     noted->roles = kNoRoles;
     noted->roles[kRoleDate] = 0;
     noted->roles[kRoleClose] = 1;

@@ -119,24 +119,18 @@ TEST(FileTypes, DataDirectoriesAgreeWithTheSettingsAndTheDialog) {
 
 // A small table with a date column, a look-ahead column and a missing cell.
 std::unique_ptr<Workbook> SmallGrid(bool withTime) {
-    auto wb = std::make_unique<Workbook>();
-    wb->InitialUpdate(nullptr);
     const std::vector<std::string> labels =
         withTime ? std::vector<std::string>{"date", "time", "close", "vol"}
                  : std::vector<std::string>{"date", "close", "vol", "lead"};
-    const std::vector<std::vector<std::string>> rows = {
+    std::vector<std::vector<std::string>> rows = {
         {"950103", "101.5000", "1200", "0.2500"},
         {"991231", "102.2500", "1300", "empty"},
         {"1240131", "99.1250", "900", "-1.7500"},
     };
-    wb->data.SetRows(static_cast<std::int32_t>(rows.size()) + 1);
-    for (std::size_t c = 0; c < labels.size(); ++c)
-        wb->data.SetCell(0, static_cast<std::int32_t>(c + 1), labels[c]);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            wb->data.SetCell(static_cast<std::int32_t>(r + 1), static_cast<std::int32_t>(c + 1),
-                             withTime && c == 1 ? "09.30" : rows[r][c]);
-    wb->lastUsedColumn = static_cast<std::int32_t>(labels.size());
+    if (withTime)
+        for (auto& row : rows)
+            row[1] = "09.30";
+    auto wb = TableOf(labels, rows);
     wb->roles = kNoRoles;
     wb->roles[kRoleDate] = 0;
     if (withTime) {

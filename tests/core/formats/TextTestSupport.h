@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace tavo::testing {
 
@@ -45,6 +46,24 @@ inline Loaded LoadText(std::int16_t type, const std::string& bytes, RecordingMes
                        bool stepMessages = false) {
     ScratchDir dir;
     return LoadFile(type, dir.Write("in.txt", bytes), messages, stepMessages);
+}
+
+// A workbook of the given labels (row 0 from column 1 on) and rows of
+// cells, as a user's edits would leave it.
+inline std::unique_ptr<Workbook> TableOf(const std::vector<std::string>& labels,
+                                         const std::vector<std::vector<std::string>>& rows) {
+    auto wb = std::make_unique<Workbook>();
+    wb->InitialUpdate(nullptr);
+    wb->data.SetRows(static_cast<std::int32_t>(rows.size()) + 1);
+    for (std::size_t c = 0; c < labels.size(); ++c)
+        wb->data.SetCell(0, static_cast<std::int32_t>(c + 1), labels[c]);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            wb->data.SetCell(static_cast<std::int32_t>(r + 1), static_cast<std::int32_t>(c + 1),
+                             rows[r][c]);
+    wb->lastUsedColumn = static_cast<std::int32_t>(labels.size());
+    wb->SyncCounts();
+    return wb;
 }
 
 inline std::string Cell(const Workbook& wb, int r, int c) {
