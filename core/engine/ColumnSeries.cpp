@@ -18,11 +18,15 @@ std::atomic<int> gResultDecimals{kDefaultResultDecimals};
 } // namespace
 
 bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& series) {
-    series.clear();
     Grid& grid = workbook.data;
     const std::int32_t n = workbook.rowCount - 1;
-    if (column < 1 || column >= grid.Cols() || n < 0) return false;
+    if (column < 1 || column >= grid.Cols() || n < 0) {
+        series.clear();
+        return false;
+    }
     try {
+        // Every row is read over what the series held: a series of the
+        // right size is not cleared first.
         series.resize(static_cast<std::size_t>(n));
     } catch (const std::bad_alloc&) {
         series = ColumnSeries();
@@ -31,6 +35,9 @@ bool ReadColumnSeries(Workbook& workbook, std::int16_t column, ColumnSeries& ser
     if (n == 0) return true;
     grid.Select(1, column, n, column);
     grid.ReadSeries(column, 1, n, series.data());
+    // Rows past the grid's read as 0, as a fresh series holds them.
+    const std::int32_t read = std::clamp(grid.Rows() - 1, 0, n);
+    std::fill(series.begin() + read, series.end(), 0.0f);
     return true;
 }
 
